@@ -1,0 +1,35 @@
+// Program entry: settings, main window, data session, then the event loop.
+#include "admin/register.h"
+#include "shell/dbware.h"
+#include "shell/look.h"
+#include "shell/main.h"
+#include "shell/tglobal.h"
+
+#include <QApplication>
+
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    applyLook(app);
+    global = new TGlobal(TGlobal::iniPathFor(QCoreApplication::applicationFilePath()));
+    app.setApplicationName(QStringLiteral("qinghe"));
+    app.setApplicationDisplayName(QStringLiteral("青禾汽车维修审批单打印软件"));
+
+    auto *frame = new TFormmain;
+    Formmain = frame;
+    dbhouse = new Tdbhouse;
+
+    registerAdminWindows(frame);
+    // Each subsystem registers the windows its menu entries open.
+
+    frame->showMaximized();
+    const int rc = app.exec();
+
+    delete frame;
+    delete dbhouse;
+    dbhouse = nullptr;
+    delete global; // saves the settings on the way out
+    global = nullptr;
+    return rc;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every package the program needs (Debian 12, as root), then builds it into
+# build/program: the executable, its help and sample folders, report templates and, when
+# missing, the delivered database (an existing database is never overwritten).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev
+  libfreexl-dev unicode-data fonts-noto-cjk
+  xvfb xauth poppler-utils python3-xlwt
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,238 @@
+// 用户登录 — operator login: looks the operator up, checks the password hash, sets the
+// session values and applies the operator's rights to the main menu.
+#include "login.h"
+
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/main.h"
+#include "shell/password.h"
+#include "shell/prompts.h"
+#include "shell/session.h"
+#include "shell/tglobal.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+bool adminHasDefaultPassword()
+{
+    if (!dbhouse || !dbhouse->isOpen() || !global)
+        return false;
+    Query &q = dbhouse->q(QStringLiteral("userk"));
+    q.setSql(QStringLiteral("select pd from userk where dm=:dm "));
+    q.bind(QStringLiteral("dm"), QStringLiteral("admin"));
+    q.open();
+    const QString pd = q.str(QStringLiteral("pd"));
+    q.close();
+    return password::verify(global->stradminpd, pd);
+}
+
+LoginResult checkLogin(const QString &code, const QString &typed, QString *message)
+{
+    // The stock rule is copied from the parameter table at every press.
+    Query &p = dbhouse->q(QStringLiteral("pub"));
+    p.setSql(QStringLiteral("select * from x_csb "));
+    p.open();
+    if (!p.isEmpty() && global)
+        global->strsffk = p.str(QStringLiteral("sffk"));
+    p.close();
+
+    if (typed.isEmpty() || code.isEmpty()) {
+        *message = QStringLiteral("请输和用户名和密码");
+        return LoginResult::Refused;
+    }
+    bool numeric = false;
+    typed.toLongLong(&numeric);
+    if (!numeric) {
+        *message = QStringLiteral("密码必须为数字值！");
+        return LoginResult::Refused;
+    }
+    Query &q = dbhouse->q(QStringLiteral("userk"));
+    q.setSql(QStringLiteral("select * from userk where dm=:tj1 "));
+    q.bind(QStringLiteral("tj1"), code);
+    q.open();
+    LoginResult result;
+    if (q.isEmpty()) {
+        *message = QStringLiteral("用户或密码输入不对！");
+        result = LoginResult::Failed;
+    } else if (!password::verify(typed, q.str(QStringLiteral("pd")))) {
+        *message = QStringLiteral("口令错误!,请核对后重新输入！");
+        result = LoginResult::Failed;
+    } else {
+        Session &s = session();
+        s.dm = q.str(QStringLiteral("dm"));
+        s.loginuser = q.str(QStringLiteral("loginuser"));
+        s.userid = q.str(QStringLiteral("userid"));
+        s.ckmc = q.str(QStringLiteral("ckmc"));
+        s.loggedIn = true;
+        if (global)
+            global->strall = dbv::number(q.num(QStringLiteral("yfjejx")));
+        message->clear();
+        result = LoginResult::Succeeded;
+    }
+    q.close();
+    return result;
+}
+
+Tloginfm::Tloginfm(TFormmain *frame, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      m_frame(frame)
+{
+    setObjectName(QStringLiteral("loginfm"));
+    setWindowTitle(QStringLiteral("用户登录"));
+    setModal(true);
+
+    auto *title = new QLabel(QStringLiteral("青禾汽车维修审批单打印软件"), this);
+    title->setObjectName(QStringLiteral("Label4"));
+    QFont tf = title->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.4);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setText(global ? global->strjczy : QString());
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setText(global ? global->server_name : QString());
+    Edit3->setVisible(false);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setStyleSheet(QStringLiteral("color: #7a5200;"));
+    if (adminHasDefaultPassword())
+        Label3->setText(QStringLiteral("提示：默认用户代码为 admin，口令为 %1，请登录后及时修改口令。").arg(global->stradminpd));
+    else
+        Label3->setText(QStringLiteral("提示：请输入用户代码和数字口令。"));
+    Label3->setWordWrap(true);
+
+    BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("用户代码："), this), 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("口    令:"), this), 1, 0);
+    grid->addWidget(Edit2, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->setSpacing(12);
+    layout->addWidget(title);
+    layout->addLayout(grid);
+    layout->addWidget(Label3);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tloginfm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        m_succeeded = false;
+        done(QDialog::Rejected);
+    });
+    QTimer::singleShot(500, this, [this] { Edit1->setFocus(); });
+}
+
+bool Tloginfm::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (o == Edit1 && !Edit1->text().isEmpty()) {
+                Edit2->setFocus();
+                return true;
+            }
+            if (o == Edit2) {
+                if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty())
+                    BitBtn1Click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tloginfm::reject()
+{
+    // Esc or closing the window ends the program like "退出".
+    m_succeeded = false;
+    QDialog::reject();
+}
+
+void Tloginfm::BitBtn1Click()
+{
+    const QString code = Edit1->text();
+    const QString typed = Edit2->text();
+    QString message;
+    LoginResult r;
+    try {
+        r = checkLogin(code, typed, &message);
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    if (r == LoginResult::Refused) {
+        if (message == QLatin1String("密码必须为数字值！")) {
+            prompts().information(message, QStringLiteral("提示"));
+            Edit2->setFocus();
+        } else {
+            prompts().message(message);
+            Edit1->setFocus();
+        }
+        return;
+    }
+    if (r == LoginResult::Failed)
+        prompts().message(message);
+    if (global) {
+        global->strjczy = code;
+        QString error;
+        if (!global->save(&error))
+            prompts().error(error);
+    }
+    if (m_frame) {
+        try {
+            m_frame->applyRights(session().dm);
+        } catch (const DbError &e) {
+            prompts().error(e.message());
+        }
+    }
+    if (r == LoginResult::Succeeded) {
+        m_succeeded = true;
+    } else if (++m_failed >= 3) {
+        m_succeeded = false;
+    }
+    if (m_frame)
+        m_frame->showLogin(session().dm, QDate::currentDate());
+    if (r == LoginResult::Succeeded)
+        done(QDialog::Accepted);
+    else if (m_failed >= 3)
+        done(QDialog::Rejected);
+    else {
+        Edit2->clear();
+        Edit2->setFocus();
+    }
+}
+
+bool runLogin(TFormmain *frame)
+{
+    Tloginfm dlg(frame, frame);
+    prompts().runModal(&dlg);
+    return dlg.succeeded();
+}

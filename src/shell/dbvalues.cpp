@@ -1,0 +1,89 @@
+#include "dbvalues.h"
+
+#include <cmath>
+
+namespace dbv {
+
+QVariant date(const QDate &d)
+{
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant dateTime(const QDateTime &dt)
+{
+    return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                        : QVariant(QMetaType::fromType<QString>());
+}
+
+QDate toDate(const QVariant &v)
+{
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime toDateTime(const QVariant &v)
+{
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) {
+        const QDate d = toDate(s);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QString number(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        // Write plain decimals, never an exponent.
+        s = QString::number(v, 'f', 15);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+    }
+    return s;
+}
+
+bool parseNumber(const QString &text, double *out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (out)
+        *out = v;
+    return true;
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+double toDouble(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString money(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+} // namespace dbv

@@ -1,0 +1,440 @@
+// Data session: the one connection, the named query objects, the print data sets.
+#include "dbware.h"
+
+#include "dbvalues.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQueryModel>
+#include <QUuid>
+
+Tdbhouse *dbhouse = nullptr;
+
+namespace {
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+} // namespace
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(const QString &name, Tdbhouse *house) : m_name(name), m_house(house) {}
+
+Query::~Query() = default;
+
+void Query::close()
+{
+    m_rows.clear();
+    m_pos = 0;
+    m_open = false;
+    if (m_model)
+        m_model->clear();
+}
+
+void Query::clear()
+{
+    m_lines.clear();
+    m_binds.clear();
+}
+
+void Query::add(const QString &line)
+{
+    m_lines << line;
+}
+
+void Query::setSql(const QString &sql)
+{
+    close();
+    clear();
+    add(sql);
+}
+
+void Query::bind(const QString &param, const QVariant &value)
+{
+    QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
+    for (auto &b : m_binds)
+        if (b.first == p) {
+            b.second = value;
+            return;
+        }
+    m_binds.append({p, value});
+}
+
+QSqlQuery Query::prepared()
+{
+    if (!m_house->isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    QSqlQuery q(m_house->db());
+    if (!q.prepare(sql()))
+        throw DbError(errorText(q.lastError()));
+    for (const auto &b : m_binds)
+        q.bindValue(b.first, b.second);
+    return q;
+}
+
+void Query::open()
+{
+    close();
+    QSqlQuery q = prepared();
+    q.setForwardOnly(true);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    while (q.next())
+        m_rows.append(q.record());
+    q.finish();
+    m_open = true;
+    m_pos = 0;
+}
+
+void Query::exec()
+{
+    close();
+    QSqlQuery q = prepared();
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    m_affected = q.numRowsAffected();
+    m_lastInsertId = q.lastInsertId();
+    q.finish();
+}
+
+void Query::openModel()
+{
+    close();
+    QSqlQuery q = prepared();
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    model()->setQuery(std::move(q));
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    m_open = true;
+}
+
+QVariant Query::value(const QString &field) const
+{
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        return {};
+    const QSqlRecord &r = m_rows.at(m_pos);
+    const int i = r.indexOf(field);
+    return i < 0 ? QVariant() : r.value(i);
+}
+
+QString Query::str(const QString &field) const
+{
+    return dbv::text(value(field));
+}
+
+double Query::num(const QString &field) const
+{
+    return dbv::toDouble(value(field));
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    if (!m_rows.isEmpty())
+        for (int i = 0; i < m_rows.first().count(); ++i)
+            names << m_rows.first().fieldName(i);
+    return names;
+}
+
+QSqlQueryModel *Query::model()
+{
+    if (!m_model)
+        m_model = new QSqlQueryModel(m_house);
+    return m_model;
+}
+
+QVariant Query::modelValue(int row, const QString &field) const
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return {};
+    const QSqlRecord r = m_model->record(row);
+    const int i = r.indexOf(field);
+    return i < 0 ? QVariant() : r.value(i);
+}
+
+// ---------------------------------------------------------------- PartsLinesModel
+
+PartsLinesModel::PartsLinesModel(QObject *parent, const QSqlDatabase &db) : QSqlTableModel(parent, db)
+{
+    setTable(QStringLiteral("wx_pjckbbd"));
+    setEditStrategy(QSqlTableModel::OnRowChange);
+    setSort(0, Qt::AscendingOrder);
+    connect(this, &QSqlTableModel::beforeUpdate, this, [this](int, QSqlRecord &rec) { computeAmount(rec); });
+    connect(this, &QSqlTableModel::beforeInsert, this, [this](QSqlRecord &rec) { computeAmount(rec); });
+}
+
+void PartsLinesModel::computeAmount(QSqlRecord &rec)
+{
+    // The amount follows quantity x price whenever the line names a part or has a quantity;
+    // a line with neither keeps its amount as typed. Text that is not a number leaves it too.
+    const QVariant name = rec.value(QStringLiteral("spmc"));
+    const QVariant qty = rec.value(QStringLiteral("sl"));
+    const bool hasName = !name.isNull() && !name.toString().isEmpty();
+    double sl = 0;
+    const bool qtyOk = !qty.isNull() && dbv::parseNumber(qty.toString(), &sl);
+    const bool hasQty = !qty.isNull() && !(qtyOk && sl == 0);
+    if (!hasName && !hasQty)
+        return;
+    double dj = 0;
+    const QVariant price = rec.value(QStringLiteral("dj"));
+    if (!qtyOk || (!price.isNull() && !dbv::parseNumber(price.toString(), &dj)))
+        return;
+    const int i = rec.indexOf(QStringLiteral("je"));
+    if (i >= 0) {
+        rec.setValue(i, sl * dj);
+        rec.setGenerated(i, true);
+    }
+}
+
+bool PartsLinesModel::submit()
+{
+    const bool ok = QSqlTableModel::submit();
+    if (ok && dbhouse) {
+        double sl = 0, je = 0;
+        totals(dbhouse, &sl, &je);
+        emit totalsChanged(sl, je);
+    }
+    return ok;
+}
+
+void PartsLinesModel::totals(Tdbhouse *house, double *sl, double *je)
+{
+    Query &q = house->q(QStringLiteral("qsumbd"));
+    q.setSql(QStringLiteral("select sum(sl) as expr1001 ,sum(je) as expr1002 from wx_pjckbbd "));
+    q.open();
+    *sl = q.num(QStringLiteral("expr1001"));
+    *je = q.num(QStringLiteral("expr1002"));
+    q.close();
+}
+
+// ---------------------------------------------------------------- Tdbhouse
+
+QStringList Tdbhouse::queryNames()
+{
+    return {
+        // general statements
+        "qcx", "qins", "qup", "qsum", "qdel", "qy", "qxy", "qin", "q11", "q22", "qq", "qzbd", "qkqt", "qtx",
+        // scratch tables of the document editors
+        "qcxbd", "qinsbd", "qupbd", "qsumbd", "qdelbd",
+        // document numbers
+        "cx", "qlsh",
+        // operators and rights
+        "userk", "quserk", "pub", "qed", "funk", "subfunk", "yhgrant",
+        // window result sets
+        "qwxcx", "qwxxmbd", "qwxpjbd", "qwxcxpj", "qwxcxxm", "qwxhz", "qdckh", "qdcxm", "qdcspxx", "qdckc",
+        "qdcr", "qkhcx", "qkhr", "qygcx", "qspcx", "qspxxcx", "qxsckcx", "qjhcx", "qjhlsb", "qpdcx", "qck",
+        "qkccx", "qckcx", "qcklsb", "qwx", "qzm", "qbz", "qwxlb", "qllr", "qzy", "qzqk", "qhkmxcx", "qyfhz",
+        "qzhcx", "qllcx", "qllmx", "qnjcx", "qbxcx", "qbxdq", "qnjdq", "qhfcx", "qtccx", "qtctj", "qsrcx",
+        "qxhmx", "qtp", "qdctp",
+        // pictures
+        "qsave2",
+        // print data sets
+        "qkh", "qdd", "qdd2", "qkh3", "qdd3", "qkdst", "Customers", "Orders", "LineItems",
+    };
+}
+
+QStringList Tdbhouse::requiredTables()
+{
+    return {"userk", "x_csb", "wx_khwxb", "wx_pjckb", "jf_spmcb", "jf_kcb", "fcd", "scd", "yhqxb"};
+}
+
+Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
+{
+    m_connection = QStringLiteral("adoacccon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    for (const QString &n : queryNames())
+        m_queries.insert(n, new Query(n, this));
+}
+
+Tdbhouse::~Tdbhouse()
+{
+    close();
+    qDeleteAll(m_queries);
+    m_queries.clear();
+    delete m_parts;
+    m_parts = nullptr;
+    for (QObject *c : children())
+        delete c; // query models hold the connection
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QSqlDatabase Tdbhouse::db() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+bool Tdbhouse::isOpen() const
+{
+    return db().isOpen();
+}
+
+bool Tdbhouse::open(const QString &programDir, QString *error)
+{
+    QString dir = programDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return openFile(dir + databaseRelativePath(), error);
+}
+
+bool Tdbhouse::openFile(const QString &file, QString *error)
+{
+    close();
+    m_file = file;
+    QFileInfo fi(file);
+    if (!fi.exists() || !fi.isFile()) {
+        if (error)
+            *error = QStringLiteral("数据库文件不存在：%1").arg(file);
+        return false;
+    }
+    QSqlDatabase d = db();
+    d.setDatabaseName(file);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!d.open()) {
+        if (error)
+            *error = errorText(d.lastError());
+        return false;
+    }
+    // A usable database of this program opens and has its tables; anything else is refused.
+    QSqlQuery q(d);
+    QStringList have;
+    if (q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
+        while (q.next())
+            have << q.value(0).toString().toLower();
+    } else {
+        if (error)
+            *error = errorText(q.lastError());
+        q.finish();
+        d.close();
+        return false;
+    }
+    q.finish();
+    for (const QString &t : requiredTables())
+        if (!have.contains(t)) {
+            if (error)
+                *error = QStringLiteral("不是本程序的数据库：缺少表 %1").arg(t);
+            d.close();
+            return false;
+        }
+    QSqlQuery pragma(d);
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    return true;
+}
+
+void Tdbhouse::close()
+{
+    for (Query *q : std::as_const(m_queries))
+        q->close();
+    if (m_parts) {
+        delete m_parts;
+        m_parts = nullptr;
+    }
+    QSqlDatabase d = db();
+    if (d.isOpen())
+        d.close();
+    m_depth = 0;
+}
+
+Query &Tdbhouse::q(const QString &name)
+{
+    auto it = m_queries.find(name);
+    if (it == m_queries.end())
+        throw DbError(QStringLiteral("unknown query object %1").arg(name));
+    return **it;
+}
+
+void Tdbhouse::transact(const std::function<void()> &body)
+{
+    if (m_depth > 0) {
+        ++m_depth;
+        try {
+            body();
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+        --m_depth;
+        return;
+    }
+    QSqlDatabase d = db();
+    if (!d.transaction())
+        throw DbError(errorText(d.lastError()));
+    m_depth = 1;
+    try {
+        body();
+    } catch (...) {
+        m_depth = 0;
+        d.rollback();
+        throw;
+    }
+    m_depth = 0;
+    if (!d.commit()) {
+        const QString e = errorText(d.lastError());
+        d.rollback();
+        throw DbError(e);
+    }
+}
+
+PartsLinesModel *Tdbhouse::partsLines()
+{
+    if (!m_parts)
+        m_parts = new PartsLinesModel(nullptr, db());
+    return m_parts;
+}
+
+const QList<PrintDataSet> &Tdbhouse::printDataSets()
+{
+    static const QList<PrintDataSet> sets = {
+        {"qkhdb_s", "qkh", "select * from wx_khwxbdy", "", "", ""},
+        {"qdddb_s", "qdd", "select * from wx_gsmxbdy", "qkh", "djh", "djh, ixh"},
+        {"qdddb2_s", "qdd2", "select * from wx_pjckbdy", "qkh", "djh", "djh, ixh"},
+        {"qkh3db_s", "qkh3", "select * from tb_khb", "", "", ""},
+        {"qdddb3_s", "qdd3", "select * from tb_mxb", "qkh3", "zdjh", "zdjh"},
+        {"qkdst_s", "qkdst", "select * from x_spdyb", "", "", ""},
+        {"CustomersDS", "Customers", "select * from customer", "", "", "Company"},
+        {"OrdersDS", "Orders", "select * from orders", "Customers", "CustNo", "CustNo"},
+        {"ItemsDS", "LineItems", "select * from items", "Orders", "OrderNo", "OrderNo, ixh"},
+    };
+    return sets;
+}
+
+QList<QSqlRecord> Tdbhouse::printRows(const QString &reportName, const QVariant &linkValue)
+{
+    for (const PrintDataSet &s : printDataSets()) {
+        if (s.reportName != reportName && s.dataSet != reportName)
+            continue;
+        QString sql = s.sql;
+        if (!s.master.isEmpty())
+            sql += QStringLiteral(" where %1 = :link").arg(s.link);
+        if (!s.order.isEmpty())
+            sql += QStringLiteral(" order by ") + s.order;
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(errorText(q.lastError()));
+        if (!s.master.isEmpty())
+            q.bindValue(QStringLiteral(":link"), linkValue);
+        if (!q.exec())
+            throw DbError(errorText(q.lastError()));
+        QList<QSqlRecord> rows;
+        while (q.next())
+            rows << q.record();
+        return rows;
+    }
+    throw DbError(QStringLiteral("没有数据集 %1").arg(reportName));
+}
+
+void execSql(Tdbhouse *house, const QString &sql, const QVariantMap &binds)
+{
+    Query &q = house->q(QStringLiteral("qkqt"));
+    q.setSql(sql);
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+}

@@ -1,0 +1,169 @@
+// Tdbhouse: the data session. One connection ("adoacccon") to dat/kqtdemo.mdb beside the
+// program and the named query objects every window shares.
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QSqlQueryModel;
+class Tdbhouse;
+
+// A failed statement (or a refused operation): carries the text shown to the operator.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A reusable statement slot: close, clear, add lines, bind by name, open or execute, read by
+// field name. Selects are fetched whole (a static result) so no statement stays open on the
+// connection; grids bind to model(), filled by openModel().
+class Query {
+public:
+    Query(const QString &name, Tdbhouse *house);
+    ~Query();
+    QString name() const { return m_name; }
+
+    void close();
+    void clear();
+    void add(const QString &line);
+    // close + clear + add: the usual start of the sequence.
+    void setSql(const QString &sql);
+    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+    void bind(const QString &param, const QVariant &value);
+
+    void open();      // select; throws DbError
+    void exec();      // insert, update, delete; throws DbError
+    void openModel(); // select into model(), for a grid; throws DbError
+
+    bool isOpen() const { return m_open; }
+    int recordCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    void first() { m_pos = 0; }
+    void next() { ++m_pos; }
+    void last() { m_pos = m_rows.isEmpty() ? 0 : m_rows.size() - 1; }
+    int pos() const { return m_pos; }
+    void seek(int row) { m_pos = row; }
+    int numRowsAffected() const { return m_affected; }
+    QVariant lastInsertId() const { return m_lastInsertId; }
+
+    // Field of the current row; null when there is no current row or no such field.
+    QVariant value(const QString &field) const;
+    QString str(const QString &field) const;
+    double num(const QString &field) const;
+    QStringList fieldNames() const;
+
+    QSqlQueryModel *model();
+    // Field of a row of model().
+    QVariant modelValue(int row, const QString &field) const;
+
+private:
+    QSqlQuery prepared();
+    QString m_name;
+    Tdbhouse *m_house;
+    QStringList m_lines;
+    QList<QPair<QString, QVariant>> m_binds;
+    QList<QSqlRecord> m_rows;
+    int m_pos = 0;
+    bool m_open = false;
+    int m_affected = 0;
+    QVariant m_lastInsertId;
+    QSqlQueryModel *m_model = nullptr;
+};
+
+// The print data sets: one print table each, a detail set follows its master's current row.
+struct PrintDataSet {
+    QString reportName; // the name a template refers to, e.g. "qkhdb_s"
+    QString dataSet;    // e.g. "qkh"
+    QString sql;
+    QString master;     // data set name of the master, empty for none
+    QString link;       // link column (same name in master and detail)
+    QString order;      // order by, empty for as stored
+};
+
+// The parts lines of the repair order being edited, over the scratch table wx_pjckbbd:
+// before a row is written its amount becomes quantity x price; after it is written the
+// totals are announced.
+class PartsLinesModel : public QSqlTableModel {
+    Q_OBJECT
+public:
+    PartsLinesModel(QObject *parent, const QSqlDatabase &db);
+    bool submit() override;
+    // Totals from "select sum(sl) as expr1001 ,sum(je) as expr1002 from wx_pjckbbd ".
+    static void totals(Tdbhouse *house, double *sl, double *je);
+signals:
+    void totalsChanged(double sl, double je);
+
+private:
+    void computeAmount(QSqlRecord &rec);
+};
+
+class Tdbhouse : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdbhouse(QObject *parent = nullptr);
+    ~Tdbhouse() override;
+
+    // Opens programDir/dat/kqtdemo.mdb. Fails (false, *error set) when the file is missing or
+    // is not a usable database of this program; a missing file is never created.
+    bool open(const QString &programDir, QString *error = nullptr);
+    bool openFile(const QString &file, QString *error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString databaseFile() const { return m_file; }
+    QSqlDatabase db() const;
+
+    // The named query object; an unknown name is a programming error and throws.
+    Query &q(const QString &name);
+
+    // Runs body inside one transaction: commits when it returns, rolls back and rethrows when
+    // it throws. Nested calls join the outer transaction.
+    void transact(const std::function<void()> &body);
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Parts lines of the editor (qwxpjbd), created on first use.
+    PartsLinesModel *partsLines();
+
+    static const QList<PrintDataSet> &printDataSets();
+    // Rows of a print data set; for a detail set, only those whose link equals linkValue.
+    QList<QSqlRecord> printRows(const QString &reportName, const QVariant &linkValue = {});
+
+    static QStringList queryNames();
+    static QString databaseRelativePath() { return QStringLiteral("dat/kqtdemo.mdb"); }
+    // Tables every database of this program has; used to recognise one.
+    static QStringList requiredTables();
+
+    // Shortcuts for the general statement slots.
+    Query &qcx() { return q(QStringLiteral("qcx")); }
+    Query &qins() { return q(QStringLiteral("qins")); }
+    Query &qup() { return q(QStringLiteral("qup")); }
+    Query &qsum() { return q(QStringLiteral("qsum")); }
+    Query &qdel() { return q(QStringLiteral("qdel")); }
+
+private:
+    QString m_connection;
+    QString m_file;
+    QHash<QString, Query *> m_queries;
+    PartsLinesModel *m_parts = nullptr;
+    int m_depth = 0;
+};
+
+// The process-wide data session.
+extern Tdbhouse *dbhouse;
+
+// Runs one ad-hoc statement on the session with the given bound values (names without colon).
+void execSql(Tdbhouse *house, const QString &sql, const QVariantMap &binds = {});

@@ -1,0 +1,603 @@
+// 青禾汽车维修审批单打印软件 (main window) — the frame: navigation, menus, status bar, login,
+// expiry notices and the closing backup copy.
+#include "main.h"
+
+#include "dbvalues.h"
+#include "dbware.h"
+#include "notice.h"
+#include "prompts.h"
+#include "session.h"
+#include "tglobal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormmain *Formmain = nullptr;
+
+namespace {
+QString g_programDir;
+
+const QString kTitle = QStringLiteral("青禾汽车维修审批单打印软件");
+
+struct NavButton {
+    const char *name;
+    const char *caption;
+    const char *right;  // menu entry deciding the right, empty for none
+    const char *target; // what it opens
+    bool hidden;
+};
+// Top to bottom.
+const NavButton kNav[] = {
+    {"nav_s_rccl", "维修管理", "s_rccl", "s_rccl", false},
+    {"nav_s_khzlgl", "客户资料设置", "s_khzlgl", "s_khzlgl", false},
+    {"nav_N13", "商品配件进货", "N13", "N13", false},
+    {"nav_s_xhmxcx", "维修查询", "s_xhmxcx", "s_xhmxcx", false},
+    {"nav_N21", "应收款管理", "N21", "N21", false},
+    {"nav_N24", "应付款管理", "N24", "N24", false},
+    {"nav_N16", "库存查询", "N16", "N16", false},
+    {"nav_N28", "到期查询", "", "N28", false},
+    // Created hidden; no step shows them.
+    {"spSkinButton6", "消费明细查询", "s_xhmxcx", "spSkinButton6", true},
+    {"spSkinButton3", "客户生日查询", "", "spSkinButton3", true},
+    {"spSkinButton4", "导入客户资料", "N2", "N2", true},
+    {"spSkinButton11", "仓库出库管理", "N30", "N30", true},
+    {"BitBtn1", "应收款", "", "N21", true},
+    {"spSkinButton2", "积分兑换查询", "", "", true},
+};
+
+QPixmap backgroundPicture()
+{
+    QPixmap pm(1600, 1000);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, pm.height());
+    g.setColorAt(0, QColor(0xe8, 0xf1, 0xf8));
+    g.setColorAt(1, QColor(0xc6, 0xd9, 0xea));
+    p.fillRect(pm.rect(), g);
+    p.setPen(QColor(0x9f, 0xb9, 0xd0));
+    QFont f = QApplication::font();
+    f.setPointSizeF(34);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, pm.height() / 2 - 120, pm.width(), 80), Qt::AlignCenter, kTitle);
+    f.setPointSizeF(16);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, pm.height() / 2 - 30, pm.width(), 40), Qt::AlignCenter,
+               QStringLiteral("客户 · 维修单 · 配件库存 · 应收应付 · 保险年检 · 回访"));
+    return pm;
+}
+} // namespace
+
+QString TFormmain::programDir()
+{
+    if (g_programDir.isEmpty()) {
+        g_programDir = QCoreApplication::applicationDirPath();
+        if (!g_programDir.endsWith(QLatin1Char('/')))
+            g_programDir += QLatin1Char('/');
+    }
+    return g_programDir;
+}
+
+void TFormmain::setProgramDir(const QString &dir)
+{
+    g_programDir = dir;
+    if (!g_programDir.isEmpty() && !g_programDir.endsWith(QLatin1Char('/')))
+        g_programDir += QLatin1Char('/');
+}
+
+TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Formmain"));
+    setWindowTitle(kTitle);
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdi"));
+    m_mdi->setBackground(QBrush(backgroundPicture().scaled(1366, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    setCentralWidget(m_mdi);
+    buildMenus();
+    buildNavigation();
+    buildStatusBar();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    m_timer1->setSingleShot(true);
+    connect(m_timer1, &QTimer::timeout, this, &TFormmain::onTimer1);
+    m_tgb = new QTimer(this);
+    m_tgb->setObjectName(QStringLiteral("tgb"));
+    m_tgb->setInterval(2000);
+    m_tgb->setSingleShot(true);
+    connect(m_tgb, &QTimer::timeout, this, &TFormmain::onTgb);
+
+    m_bxNotice = new ExpiryNotice(QStringLiteral("bxNotice"));
+    m_njNotice = new ExpiryNotice(QStringLiteral("njNotice"));
+    connect(m_bxNotice, &ExpiryNotice::clicked, this, [this] {
+        closeChildren();
+        m_bxNotice->close();
+        openExpiry(0);
+    });
+    connect(m_njNotice, &ExpiryNotice::clicked, this, [this] {
+        closeChildren();
+        m_njNotice->close();
+        openExpiry(1);
+    });
+    if (!Formmain)
+        Formmain = this;
+}
+
+TFormmain::~TFormmain()
+{
+    delete m_bxNotice;
+    delete m_njNotice;
+    if (Formmain == this)
+        Formmain = nullptr;
+}
+
+QAction *TFormmain::addEntry(QMenu *menu, const QString &name, const QString &caption, bool hidden)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setVisible(!hidden);
+    m_entries.insert(name, a);
+    connect(a, &QAction::triggered, this, [this, name] { openEntry(name); });
+    return a;
+}
+
+void TFormmain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    const auto group = [&](const QString &name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        m_groups.insert(name, m);
+        return m;
+    };
+    QMenu *m = group(QStringLiteral("m_jcsjgl"), QStringLiteral("基础数据管理"));
+    addEntry(m, QStringLiteral("s_khzlgl"), QStringLiteral("客户资料管理"));
+    addEntry(m, QStringLiteral("N23"), QStringLiteral("供应商资料管理"));
+    addEntry(m, QStringLiteral("s_qtsz"), QStringLiteral("仓库/帐目类型设置/打印设置"));
+    addEntry(m, QStringLiteral("N2"), QStringLiteral("导入客户资料"));
+    addEntry(m, QStringLiteral("N18"), QStringLiteral("商品配件/维修项目信息设置"));
+    addEntry(m, QStringLiteral("N5"), QStringLiteral("员工设置"), true);
+    addEntry(m, QStringLiteral("N6"), QStringLiteral("兑换商品信息设置"), true);
+
+    m = group(QStringLiteral("m_rccl"), QStringLiteral("日常管理"));
+    addEntry(m, QStringLiteral("s_rccl"), QStringLiteral("维修管理"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("N13"), QStringLiteral("商品/配件入库管理"));
+    addEntry(m, QStringLiteral("N30"), QStringLiteral("仓库出库管理"));
+    addEntry(m, QStringLiteral("N17"), QStringLiteral("仓库盘点管理"));
+    addEntry(m, QStringLiteral("N21"), QStringLiteral("应收款管理(维修收款)"));
+    addEntry(m, QStringLiteral("N24"), QStringLiteral("应付款管理(进货付款)"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("N25"), QStringLiteral("车辆保险管理"));
+    addEntry(m, QStringLiteral("N26"), QStringLiteral("车辆年检管理"));
+    addEntry(m, QStringLiteral("N34"), QStringLiteral("班组提成管理"), true);
+
+    m = group(QStringLiteral("m_sjtj"), QStringLiteral("数据查询管理"));
+    addEntry(m, QStringLiteral("s_xhmxcx"), QStringLiteral("维修查询"));
+    addEntry(m, QStringLiteral("s_sjtj"), QStringLiteral("承诺交车时间查询"));
+    addEntry(m, QStringLiteral("N15"), QStringLiteral("配件出库查询统计(配件维修直接出库)"));
+    addEntry(m, QStringLiteral("N16"), QStringLiteral("商品/配件库存查询"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("N111"), QStringLiteral("按车号查询维修项目"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("N14"), QStringLiteral("利润查询"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("N28"), QStringLiteral("到期查询"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("N31"), QStringLiteral("回访查询"));
+
+    m = group(QStringLiteral("m_czygl"), QStringLiteral("操作员管理"));
+    addEntry(m, QStringLiteral("s_xzczy"), QStringLiteral("编辑操作员"));
+    addEntry(m, QStringLiteral("s_czysqgl"), QStringLiteral("操作员授权管理"));
+
+    m = group(QStringLiteral("m_xtwh"), QStringLiteral("系统维护"));
+    addEntry(m, QStringLiteral("s_sjbf"), QStringLiteral("数据备份和恢复"));
+    addEntry(m, QStringLiteral("s_csh"), QStringLiteral("系统初始化"));
+
+    m = group(QStringLiteral("About"), QStringLiteral("在线帮助"));
+    QAction *help = addEntry(m, QStringLiteral("N9"), QStringLiteral("软件操作帮助"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    addEntry(m, QStringLiteral("N4"), QStringLiteral("在线帮助"));
+    m->addSeparator();
+    addEntry(m, QStringLiteral("n22"), QStringLiteral("退出"));
+}
+
+void TFormmain::buildNavigation()
+{
+    auto *dock = new QDockWidget(QStringLiteral("导航向导"), this);
+    dock->setObjectName(QStringLiteral("navPanel"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    auto *titleBar = new QWidget(dock);
+    titleBar->setObjectName(QStringLiteral("navTitle"));
+    auto *titleLayout = new QHBoxLayout(titleBar);
+    titleLayout->setContentsMargins(8, 4, 4, 4);
+    auto *titleLabel = new QLabel(QStringLiteral("导航向导"), titleBar);
+    titleLabel->setObjectName(QStringLiteral("navTitleLabel"));
+    auto *roll = new QToolButton(titleBar);
+    roll->setObjectName(QStringLiteral("navRoll"));
+    roll->setText(QStringLiteral("«"));
+    roll->setAutoRaise(true);
+    titleLayout->addWidget(titleLabel, 1);
+    titleLayout->addWidget(roll);
+    dock->setTitleBarWidget(titleBar);
+
+    auto *panel = new QWidget(dock);
+    panel->setObjectName(QStringLiteral("navButtons"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(8, 8, 8, 8);
+    col->setSpacing(6);
+    for (const NavButton &b : kNav) {
+        auto *btn = new QToolButton(panel);
+        const QString name = QString::fromLatin1(b.name);
+        btn->setObjectName(name);
+        btn->setText(QString::fromUtf8(b.caption));
+        btn->setMinimumSize(150, 48);
+        btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        btn->setVisible(!b.hidden);
+        m_nav.insert(name, btn);
+        m_navRight.insert(name, QString::fromLatin1(b.right));
+        m_navTarget.insert(name, QString::fromLatin1(b.target));
+        connect(btn, &QToolButton::clicked, this, [this, name] { openNavigation(name); });
+        col->addWidget(btn);
+    }
+    col->addStretch(1);
+    dock->setWidget(panel);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    // The roll button folds the column of buttons away sideways and back.
+    connect(roll, &QToolButton::clicked, this, [panel, roll, titleLabel] {
+        const bool show = !panel->isVisible();
+        panel->setVisible(show);
+        titleLabel->setVisible(show);
+        roll->setText(show ? QStringLiteral("«") : QStringLiteral("»"));
+    });
+}
+
+void TFormmain::buildStatusBar()
+{
+    const int widths[5] = {160, 160, 160, 160, 190};
+    for (int i = 0; i < 5; ++i) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setFixedWidth(widths[i]);
+        l->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(l);
+        m_panels << l;
+    }
+    m_panels[0]->setText(QStringLiteral("当前操作员："));
+    m_panels[0]->setAlignment(Qt::AlignCenter);
+    m_panels[2]->setText(QStringLiteral("日期："));
+    m_panels[2]->setAlignment(Qt::AlignCenter);
+}
+
+void TFormmain::registerWindow(const QString &entryName, Factory factory)
+{
+    m_factories.insert(entryName, std::move(factory));
+}
+
+void TFormmain::registerModal(const QString &entryName, std::function<void()> run)
+{
+    m_modals.insert(entryName, std::move(run));
+}
+
+QAction *TFormmain::entry(const QString &name) const
+{
+    return m_entries.value(name);
+}
+
+QMenu *TFormmain::group(const QString &name) const
+{
+    return m_groups.value(name);
+}
+
+QToolButton *TFormmain::navButton(const QString &name) const
+{
+    return m_nav.value(name);
+}
+
+QLabel *TFormmain::statusPanel(int index) const
+{
+    return m_panels.value(index);
+}
+
+void TFormmain::closeChildren()
+{
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        w->close();
+    }
+    // Windows that refuse to close (an unsaved edit kept) stay; the others are gone now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TFormmain::addChild(QWidget *w)
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget() == w) {
+            sub->showMaximized();
+            m_mdi->setActiveSubWindow(sub);
+            return;
+        }
+    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(w->windowTitle());
+    sub->setWindowIcon(QIcon());
+    connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+    sub->showMaximized();
+}
+
+QWidget *TFormmain::activeChild() const
+{
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    return subs.isEmpty() ? nullptr : subs.last()->widget();
+}
+
+QList<QWidget *> TFormmain::children_() const
+{
+    QList<QWidget *> list;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget())
+            list << sub->widget();
+    return list;
+}
+
+void TFormmain::openEntry(const QString &entryName)
+{
+    if (entryName == QLatin1String("n22")) {
+        close();
+        return;
+    }
+    if (entryName == QLatin1String("N9")) {
+        openHelp();
+        return;
+    }
+    if (entryName == QLatin1String("N4")) {
+        openSupport();
+        return;
+    }
+    if (entryName == QLatin1String("N28")) {
+        closeChildren();
+        openExpiry(0);
+        return;
+    }
+    if (auto it = m_modals.find(entryName); it != m_modals.end()) {
+        closeChildren();
+        (*it)();
+        return;
+    }
+    auto it = m_factories.find(entryName);
+    if (it == m_factories.end())
+        return; // an entry whose window this build does not have yet
+    closeChildren();
+    if (QWidget *w = (*it)())
+        addChild(w);
+}
+
+void TFormmain::openNavigation(const QString &buttonName)
+{
+    const QString right = m_navRight.value(buttonName);
+    if (!right.isEmpty()) {
+        QAction *a = entry(right);
+        if (a && !a->isEnabled()) {
+            prompts().message(QStringLiteral("您没有此操作权限"));
+            return;
+        }
+    }
+    const QString target = m_navTarget.value(buttonName);
+    if (!target.isEmpty())
+        openEntry(target);
+}
+
+void TFormmain::openExpiry(int tab)
+{
+    if (m_expiry)
+        m_expiry(tab);
+}
+
+void TFormmain::openHelp()
+{
+    prompts().openWithDesktop(programDir() + QStringLiteral("操作说明"));
+}
+
+void TFormmain::openSupport()
+{
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("supportDialog"));
+    dlg.setWindowTitle(QStringLiteral("在线帮助"));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *text = new QLabel(&dlg);
+    text->setObjectName(QStringLiteral("supportText"));
+    text->setTextFormat(Qt::RichText);
+    text->setText(QStringLiteral(
+        "<h3>青禾汽车维修审批单打印软件</h3>"
+        "<p>使用中遇到问题，可通过以下方式联系我们：</p>"
+        "<ul><li>客服电话：400-800-1234（工作日 9:00-18:00）</li>"
+        "<li>服务微信：qinghe-qixiu</li>"
+        "<li>电子邮件：support@qinghe-soft.cn</li></ul>"
+        "<p>常用操作请先按 F1 查看“操作说明”文件夹中的帮助。</p>"));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dlg);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    prompts().runModal(&dlg);
+}
+
+void TFormmain::applyRights(const QString &dm)
+{
+    Query &q = dbhouse->q(QStringLiteral("yhgrant"));
+    q.setSql(QStringLiteral("select * from yhqxb where loginuser=:tjq1"));
+    q.bind(QStringLiteral("tjq1"), dm);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return;
+    }
+    for (QAction *a : std::as_const(m_entries))
+        a->setEnabled(false);
+    for (q.first(); !q.eof(); q.next())
+        if (QAction *a = entry(q.str(QStringLiteral("funcename"))))
+            a->setEnabled(true);
+    q.close();
+}
+
+void TFormmain::showLogin(const QString &dm, const QDate &date)
+{
+    entry(QStringLiteral("N9"))->setEnabled(true);
+    entry(QStringLiteral("n22"))->setEnabled(true);
+    m_panels[1]->setText(dm);
+    m_panels[3]->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TFormmain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!firstShow()) {
+        m_closing = true;
+        QTimer::singleShot(0, this, [] { QCoreApplication::exit(1); });
+    }
+}
+
+bool TFormmain::firstShow()
+{
+    // Dates are always converted with the pattern yyyy-MM-dd; the locale is Chinese.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QString error;
+    if (!dbhouse || !dbhouse->open(programDir(), &error)) {
+        prompts().message(QStringLiteral("bddata error"));
+        return false;
+    }
+    if (global) {
+        if (global->strautopath.isEmpty())
+            global->strautopath = programDir() + QStringLiteral("backup");
+        QString saveError;
+        if (!global->save(&saveError))
+            prompts().error(saveError);
+    }
+    setWindowTitle(kTitle);
+    m_timer1->start();
+    return true;
+}
+
+void TFormmain::onTimer1()
+{
+    m_timer1->stop();
+    const bool ok = m_login ? m_login() : false;
+    emit loginFinished(ok);
+    if (!ok) {
+        close();
+        return;
+    }
+    m_tgb->start();
+}
+
+void TFormmain::onTgb()
+{
+    m_tgb->stop();
+    try {
+        announceExpiries();
+    } catch (const DbError &) {
+        // An announcement that fails is simply not shown.
+    }
+}
+
+void TFormmain::announceExpiries()
+{
+    bool ok = false;
+    int days = global ? global->str_tqs.trimmed().toInt(&ok) : 0;
+    if (!ok) {
+        days = 0;
+        if (global)
+            global->str_tqs = QStringLiteral("0");
+    }
+    const QDate due = QDate::currentDate().addDays(days);
+    Query &q = dbhouse->qcx();
+    q.setSql(QStringLiteral("select * from cl_bxdqb where sfcl= :sfcl and dqrq<= :dqrq  "));
+    q.bind(QStringLiteral("sfcl"), QStringLiteral("否"));
+    q.bind(QStringLiteral("dqrq"), dbv::date(due));
+    q.open();
+    if (!q.isEmpty()) {
+        m_bxNotice->setContent(QStringLiteral("到期提示(有保险到期)"),
+                               QStringLiteral("到期提示:有保险到期") + QString::number(q.recordCount()) +
+                                   QStringLiteral("条记录未处理请点击进入") + QStringLiteral("\n\n"));
+        m_bxNotice->slideIn();
+    }
+    q.setSql(QStringLiteral("select * from cl_njdqb where sfcl= :sfcl and Xcnjrq<= :dqrq  "));
+    q.bind(QStringLiteral("sfcl"), QStringLiteral("否"));
+    q.bind(QStringLiteral("dqrq"), dbv::date(due));
+    q.open();
+    if (!q.isEmpty()) {
+        m_njNotice->setContent(QStringLiteral("到期提示(有年检到期)"),
+                               QStringLiteral("有年检到期") + QString::number(q.recordCount()) + QStringLiteral("条") +
+                                   QStringLiteral("\n\n"));
+        m_njNotice->slideIn();
+    }
+    q.close();
+}
+
+void TFormmain::closeEvent(QCloseEvent *e)
+{
+    closeChildren();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        // A child window kept itself open (the operator chose to stay); the program stays too.
+        e->ignore();
+        return;
+    }
+    m_bxNotice->close();
+    m_njNotice->close();
+    const bool wasOpen = dbhouse && dbhouse->isOpen();
+    if (dbhouse)
+        dbhouse->close();
+    if (wasOpen && global)
+        closingBackup(programDir(), global->strautopath, QDateTime::currentDateTime());
+    e->accept();
+    QMainWindow::closeEvent(e);
+    QCoreApplication::quit();
+}
+
+void TFormmain::closingBackup(const QString &programDir, const QString &autoPath, const QDateTime &now)
+{
+    if (autoPath.isEmpty())
+        return;
+    QDir dir(autoPath);
+    if (!dir.exists())
+        QDir().mkdir(autoPath);
+    if (!dir.exists())
+        return;
+    const QString source = programDir + Tdbhouse::databaseRelativePath();
+    if (!QFileInfo::exists(source))
+        return;
+    const QString target = dir.filePath(now.toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("kqtdemo.mdb"));
+    // Copy beside the target first, then replace: an interrupted copy never spoils the last one.
+    const QString tmp = target + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(source, tmp))
+        return;
+    QFile::remove(target);
+    if (!QFile::rename(tmp, target))
+        QFile::remove(tmp);
+}

@@ -1,0 +1,125 @@
+// 青禾汽车维修审批单打印软件 — TFormmain: the frame window with navigation panel, main menu,
+// status bar, child windows (one at a time), login timer, expiry notices and closing backup.
+#pragma once
+#include <QAction>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolButton;
+class ExpiryNotice;
+
+class TFormmain : public QMainWindow {
+    Q_OBJECT
+public:
+    using Factory = std::function<QWidget *()>;
+
+    explicit TFormmain(QWidget *parent = nullptr);
+    ~TFormmain() override;
+
+    // Subsystems register what an entry (menu entry or navigation button name) opens.
+    // A child factory returns the window (new or the one already open); the frame shows it as a
+    // maximized child. A modal entry runs its dialog itself.
+    void registerWindow(const QString &entryName, Factory factory);
+    void registerModal(const QString &entryName, std::function<void()> run);
+    // Runs the login dialog; returns true when an operator logged in.
+    void setLoginRunner(std::function<bool()> run) { m_login = std::move(run); }
+    // Opens the expiry reminders on tab 0 (insurance) or 1 (inspection) and runs its query.
+    void setExpiryOpener(std::function<void(int tab)> open) { m_expiry = std::move(open); }
+
+    // Opening a window by menu entry: close every child, then create the target.
+    void openEntry(const QString &entryName);
+    // Opening by navigation button: refused with "您没有此操作权限" when its right is disabled.
+    void openNavigation(const QString &buttonName);
+    void closeChildren();
+    // Shows w as a maximized child of the frame.
+    void addChild(QWidget *w);
+    QWidget *activeChild() const;
+    QList<QWidget *> children_() const;
+
+    QAction *entry(const QString &name) const;   // menu entry by its name
+    QMenu *group(const QString &name) const;     // main-menu group by its name
+    QToolButton *navButton(const QString &name) const;
+    QLabel *statusPanel(int index) const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QTimer *timer1() const { return m_timer1; }
+    QTimer *tgb() const { return m_tgb; }
+    ExpiryNotice *insuranceNotice() const { return m_bxNotice; }
+    ExpiryNotice *inspectionNotice() const { return m_njNotice; }
+
+    // Every menu entry of every group disabled, then the entries named by the operator's rights
+    // enabled; an operator without rights rows keeps everything enabled.
+    void applyRights(const QString &dm);
+    // After a login attempt: help and exit enabled, operator code and date in the status bar.
+    void showLogin(const QString &dm, const QDate &date);
+
+    // The first-show step: date format, open the database ("bddata error" and the end of the
+    // program on failure), fill an empty strautopath, save the settings, start Timer1.
+    // Returns false when the database could not be opened.
+    bool firstShow();
+    // The expiry announcement (tgb's tick).
+    void announceExpiries();
+    // The closing copy of the database into strautopath, one file per hour. Errors are ignored.
+    static void closingBackup(const QString &programDir, const QString &autoPath, const QDateTime &now);
+
+    static QString programDir();
+    static void setProgramDir(const QString &dir);
+
+signals:
+    void loginFinished(bool ok);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildMenus();
+    void buildNavigation();
+    void buildStatusBar();
+    void onTimer1();
+    void onTgb();
+    void openExpiry(int tab);
+    void openHelp();
+    void openSupport();
+    QAction *addEntry(QMenu *menu, const QString &name, const QString &caption, bool hidden = false);
+
+    QMdiArea *m_mdi = nullptr;
+    QTimer *m_timer1 = nullptr;
+    QTimer *m_tgb = nullptr;
+    QHash<QString, QAction *> m_entries;
+    QHash<QString, QMenu *> m_groups;
+    QHash<QString, QToolButton *> m_nav;
+    QHash<QString, QString> m_navRight;  // button -> menu entry deciding its right
+    QHash<QString, QString> m_navTarget; // button -> entry whose window it opens
+    QHash<QString, Factory> m_factories;
+    QHash<QString, std::function<void()>> m_modals;
+    std::function<bool()> m_login;
+    std::function<void(int)> m_expiry;
+    QList<QLabel *> m_panels;
+    ExpiryNotice *m_bxNotice = nullptr;
+    ExpiryNotice *m_njNotice = nullptr;
+    bool m_shown = false;
+    bool m_closing = false;
+};
+
+// The frame window of the run.
+extern TFormmain *Formmain;
+
+// One process-wide variable per window class: the factory creates the window when the variable
+// is empty and the variable is cleared when the window is destroyed.
+template <class T>
+void registerChild(TFormmain *frame, const QString &entryName, T *&var)
+{
+    frame->registerWindow(entryName, [&var]() -> QWidget * {
+        if (!var) {
+            var = new T;
+            QObject::connect(var, &QObject::destroyed, [&var] { var = nullptr; });
+        }
+        return var;
+    });
+}

@@ -1,0 +1,42 @@
+// TGlobal: the program's settings file (section "Judge", GBK) held as one text field per key.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TGlobal {
+public:
+    // Loads the file at once; a missing file or key yields the key's default.
+    explicit TGlobal(const QString &iniPath);
+    // Saves on the way out; a failure here is ignored, the run is over.
+    ~TGlobal();
+
+    // Writes every key in its fixed order as section "Judge" in GBK. Returns false and fills
+    // *error when the file cannot be written; the values in memory stay as they are.
+    bool save(QString *error = nullptr) const;
+    void load();
+
+    QString path() const { return m_path; }
+
+    // The settings file of an executable: its folder, its name without the last four
+    // characters (".exe" on the original platform; our executable has no extension), ".ini".
+    static QString iniPathFor(const QString &executablePath);
+
+    // Keys written back, in the order they are written.
+    QString server_name, strfd, strlab1, strlab2, strlab3, strlab4, strlab5, strjfz, stryjezjf,
+        strqy_dy, strfdxr, strdxgg, icom, strdxnr, strall, strfsk, strsffk, strjczy, strautopath,
+        strjbt, strjdz, strjdh, str_tqs;
+    // Read but never written back.
+    QString strjfz2, strjfz3;
+    // Password the delivered database gives the operator "admin" (read only, never written back).
+    QString stradminpd;
+
+    static const QStringList &writtenKeys();
+
+private:
+    QString *field(const QString &key);
+    void setDefaults();
+    QString m_path;
+};
+
+// The process-wide settings object; set by the entry (and by test fixtures).
+extern TGlobal *global;

@@ -1,0 +1,34 @@
+// The database: every table, column, default and index, and the delivered database.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+// CREATE statements of every table and index, in order.
+const QStringList &statements();
+// Names of every table.
+QStringList tableNames();
+// Creates every table and index on an open, empty database. Throws DbError on failure.
+void create(QSqlDatabase db);
+// Writes the starting rows of a delivered database: the operator "admin" with the given
+// password (stored hashed), the menu groups and entries rights are granted for, the
+// parameter row, warehouses and the starting lists. Throws DbError on failure.
+void seed(QSqlDatabase db, const QString &adminPassword);
+// Creates the delivered database file (and its folder). Never overwrites an existing file:
+// returns false with *error set when the file exists or cannot be made.
+bool createDeliveredDatabase(const QString &file, const QString &adminPassword, QString *error = nullptr);
+
+// The menu groups and entries of the main window, as the rights tables list them.
+struct MenuEntry {
+    const char *group;   // group entry name, e.g. "m_rccl"
+    const char *name;    // entry name, e.g. "s_rccl"
+    const char *caption; // caption
+};
+struct MenuGroup {
+    const char *name;
+    const char *caption;
+};
+const QList<MenuGroup> &menuGroups();
+const QList<MenuEntry> &menuEntries();
+} // namespace schema

@@ -1,0 +1,372 @@
+// Settings file, data session, schema and document numbers.
+#include "fixture.h"
+#include "shell/dbvalues.h"
+#include "shell/docnumbers.h"
+#include "shell/password.h"
+#include "store/schema.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFoundation : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsDefaultsAndRoundTripInGbk();
+    void settingsReadsHandTypedSectionAndUtf8();
+    void settingsKeepsReadOnlyKeysAndForeignLines();
+    void settingsWriteErrorSurfaces();
+    void openRefusesMissingAndCorruptFiles_data();
+    void openRefusesMissingAndCorruptFiles();
+    void deliveredDatabaseIsNeverOverwritten();
+    void schemaDefaultsAndKeys();
+    void transactionRollsBackWhole();
+    void aggregateOverNoRowsIsEmpty();
+    void partsLineAmountFollowsQuantityTimesPrice();
+    void numbers_data();
+    void numbers();
+    void numberOverflowIsRefused();
+    void numberWithBrokenSequenceIsRefused();
+    void passwordHash();
+    void generalNumberFormat_data();
+    void generalNumberFormat();
+};
+
+void TestFoundation::settingsDefaultsAndRoundTripInGbk()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("qinghe.ini"));
+    {
+        TGlobal g(ini);
+        QCOMPARE(g.strjczy, QStringLiteral("admin"));
+        QCOMPARE(g.strjbt, QStringLiteral("通用汽车维修"));
+        QCOMPARE(g.str_tqs, QStringLiteral("10"));
+        QCOMPARE(g.strsffk, QStringLiteral("是"));
+        QVERIFY(g.strautopath.isEmpty());
+        g.strjbt = QStringLiteral("青禾汽修厂");
+        g.strjczy = QStringLiteral("abc");
+        QVERIFY(g.save());
+    }
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringEncoder gbk("GBK");
+    QVERIFY(bytes.startsWith("[Judge]\r\nserver_name=127.0.0.1\r\nstrfd=01\r\n"));
+    QVERIFY(bytes.contains(QByteArray("strjbt=") + QByteArray(gbk.encode(QStringLiteral("青禾汽修厂"))) + "\r\n"));
+    // Keys appear in their fixed order.
+    int last = -1;
+    for (const QString &k : TGlobal::writtenKeys()) {
+        const int at = bytes.indexOf("\n" + k.toLatin1() + "=");
+        QVERIFY2(at > last, qPrintable(k));
+        last = at;
+    }
+    QVERIFY(!bytes.contains("strjfz2"));
+    TGlobal again(ini);
+    QCOMPARE(again.strjbt, QStringLiteral("青禾汽修厂"));
+    QCOMPARE(again.strjczy, QStringLiteral("abc"));
+}
+
+void TestFoundation::settingsReadsHandTypedSectionAndUtf8()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("a.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[JUDGE]\nSTRJBT=汽修一厂\nstr_tqs=abc\n").toUtf8());
+    f.close();
+    TGlobal g(ini);
+    QCOMPARE(g.strjbt, QStringLiteral("汽修一厂"));
+    QCOMPARE(g.str_tqs, QStringLiteral("abc"));
+    QCOMPARE(g.strjczy, QStringLiteral("admin"));
+}
+
+void TestFoundation::settingsKeepsReadOnlyKeysAndForeignLines()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("a.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QStringEncoder gbk("GBK");
+    f.write(gbk.encode(QStringLiteral("[judge]\r\nstrjfz2=5\r\nstrjdz=老地址\r\n[other]\r\nx=1\r\n")));
+    f.close();
+    {
+        TGlobal g(ini);
+        QCOMPARE(g.strjfz2, QStringLiteral("5"));
+        g.strjfz2 = QStringLiteral("9"); // never written back
+        g.strjdz = QStringLiteral("新地址");
+        QVERIFY(g.save());
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringDecoder dec("GBK");
+    const QString text = dec.decode(f.readAll());
+    QCOMPARE(text.count(QStringLiteral("strjfz2=")), 1);
+    QVERIFY(text.contains(QStringLiteral("strjfz2=5")));
+    QVERIFY(text.contains(QStringLiteral("strjdz=新地址")));
+    QVERIFY(!text.contains(QStringLiteral("老地址")));
+    QVERIFY(text.contains(QStringLiteral("[other]\r\nx=1")));
+    TGlobal g(ini);
+    QCOMPARE(g.strjfz2, QStringLiteral("5"));
+}
+
+void TestFoundation::settingsWriteErrorSurfaces()
+{
+    QTemporaryDir dir;
+    // A folder in place of the file cannot be written.
+    const QString ini = dir.filePath(QStringLiteral("blocked.ini"));
+    QVERIFY(QDir().mkpath(ini));
+    TGlobal g(ini);
+    g.strjbt = QStringLiteral("x");
+    QString error;
+    QVERIFY(!g.save(&error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(g.strjbt, QStringLiteral("x"));
+}
+
+void TestFoundation::openRefusesMissingAndCorruptFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a database") << QByteArray("this is not a database file at all, just text padding padding");
+    QTest::newRow("empty file") << QByteArray("");
+}
+
+void TestFoundation::openRefusesMissingAndCorruptFiles()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/程序 dir-XXXXXX"));
+    const QString programDir = dir.path() + QLatin1Char('/');
+    if (QByteArray(QTest::currentDataTag()) != "missing") {
+        QDir().mkpath(programDir + QStringLiteral("dat"));
+        QFile f(programDir + QStringLiteral("dat/kqtdemo.mdb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Tdbhouse house;
+    QString error;
+    QVERIFY(!house.open(programDir, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!house.isOpen());
+    if (QByteArray(QTest::currentDataTag()) == "missing")
+        QVERIFY(!QFile::exists(programDir + QStringLiteral("dat/kqtdemo.mdb")));
+}
+
+void TestFoundation::deliveredDatabaseIsNeverOverwritten()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('自定义')"));
+    fx.house->close();
+    QString error;
+    QVERIFY(!schema::createDeliveredDatabase(fx.databaseFile, QStringLiteral("1"), &error));
+    QVERIFY(fx.house->open(fx.programDir));
+    QCOMPARE(fx.count(QStringLiteral("wx_lbb"), QStringLiteral("wxlb='自定义'")), 1);
+}
+
+void TestFoundation::schemaDefaultsAndKeys()
+{
+    Fixture fx;
+    // Delivered rows.
+    QCOMPARE(fx.count(QStringLiteral("userk")), 1);
+    QCOMPARE(fx.count(QStringLiteral("fcd")), schema::menuGroups().size());
+    QCOMPARE(fx.count(QStringLiteral("scd")), schema::menuEntries().size());
+    QCOMPARE(fx.scalar(QStringLiteral("select sffk from x_csb")).toString(), QStringLiteral("是"));
+    QVERIFY(fx.count(QStringLiteral("jf_ckb")) >= 2);
+    QVERIFY(fx.count(QStringLiteral("wx_lbb")) > 0);
+    QVERIFY(fx.count(QStringLiteral("cl_fzb"), QStringLiteral("bz='保险种类'")) > 0);
+    QVERIFY(fx.count(QStringLiteral("cl_fzb"), QStringLiteral("bz='保险公司'")) > 0);
+    QVERIFY(fx.count(QStringLiteral("cl_fzb"), QStringLiteral("bz='车管所'")) > 0);
+    // Defaults the queries rely on.
+    fx.exec(QStringLiteral("insert into wx_khwxb (djh) values ('WX250101000001')"));
+    QCOMPARE(fx.scalar(QStringLiteral("select sfhf from wx_khwxb")).toString(), QStringLiteral("否"));
+    fx.exec(QStringLiteral("insert into wx_pjckb (djh) values ('WX250101000001')"));
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckb"), QStringLiteral("sfzf='否'")), 1);
+    fx.exec(QStringLiteral("insert into cl_bxdqb (riid) values (1)"));
+    QCOMPARE(fx.scalar(QStringLiteral("select sfcl from cl_bxdqb")).toString(), QStringLiteral("否"));
+    // iid is never reused.
+    fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('a')"));
+    const int first = fx.scalar(QStringLiteral("select max(iid) from wx_lbb")).toInt();
+    fx.exec(QStringLiteral("delete from wx_lbb where iid=:i"), {{"i", first}});
+    fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('b')"));
+    QCOMPARE(fx.scalar(QStringLiteral("select max(iid) from wx_lbb")).toInt(), first + 1);
+    // Operator codes compare without regard to case and are unique.
+    QCOMPARE(fx.count(QStringLiteral("userk"), QStringLiteral("dm=:d"), {{"d", QStringLiteral("ADMIN")}}), 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, fx.exec(QStringLiteral("insert into userk (dm, userid) values ('Admin', '09')")));
+    // Every table of the design exists.
+    for (const char *t : {"wx_khmcb", "wx_hfb", "wx_tpb", "wx_gsmxb", "wx_gsmxbbd", "wx_pjckbbd", "wx_khwxbdy",
+                           "wx_gsmxbdy", "wx_pjckbdy", "x_spdyb", "wx_wxxmb", "wx_bzmcb", "wx_zmb", "wx_lbb",
+                           "x_bxxmb", "wx_hzb", "cl_bxjlb", "cl_bxdqb", "cl_yjjlb", "cl_njdqb", "cl_fzb", "jf_spmcb",
+                           "jf_kcb", "jf_jhb", "jf_jhlsb", "y_rkhzb", "jf_ckmxb", "jf_cklsb", "jf_pdb", "jf_ckb",
+                           "x_llr", "tb_khb", "tb_mxb", "jf_spmcbd", "jf_dhmxb", "x_hkb", "y_hkb", "y_khmcb", "x_zyb",
+                           "x_llb", "x_llmxb", "customer", "orders", "items", "jf_ygb", "jf_khzlb", "jf_xhgmb",
+                           "userk", "fcd", "scd", "yhqxb", "x_csb"})
+        QVERIFY2(schema::tableNames().contains(QString::fromLatin1(t)), t);
+}
+
+void TestFoundation::transactionRollsBackWhole()
+{
+    Fixture fx;
+    const int before = fx.count(QStringLiteral("wx_lbb"));
+    QVERIFY_THROWS_EXCEPTION(DbError, fx.house->transact([&] {
+        fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('x')"));
+        fx.exec(QStringLiteral("insert into no_such_table values (1)"));
+    }));
+    QCOMPARE(fx.count(QStringLiteral("wx_lbb")), before);
+    fx.house->transact([&] { fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('y')")); });
+    QCOMPARE(fx.count(QStringLiteral("wx_lbb")), before + 1);
+}
+
+void TestFoundation::aggregateOverNoRowsIsEmpty()
+{
+    Fixture fx;
+    Query &q = fx.house->q(QStringLiteral("qlsh"));
+    q.setSql(QStringLiteral("select max(djh) as expr1000 from wx_khwxb"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QVERIFY(q.str(QStringLiteral("expr1000")).isEmpty());
+}
+
+void TestFoundation::partsLineAmountFollowsQuantityTimesPrice()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('机油', 0, 0, 0)"));
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('', 0, 0, 9)"));
+    PartsLinesModel *m = fx.house->partsLines();
+    m->select();
+    QCOMPARE(m->rowCount(), 2);
+    double announcedSl = -1, announcedJe = -1;
+    QObject::connect(m, &PartsLinesModel::totalsChanged, [&](double sl, double je) {
+        announcedSl = sl;
+        announcedJe = je;
+    });
+    const int sl = m->fieldIndex(QStringLiteral("sl"));
+    const int dj = m->fieldIndex(QStringLiteral("dj"));
+    QVERIFY(m->setData(m->index(0, sl), 2));
+    QVERIFY(m->setData(m->index(0, dj), 35.5));
+    QVERIFY(m->submit());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
+    QCOMPARE(announcedSl, 2.0);
+    QCOMPARE(announcedJe, 80.0);
+    // A line without a name and with quantity 0 keeps its amount as typed.
+    QVERIFY(m->setData(m->index(1, dj), 3));
+    QVERIFY(m->submit());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc=''")).toDouble(), 9.0);
+}
+
+void TestFoundation::numbers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("userid");
+    QTest::addColumn<QString>("expected");
+    const QDate d(2024, 12, 5);
+    Q_UNUSED(d);
+    QTest::newRow("WX first of month") << "WX" << QStringList{} << "01" << "WX241201000001";
+    QTest::newRow("WX next") << "WX" << QStringList{"WX241201000001", "WX241201000002"} << "01" << "WX241201000003";
+    QTest::newRow("WX new month restarts") << "WX" << QStringList{"WX241101000007"} << "01" << "WX241201000001";
+    QTest::newRow("WX other operator") << "WX" << QStringList{"WX241201000009"} << "02" << "WX241202000001";
+    QTest::newRow("JH first of day") << "JH" << QStringList{} << "01" << "JH241205010001";
+    QTest::newRow("JH next") << "JH" << QStringList{"JH241205010009"} << "01" << "JH241205010010";
+    QTest::newRow("JH new day") << "JH" << QStringList{"JH241204010005"} << "01" << "JH241205010001";
+    QTest::newRow("CK next") << "CK" << QStringList{"CK241205020041"} << "02" << "CK241205020042";
+    QTest::newRow("CK two operators") << "CK" << QStringList{"CK241205020041"} << "01" << "CK241205010001";
+    QTest::newRow("YS first") << "YS" << QStringList{} << "01" << "YS2412050100001";
+    QTest::newRow("YS next") << "YS" << QStringList{"YS2412050100099"} << "01" << "YS2412050100100";
+    QTest::newRow("YF next") << "YF" << QStringList{"YF2412050300001"} << "03" << "YF2412050300002";
+    QTest::newRow("YF new day") << "YF" << QStringList{"YF2412040300001"} << "03" << "YF2412050300001";
+}
+
+namespace {
+QString nextOf(Tdbhouse *h, const QString &kind, const QString &userid, const QDate &d)
+{
+    if (kind == QLatin1String("WX"))
+        return docnumbers::repairOrder(h, userid, d);
+    if (kind == QLatin1String("JH"))
+        return docnumbers::goodsIn(h, userid, d);
+    if (kind == QLatin1String("CK"))
+        return docnumbers::issue(h, userid, d);
+    if (kind == QLatin1String("YS"))
+        return docnumbers::receipt(h, userid, d);
+    return docnumbers::payment(h, userid, d);
+}
+
+void store(Fixture &fx, const QString &kind, const QString &number)
+{
+    if (kind == QLatin1String("WX"))
+        fx.exec(QStringLiteral("insert into wx_khwxb (djh) values (:n)"), {{"n", number}});
+    else if (kind == QLatin1String("JH"))
+        fx.exec(QStringLiteral("insert into jf_jhb (djh) values (:n)"), {{"n", number}});
+    else if (kind == QLatin1String("CK"))
+        fx.exec(QStringLiteral("insert into jf_ckmxb (djh) values (:n)"), {{"n", number}});
+    else if (kind == QLatin1String("YS"))
+        fx.exec(QStringLiteral("insert into x_hkb (zddh) values (:n)"), {{"n", number}});
+    else
+        fx.exec(QStringLiteral("insert into y_hkb (zddh) values (:n)"), {{"n", number}});
+}
+} // namespace
+
+void TestFoundation::numbers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, userid);
+    QFETCH(QString, expected);
+    Fixture fx;
+    for (const QString &n : existing)
+        store(fx, kind, n);
+    QCOMPARE(nextOf(fx.house, kind, userid, QDate(2024, 12, 5)), expected);
+}
+
+void TestFoundation::numberOverflowIsRefused()
+{
+    Fixture fx;
+    store(fx, QStringLiteral("JH"), QStringLiteral("JH241205019999"));
+    QVERIFY_THROWS_EXCEPTION(DbError, docnumbers::goodsIn(fx.house, QStringLiteral("01"), QDate(2024, 12, 5)));
+    store(fx, QStringLiteral("WX"), QStringLiteral("WX241201999999"));
+    QVERIFY_THROWS_EXCEPTION(DbError, docnumbers::repairOrder(fx.house, QStringLiteral("01"), QDate(2024, 12, 5)));
+    store(fx, QStringLiteral("YS"), QStringLiteral("YS2412050199999"));
+    QVERIFY_THROWS_EXCEPTION(DbError, docnumbers::receipt(fx.house, QStringLiteral("01"), QDate(2024, 12, 5)));
+}
+
+void TestFoundation::numberWithBrokenSequenceIsRefused()
+{
+    Fixture fx;
+    store(fx, QStringLiteral("CK"), QStringLiteral("CK24120501AB12"));
+    QVERIFY_THROWS_EXCEPTION(DbError, docnumbers::issue(fx.house, QStringLiteral("01"), QDate(2024, 12, 5)));
+}
+
+void TestFoundation::passwordHash()
+{
+    const QString h = password::hash(QStringLiteral("1234"), 1000);
+    QVERIFY(!h.contains(QStringLiteral("1234$")));
+    QVERIFY(password::verify(QStringLiteral("1234"), h));
+    QVERIFY(!password::verify(QStringLiteral("1235"), h));
+    QVERIFY(!password::verify(QStringLiteral(""), h));
+    QVERIFY(password::hash(QStringLiteral("1234"), 1000) != h); // salted
+    QVERIFY(!password::verify(QStringLiteral("1234"), QStringLiteral("1234"))); // plain text never matches
+    Fixture fx;
+    const QString stored = fx.scalar(QStringLiteral("select pd from userk where dm='admin'")).toString();
+    QVERIFY(password::verify(QStringLiteral("1"), stored));
+}
+
+void TestFoundation::generalNumberFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 71.0 << "71";
+    QTest::newRow("decimal") << 35.5 << "35.5";
+    QTest::newRow("no float noise") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("negative") << -12.25 << "-12.25";
+    QTest::newRow("large") << 1234567890.5 << "1234567890.5";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestFoundation::generalNumberFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(dbv::number(value), text);
+}
+
+QTEST_GUILESS_MAIN(TestFoundation)
+#include "test_foundation.moc"

@@ -1,0 +1,317 @@
+// Main window and login: one child at a time, rights, login attempts, notices, closing copy.
+#include "admin/login.h"
+#include "fixture.h"
+#include "shell/main.h"
+#include "shell/notice.h"
+#include "shell/password.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+class Child : public QWidget {
+public:
+    Child() { setAttribute(Qt::WA_DeleteOnClose); }
+};
+Child *FormA = nullptr;
+Child *FormB = nullptr;
+
+// Types into the login window and presses "登录" once.
+void attempt(Tloginfm &dlg, const QString &code, const QString &pass)
+{
+    dlg.Edit1->setText(code);
+    dlg.Edit2->setText(pass);
+    dlg.BitBtn1->click();
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void menuAndNavigationAreBuilt();
+    void oneChildWindowAtATime();
+    void navigationButtonNeedsItsRight();
+    void rightsAppliedAtLogin();
+    void loginAttempts_data();
+    void loginAttempts();
+    void thirdFailureEndsLogin();
+    void successfulLoginSetsSession();
+    void loginHintNamesDefaultPasswordOnlyWhileKept();
+    void expiryNotices();
+    void closingBackupOnePerHour();
+    void firstShowFailsOnMissingDatabase();
+};
+
+void TestMainWindow::menuAndNavigationAreBuilt()
+{
+    Fixture fx;
+    TFormmain w;
+    for (const char *name : {"s_khzlgl", "N23", "s_qtsz", "N2", "N18", "s_rccl", "N13", "N30", "N17", "N21", "N24",
+                             "N25", "N26", "s_xhmxcx", "s_sjtj", "N15", "N16", "N111", "N14", "N28", "N31", "s_xzczy",
+                             "s_czysqgl", "s_sjbf", "s_csh", "N9", "N4", "n22"}) {
+        QVERIFY2(w.entry(QString::fromLatin1(name)), name);
+        QVERIFY2(w.entry(QString::fromLatin1(name))->isVisible(), name);
+    }
+    for (const char *name : {"N5", "N6", "N34"})
+        QVERIFY2(!w.entry(QString::fromLatin1(name))->isVisible(), name);
+    QCOMPARE(w.entry(QStringLiteral("N9"))->shortcut(), QKeySequence(Qt::Key_F1));
+    for (const char *name : {"spSkinButton6", "spSkinButton3", "spSkinButton4", "spSkinButton11", "BitBtn1", "spSkinButton2"})
+        QVERIFY2(w.navButton(QString::fromLatin1(name)) && w.navButton(QString::fromLatin1(name))->isHidden(), name);
+    QCOMPARE(w.windowTitle(), QStringLiteral("青禾汽车维修审批单打印软件"));
+    QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("当前操作员："));
+    QCOMPARE(w.statusPanel(2)->text(), QStringLiteral("日期："));
+    QCOMPARE(w.statusPanel(4)->width(), 190);
+    // F1 opens the help folder.
+    w.entry(QStringLiteral("N9"))->trigger();
+    QCOMPARE(fx.prompts.opened.value(0), TFormmain::programDir() + QStringLiteral("操作说明"));
+}
+
+void TestMainWindow::oneChildWindowAtATime()
+{
+    Fixture fx;
+    TFormmain w;
+    registerChild<Child>(&w, QStringLiteral("s_khzlgl"), FormA);
+    registerChild<Child>(&w, QStringLiteral("N23"), FormB);
+    w.entry(QStringLiteral("s_khzlgl"))->trigger();
+    QVERIFY(FormA);
+    Child *first = FormA;
+    w.entry(QStringLiteral("s_khzlgl"))->trigger(); // reopening makes a fresh window, one only
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    Q_UNUSED(first);
+    w.entry(QStringLiteral("N23"))->trigger();
+    QVERIFY(FormB);
+    QVERIFY(!FormA); // the variable is cleared when its window closes
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(w.activeChild(), FormB);
+    w.closeChildren();
+    QVERIFY(!FormB);
+}
+
+void TestMainWindow::navigationButtonNeedsItsRight()
+{
+    Fixture fx;
+    TFormmain w;
+    registerChild<Child>(&w, QStringLiteral("s_khzlgl"), FormA);
+    w.entry(QStringLiteral("s_khzlgl"))->setEnabled(false);
+    w.navButton(QStringLiteral("nav_s_khzlgl"))->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("您没有此操作权限"));
+    QVERIFY(!FormA);
+    w.entry(QStringLiteral("s_khzlgl"))->setEnabled(true);
+    w.navButton(QStringLiteral("nav_s_khzlgl"))->click();
+    QVERIFY(FormA);
+    // "到期查询" has no right and always works.
+    int opened = -1;
+    w.setExpiryOpener([&](int tab) { opened = tab; });
+    for (QAction *a : w.findChildren<QAction *>())
+        a->setEnabled(false);
+    w.navButton(QStringLiteral("nav_N28"))->click();
+    QCOMPARE(opened, 0);
+    w.closeChildren();
+}
+
+void TestMainWindow::rightsAppliedAtLogin()
+{
+    Fixture fx;
+    fx.addOperator(QStringLiteral("wang"), QStringLiteral("王"), QStringLiteral("02"), QStringLiteral("22"));
+    fx.addOperator(QStringLiteral("li"), QStringLiteral("李"), QStringLiteral("03"), QStringLiteral("33"));
+    fx.exec(QStringLiteral("insert into yhqxb values ('wang','m_rccl','日常管理')"));
+    fx.exec(QStringLiteral("insert into yhqxb values ('wang','s_rccl','维修管理')"));
+    fx.exec(QStringLiteral("insert into yhqxb values ('li','m_rccl','日常管理')"));
+    {
+        TFormmain w;
+        Tloginfm dlg(&w);
+        attempt(dlg, QStringLiteral("wang"), QStringLiteral("22"));
+        QVERIFY(dlg.succeeded());
+        QVERIFY(w.entry(QStringLiteral("s_rccl"))->isEnabled());
+        QVERIFY(!w.entry(QStringLiteral("N13"))->isEnabled());
+        QVERIFY(!w.entry(QStringLiteral("s_xzczy"))->isEnabled());
+        QVERIFY(w.entry(QStringLiteral("N9"))->isEnabled());
+        QVERIFY(w.entry(QStringLiteral("n22"))->isEnabled());
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("wang"));
+        QCOMPARE(w.statusPanel(3)->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    {
+        // Only a group row: every entry disabled, groups enable nothing.
+        TFormmain w;
+        Tloginfm dlg(&w);
+        attempt(dlg, QStringLiteral("li"), QStringLiteral("33"));
+        QVERIFY(dlg.succeeded());
+        for (const char *name : {"s_rccl", "N13", "s_khzlgl", "s_sjbf", "N28"})
+            QVERIFY2(!w.entry(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(w.entry(QStringLiteral("N9"))->isEnabled());
+    }
+    {
+        // No rights rows: everything stays enabled.
+        TFormmain w;
+        Tloginfm dlg(&w);
+        attempt(dlg, QStringLiteral("admin"), QStringLiteral("1"));
+        QVERIFY(dlg.succeeded());
+        for (QAction *a : w.findChildren<QAction *>())
+            if (!a->objectName().isEmpty())
+                QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    }
+}
+
+void TestMainWindow::loginAttempts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("counts");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("empty code") << "" << "1" << "请输和用户名和密码" << false << false;
+    QTest::newRow("empty password") << "admin" << "" << "请输和用户名和密码" << false << false;
+    QTest::newRow("non-numeric password") << "admin" << "abc" << "密码必须为数字值！" << false << false;
+    QTest::newRow("unknown code") << "nobody" << "1" << "用户或密码输入不对！" << true << false;
+    QTest::newRow("wrong password") << "admin" << "2" << "口令错误!,请核对后重新输入！" << true << false;
+    QTest::newRow("code in capitals") << "ADMIN" << "1" << "" << false << true;
+}
+
+void TestMainWindow::loginAttempts()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, pass);
+    QFETCH(QString, message);
+    QFETCH(bool, counts);
+    QFETCH(bool, ok);
+    Fixture fx;
+    session() = Session{};
+    TFormmain w;
+    Tloginfm dlg(&w);
+    attempt(dlg, code, pass);
+    QCOMPARE(dlg.succeeded(), ok);
+    QCOMPARE(fx.prompts.lastShown(), message);
+    QCOMPARE(dlg.failedAttempts(), counts ? 1 : 0);
+    if (message == QLatin1String("密码必须为数字值！"))
+        QVERIFY(fx.prompts.log.last().startsWith(QStringLiteral("information|提示|")));
+    if (ok) {
+        QCOMPARE(session().dm, QStringLiteral("admin")); // the code as stored
+        QCOMPARE(session().userid, QStringLiteral("01"));
+    }
+    // An attempt that reached the lookup stores the typed code, even when it failed.
+    if (counts || ok) {
+        TGlobal again(fx.iniFile);
+        QCOMPARE(again.strjczy, code);
+    }
+}
+
+void TestMainWindow::thirdFailureEndsLogin()
+{
+    Fixture fx;
+    TFormmain w;
+    Tloginfm dlg(&w);
+    dlg.show();
+    attempt(dlg, QStringLiteral("admin"), QStringLiteral("7"));
+    attempt(dlg, QStringLiteral("admin"), QStringLiteral("abc")); // does not count
+    attempt(dlg, QStringLiteral("ghost"), QStringLiteral("7"));
+    QVERIFY(dlg.isVisible());
+    attempt(dlg, QStringLiteral("admin"), QStringLiteral("8"));
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.succeeded());
+    QCOMPARE(dlg.failedAttempts(), 3);
+}
+
+void TestMainWindow::successfulLoginSetsSession()
+{
+    Fixture fx;
+    fx.addOperator(QStringLiteral("Wang"), QStringLiteral("王师傅"), QStringLiteral("07"), QStringLiteral("4321"));
+    fx.exec(QStringLiteral("update userk set yfjejx=0 where dm='Wang'"));
+    fx.exec(QStringLiteral("update x_csb set sffk='否'"));
+    session() = Session{};
+    TFormmain w;
+    Tloginfm dlg(&w);
+    attempt(dlg, QStringLiteral("wang"), QStringLiteral("4321"));
+    QVERIFY(dlg.succeeded());
+    QCOMPARE(session().dm, QStringLiteral("Wang"));
+    QCOMPARE(session().loginuser, QStringLiteral("王师傅"));
+    QCOMPARE(session().userid, QStringLiteral("07"));
+    QCOMPARE(fx.settings->strall, QStringLiteral("0"));
+    QCOMPARE(fx.settings->strsffk, QStringLiteral("否"));
+}
+
+void TestMainWindow::loginHintNamesDefaultPasswordOnlyWhileKept()
+{
+    Fixture fx;
+    {
+        Tloginfm dlg(nullptr);
+        QVERIFY(dlg.Label3->text().contains(QStringLiteral("1")));
+        QVERIFY(dlg.Label3->text().contains(QStringLiteral("admin")));
+    }
+    fx.exec(QStringLiteral("update userk set pd=:p where dm='admin'"), {{"p", password::hash(QStringLiteral("9876"), 1000)}});
+    Tloginfm dlg(nullptr);
+    QVERIFY(!dlg.Label3->text().contains(QStringLiteral("口令为")));
+}
+
+void TestMainWindow::expiryNotices()
+{
+    Fixture fx;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString in5 = QDate::currentDate().addDays(5).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString in30 = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (1, '浙A1', :d, '否')"), {{"d", in5}});
+    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (2, '浙A2', :d, '否')"), {{"d", today}});
+    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (3, '浙A3', :d, '是')"), {{"d", today}});
+    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (4, '浙A4', :d, '否')"), {{"d", in30}});
+    TFormmain w;
+    fx.settings->str_tqs = QStringLiteral("10");
+    w.announceExpiries();
+    QVERIFY(w.insuranceNotice()->isVisible());
+    QCOMPARE(w.insuranceNotice()->title(), QStringLiteral("到期提示(有保险到期)"));
+    QCOMPARE(w.insuranceNotice()->text(), QStringLiteral("到期提示:有保险到期2条记录未处理请点击进入\n\n"));
+    QVERIFY(!w.inspectionNotice()->isVisible());
+    // A lead time that is not a whole number counts as 0 days and is stored as "0".
+    w.insuranceNotice()->close();
+    fx.settings->str_tqs = QStringLiteral("abc");
+    fx.exec(QStringLiteral("insert into cl_njdqb (riid, Xcnjrq, Sfcl) values (9, :d, '否')"), {{"d", in5}});
+    w.announceExpiries();
+    QCOMPARE(fx.settings->str_tqs, QStringLiteral("0"));
+    QCOMPARE(w.insuranceNotice()->text(), QStringLiteral("到期提示:有保险到期1条记录未处理请点击进入\n\n"));
+    QVERIFY(!w.inspectionNotice()->isVisible());
+    // Clicking the notice opens the reminders on its tab.
+    int opened = -1;
+    w.setExpiryOpener([&](int tab) { opened = tab; });
+    w.insuranceNotice()->click();
+    QCOMPARE(opened, 0);
+    QVERIFY(!w.insuranceNotice()->isVisible());
+}
+
+void TestMainWindow::closingBackupOnePerHour()
+{
+    Fixture fx;
+    fx.house->close();
+    const QString folder = fx.programDir + QStringLiteral("backup");
+    const QDateTime t1(QDate(2026, 3, 1), QTime(9, 5));
+    TFormmain::closingBackup(fx.programDir, folder, t1);
+    TFormmain::closingBackup(fx.programDir, folder, t1.addSecs(40 * 60));
+    QDir dir(folder);
+    QCOMPARE(dir.entryList(QDir::Files), QStringList{QStringLiteral("2026030109kqtdemo.mdb")});
+    TFormmain::closingBackup(fx.programDir, folder, t1.addSecs(60 * 60));
+    QCOMPARE(dir.entryList(QDir::Files).size(), 2);
+    // The copy is a usable database.
+    Tdbhouse copy;
+    QVERIFY(copy.openFile(dir.filePath(QStringLiteral("2026030109kqtdemo.mdb"))));
+}
+
+void TestMainWindow::firstShowFailsOnMissingDatabase()
+{
+    Fixture fx;
+    fx.house->close();
+    QFile::remove(fx.databaseFile);
+    TFormmain::setProgramDir(fx.programDir);
+    TFormmain w;
+    QVERIFY(!w.firstShow());
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("bddata error"));
+    QVERIFY(!w.timer1()->isActive());
+    TFormmain::setProgramDir(QString());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

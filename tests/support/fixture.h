@@ -1,0 +1,41 @@
+// Test fixture: a temporary program folder (its path has a blank and Chinese characters) with
+// a fresh delivered database, the settings object, the open data session, an operator logged
+// in and scripted prompts installed as the process-wide ones.
+#pragma once
+#include "scriptedprompts.h"
+#include "shell/dbware.h"
+#include "shell/session.h"
+#include "shell/tglobal.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <memory>
+
+class Fixture {
+public:
+    // adminPassword: the password of the delivered operator "admin".
+    explicit Fixture(const QString &adminPassword = QStringLiteral("1"));
+    ~Fixture();
+
+    QString programDir;    // with a trailing slash
+    QString databaseFile;  // programDir + "dat/kqtdemo.mdb"
+    QString iniFile;
+    TGlobal *settings = nullptr;
+    Tdbhouse *house = nullptr;
+    ScriptedPrompts prompts;
+
+    // Adds an operator (password stored hashed) and returns nothing; userid two characters.
+    void addOperator(const QString &dm, const QString &name, const QString &userid, const QString &plainPassword);
+    // Sets the session as a successful login of dm would.
+    void loginAs(const QString &dm);
+
+    // Convenience: one statement with bound values; select returns the first column of the
+    // first row.
+    void exec(const QString &sql, const QVariantMap &binds = {});
+    QVariant scalar(const QString &sql, const QVariantMap &binds = {});
+    int count(const QString &table, const QString &where = {}, const QVariantMap &binds = {});
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+};

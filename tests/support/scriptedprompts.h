@@ -1,0 +1,41 @@
+// Prompts for tests: records every text shown and answers from queues.
+#pragma once
+#include "shell/prompts.h"
+
+#include <QDialog>
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+class ScriptedPrompts : public Prompts {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    // Everything shown, in order, as "kind|title|text" is kept in log; texts alone in shown.
+    QStringList shown;
+    QStringList log;
+
+    // Answers, consumed in order. An empty queue answers No / cancel.
+    QQueue<bool> questionAnswers;
+    QQueue<QString> fileAnswers;   // open, save and folder choices
+    QQueue<QString> inputAnswers;  // input boxes (a null QString cancels)
+    // Modal dialogs: each handler gets the dialog (shown, not yet run) and returns the result
+    // code. An empty queue rejects the dialog.
+    QQueue<std::function<int(QDialog *)>> dialogHandlers;
+    QStringList opened;            // paths handed to the desktop
+
+    QString lastShown() const { return shown.isEmpty() ? QString() : shown.last(); }
+    void clearShown() { shown.clear(); log.clear(); }
+
+    void message(const QString &text) override;
+    void information(const QString &text, const QString &title) override;
+    void error(const QString &text, const QString &title) override;
+    bool question(const QString &text, const QString &title) override;
+    QString openFile(const QString &caption, const QString &filter, const QString &dir) override;
+    QString saveFile(const QString &caption, const QString &filter, const QString &dir) override;
+    QString folder(const QString &caption, const QString &dir) override;
+    bool input(const QString &caption, const QString &label, QString *text) override;
+    int runModal(QDialog *dialog) override;
+    bool openWithDesktop(const QString &path) override;
+};
