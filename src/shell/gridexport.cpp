@@ -1,0 +1,243 @@
+// Export of a list grid to a spreadsheet file.
+#include "shell/gridexport.h"
+
+#include "shell/dbvalues.h"
+#include "shell/prompts.h"
+#include "shell/xls.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSqlField>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+
+namespace {
+
+XlsKind kindOfType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return XlsKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return XlsKind::Float;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return XlsKind::Text;
+    default:
+        return XlsKind::Other;
+    }
+}
+
+// The SQL result behind the grid (through proxies), or nullptr.
+const QSqlQueryModel *sqlModelOf(const QAbstractItemModel *model, const QAbstractItemModel **top)
+{
+    *top = model;
+    while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(model))
+        model = proxy->sourceModel();
+    return qobject_cast<const QSqlQueryModel *>(model);
+}
+
+// Field kinds of the grid's columns: from the result's field types when it is an SQL result,
+// else from the first non-null value of each column.
+QList<XlsKind> columnKinds(const QAbstractItemModel *model, int rows)
+{
+    const QAbstractItemModel *top = nullptr;
+    const QSqlQueryModel *sql = sqlModelOf(model, &top);
+    const int cols = model->columnCount();
+    QList<XlsKind> kinds;
+    for (int c = 0; c < cols; ++c) {
+        if (sql && sql == top && c < sql->record().count()) {
+            kinds << kindOfType(sql->record().field(c).metaType().id());
+            continue;
+        }
+        XlsKind k = XlsKind::Text;
+        for (int r = 0; r < rows; ++r) {
+            const QVariant v = model->data(model->index(r, c), Qt::EditRole);
+            if (!v.isNull()) {
+                k = kindOfType(v.typeId());
+                break;
+            }
+        }
+        kinds << k;
+    }
+    return kinds;
+}
+
+QVariant cellValue(const QAbstractItemModel *model, int row, int col)
+{
+    return model->data(model->index(row, col), Qt::EditRole);
+}
+
+QString columnTitle(const QAbstractItemModel *model, int col)
+{
+    return model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+// Reads every row of a lazily fetched SQL result so that the count covers the whole list.
+void fetchAll(QAbstractItemModel *model)
+{
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct SuspendRedraw {
+    explicit SuspendRedraw(QTableView *g) : grid(g) { grid->setUpdatesEnabled(false); }
+    ~SuspendRedraw() { grid->setUpdatesEnabled(true); }
+    QTableView *grid;
+};
+
+} // namespace
+
+void ExportGridToXls(QTableView *grid)
+{
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model)
+        return;
+    fetchAll(model);
+    const int rows = model->rowCount();
+    if (rows == 0)
+        return;
+
+    QString path = prompts().saveFile(QStringLiteral("导出Excel"),
+                                      QStringLiteral("Excel files (*.xls) | *.xls"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xls");
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        prompts().error(QStringLiteral("无法创建文件 %1：%2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    {
+        BusyCursor busy;
+        XlsWriter w(&file);
+        w.begin();
+
+        SuspendRedraw suspend(grid);
+        const int cols = model->columnCount();
+        const QList<XlsKind> kinds = columnKinds(model, rows);
+        for (int c = 0; c < cols; ++c)
+            if (!grid->isColumnHidden(c))
+                w.label(0, c, columnTitle(model, c));
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                const QVariant v = cellValue(model, r, c);
+                switch (kinds[c]) {
+                case XlsKind::Integer: {
+                    bool ok = false;
+                    const qint64 n = v.toLongLong(&ok);
+                    if (ok)  // a null or unreadable value leaves the cell empty
+                        w.integer(r + 1, c, n);
+                    break;
+                }
+                case XlsKind::Float: {
+                    bool ok = false;
+                    const double d = v.toDouble(&ok);
+                    if (ok)
+                        w.number(r + 1, c, d);
+                    break;
+                }
+                case XlsKind::Text:
+                case XlsKind::Other:
+                    w.label(r + 1, c, dbv::text(v));
+                    break;
+                }
+            }
+            // Keep the window painted during a long export; typing and clicks wait.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        w.end();
+        file.close();
+        if (w.failed() || file.error() != QFileDevice::NoError) {
+            prompts().error(QStringLiteral("无法写入文件 %1：%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+            return;
+        }
+    }
+    prompts().message(QStringLiteral("数据导出完毕！"));
+    prompts().openWithDesktop(QFileInfo(path).absolutePath());
+}
+
+bool ExportGridToExcel(QTableView *grid)
+{
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model)
+        return true;
+    fetchAll(model);
+    const int rows = model->rowCount();
+    if (rows > 65536
+        && !prompts().question(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"),
+                               QStringLiteral("询问")))
+        return false;
+
+    QString path = prompts().saveFile(QStringLiteral("导出Excel"), QStringLiteral("Excel文件(*.xls)|*.xls"));
+    if (path.isEmpty())
+        return true;
+    if (QFileInfo::exists(path)) {
+        if (!prompts().question(QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("询问")))
+            return false;
+    }
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xls");
+
+    QList<XlsColumn> columns;
+    QList<int> sourceColumns;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        columns << XlsColumn{columnTitle(model, c), true, XlsKind::Text};
+        sourceColumns << c;
+    }
+    // The header takes the first of the workbook's 65536 rows.
+    const int dataRows = std::min(rows, 65535);
+    QList<QVector<QVariant>> data;
+    data.reserve(dataRows);
+    QString error;
+    bool written = false;
+    {
+        BusyCursor busy;
+        SuspendRedraw suspend(grid);
+        const QModelIndex remembered = grid->currentIndex();
+        for (int r = 0; r < dataRows; ++r) {
+            QVector<QVariant> line;
+            line.reserve(sourceColumns.size());
+            for (int c : sourceColumns)
+                line << dbv::text(cellValue(model, r, c));
+            data << line;
+        }
+        if (remembered.isValid())
+            grid->setCurrentIndex(remembered);
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+        written = WriteXlsFile(path, columns, data, &error);
+    }
+    if (!written) {
+        prompts().error(error);
+        return false;
+    }
+    prompts().openWithDesktop(path);
+    return true;
+}

@@ -1,0 +1,76 @@
+// Spreadsheet files: the Excel 2.x (BIFF2) file the lists export, a reader for that same
+// format, and the sheet reader the imports use (Excel 97-2003 through FreeXL, then BIFF2).
+#pragma once
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// How a column's values are written.
+enum class XlsKind { Text, Integer, Float, Other };
+
+struct XlsColumn {
+    QString title;
+    bool visible = true;
+    XlsKind kind = XlsKind::Text;
+};
+
+// Writes BIFF2 records to a device: BOF, FORMATCOUNT and the 22 FORMAT records on begin(),
+// cells, then EOF on end().
+class XlsWriter {
+public:
+    explicit XlsWriter(QIODevice *out) : m_out(out) {}
+    void begin();
+    void label(int row, int col, const QString &text);
+    // Holds the low 16 bits of value (70000 is written as 4464).
+    void integer(int row, int col, qint64 value);
+    void number(int row, int col, double value);
+    void end();
+    bool failed() const { return m_failed; }
+
+    // The number format texts written after FORMATCOUNT, in order.
+    static const QStringList &formats();
+    // The GBK bytes of a LABEL's text, cut at a character boundary to at most 255 bytes.
+    static QByteArray labelBytes(const QString &text);
+
+private:
+    void record(quint16 number, const QByteArray &data);
+    QByteArray cellHead(int row, int col) const;
+    QIODevice *m_out;
+    bool m_failed = false;
+};
+
+// Writes a whole sheet: header row 0 with the visible columns' titles at their own column
+// index (hidden columns leave their index empty), then rows[r] at row r + 1. A null value
+// of a number column leaves its cell empty. Returns false with *error set when the file
+// cannot be written.
+bool WriteXlsFile(const QString &path, const QList<XlsColumn> &columns,
+                  const QList<QVector<QVariant>> &rows, QString *error = nullptr);
+
+// Value of one cell in a BIFF2 stream: a QString for LABEL, int for INTEGER, double for NUMBER.
+struct XlsCell {
+    int row = 0;
+    int col = 0;
+    QVariant value;
+};
+
+// Reads the cells of a BIFF2 stream in file order; false when it does not start with a BIFF2
+// BOF record or a record runs past the end.
+bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error = nullptr);
+
+// The first worksheet of an .xls file as trimmed texts, by column and row (both from 0).
+class XlsSheet {
+public:
+    bool open(const QString &path, QString *error = nullptr);
+    int rowCount() const { return m_cells.size(); }
+    int columnCount() const { return m_columns; }
+    QString cell(int col, int row) const;
+
+private:
+    bool openFreeXl(const QString &path);
+    bool openBiff2(const QString &path);
+    QVector<QStringList> m_cells;  // [row][col]
+    int m_columns = 0;
+};
