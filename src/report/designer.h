@@ -1,0 +1,118 @@
+// 报表设计: the template designer — bands and items on a page canvas, add/move/resize/delete,
+// a property panel, a field picker over the print data sets, undo/redo, preview and save.
+#pragma once
+#include "report/reportdata.h"
+#include "report/reportmodel.h"
+
+#include <QDialog>
+#include <QUndoStack>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTreeWidget;
+class TReportDesigner;
+
+// The page canvas: bands stacked from top to bottom, each with its caption strip.
+class TDesignCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDesignCanvas(TReportDesigner *designer);
+    double scale() const { return m_scale; } // px per mm
+    void setScale(double s);
+    QSize sizeHint() const override;
+    // Canvas geometry of a band's area (below its caption) and of an item.
+    QRectF bandArea(int band) const;
+    QRectF itemRect(int band, int item) const;
+    static constexpr int kCaption = 16;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    enum Drag { None, MoveItem, SizeItem, SizeBand };
+    TReportDesigner *m_d;
+    double m_scale = 3.2;
+    Drag m_drag = None;
+    QPointF m_start;
+    rpt::Template m_before;
+};
+
+class TReportDesigner : public QDialog {
+    Q_OBJECT
+public:
+    // file: where "保存" writes; t: the template to edit.
+    TReportDesigner(const QString &file, const rpt::Template &t, QWidget *parent = nullptr);
+
+    // Field picker and preview data; by default the print tables of dbhouse.
+    void setDataSource(rpt::DataSource *source);
+
+    const rpt::Template &templ() const { return m_t; }
+    int selectedBand() const { return m_band; }
+    int selectedItem() const { return m_item; }
+    void select(int band, int item = -1);
+    QUndoStack *undoStack() { return &m_undo; }
+    bool savedOnce() const { return m_saved; }
+    const rpt::Template &savedTemplate() const { return m_savedTemplate; }
+
+    // Every change goes through here: one undo step from the current template to t.
+    void change(const rpt::Template &t, const QString &what);
+    // Sets the template without an undo step (undo/redo themselves).
+    void setTemplate(const rpt::Template &t);
+
+    void addBand(rpt::BandKind kind);
+    void addItem(rpt::ItemKind kind);
+    void deleteSelected();
+    void moveBand(int delta);
+    // Moves/resizes the selected item to r (mm, band coordinates), snapped to 0.5 mm.
+    void setItemRect(const QRectF &r);
+    void insertField(const QString &dataSet, const QString &field);
+    bool save();
+    void preview();
+    static double snap(double mm) { return std::round(mm * 2) / 2; }
+
+private:
+    void buildPanel();
+    void loadPanel();
+    void applyPanel();
+    void fillFields();
+    void updateTitle();
+    QWidget *m_bandPanel = nullptr, *m_itemPanel = nullptr, *m_pagePanel = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QString m_file;
+    rpt::Template m_t;
+    rpt::Template m_savedTemplate;
+    bool m_saved = false;
+    int m_band = -1, m_item = -1;
+    bool m_loading = false;
+    QUndoStack m_undo;
+    TDesignCanvas *m_canvas = nullptr;
+    rpt::DataSource *m_source = nullptr;
+    std::unique_ptr<rpt::DataSource> m_session;
+    QTreeWidget *m_fields = nullptr;
+    // property panel
+    QLineEdit *edName = nullptr;
+    QPlainTextEdit *edText = nullptr;
+    QFontComboBox *cbFont = nullptr;
+    QDoubleSpinBox *sbSize = nullptr, *sbX = nullptr, *sbY = nullptr, *sbW = nullptr, *sbH = nullptr, *sbLine = nullptr;
+    QCheckBox *chBold = nullptr, *chWrap = nullptr, *chGrow = nullptr;
+    QCheckBox *chBorder[4] = {};
+    QComboBox *cbAlign = nullptr, *cbVAlign = nullptr;
+    QDoubleSpinBox *sbBandHeight = nullptr;
+    QComboBox *cbDataSet = nullptr;
+    QLineEdit *edCondition = nullptr;
+    QCheckBox *chRepeat = nullptr, *chNewPage = nullptr;
+    QDoubleSpinBox *sbPageW = nullptr, *sbPageH = nullptr, *sbML = nullptr, *sbMT = nullptr, *sbMR = nullptr, *sbMB = nullptr;
+    QCheckBox *chLandscape = nullptr;
+    QLineEdit *edTitle = nullptr;
+
+    friend class TDesignCanvas;
+};

@@ -1,0 +1,201 @@
+// 打印预览: preview of a prepared report with printing and export.
+#include "report/preview.h"
+
+#include "report/reportpainter.h"
+#include "report/treport.h"
+#include "shell/prompts.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TReportPreview::TReportPreview(const rpt::Prepared &prep, QWidget *parent) : QDialog(parent), m_prep(prep)
+{
+    setObjectName(QStringLiteral("TReportPreview"));
+    setWindowTitle(prep.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + prep.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1000, 720);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbPreview"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto act = [&](const char *name, const QString &text, auto slot, const QKeySequence &key = {}) {
+        QAction *a = bar->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    act("acZoomIn", QStringLiteral("放大"), &TReportPreview::zoomIn, QKeySequence::ZoomIn);
+    act("acZoomOut", QStringLiteral("缩小"), &TReportPreview::zoomOut, QKeySequence::ZoomOut);
+    act("acFitWidth", QStringLiteral("页宽"), &TReportPreview::fitWidth);
+    act("acFitPage", QStringLiteral("整页"), &TReportPreview::fitPage);
+    m_zoomLabel = new QLabel(bar);
+    m_zoomLabel->setMinimumWidth(50);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_zoomLabel);
+    bar->addSeparator();
+    act("acFirst", QStringLiteral("首页"), [this] { goToPage(1); }, QKeySequence(Qt::Key_Home));
+    act("acPrior", QStringLiteral("上页"), [this] { goToPage(m_page - 1); }, QKeySequence(Qt::Key_PageUp));
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setObjectName(QStringLiteral("sbPage"));
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    bar->addWidget(m_pageBox);
+    m_pagesLabel = new QLabel(bar);
+    bar->addWidget(m_pagesLabel);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { goToPage(v); });
+    act("acNext", QStringLiteral("下页"), [this] { goToPage(m_page + 1); }, QKeySequence(Qt::Key_PageDown));
+    act("acLast", QStringLiteral("末页"), [this] { goToPage(pageCount()); }, QKeySequence(Qt::Key_End));
+    bar->addSeparator();
+    act("acPrint", QStringLiteral("打印"), &TReportPreview::printReport, QKeySequence::Print);
+    act("acPageSetup", QStringLiteral("页面设置"), &TReportPreview::pageSetup);
+    act("acPdf", QStringLiteral("导出PDF"), &TReportPreview::exportPdf);
+    act("acPng", QStringLiteral("导出图片"), &TReportPreview::exportPng);
+    bar->addSeparator();
+    act("acClose", QStringLiteral("关闭"), &QDialog::reject);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("saPage"));
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_canvas = new QLabel;
+    m_canvas->setObjectName(QStringLiteral("lbPage"));
+    m_scroll->setWidget(m_canvas);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(bar);
+    lay->addWidget(m_scroll, 1);
+    fitWidth();
+}
+
+void TReportPreview::goToPage(int page)
+{
+    page = std::clamp(page, 1, std::max(1, pageCount()));
+    if (page == m_page && m_pageBox->value() == page && !m_canvas->pixmap().isNull())
+        return;
+    m_page = page;
+    render();
+}
+
+void TReportPreview::zoomIn()
+{
+    m_fitWidth = false;
+    m_zoom = std::min(4.0, m_zoom * 1.25);
+    render();
+}
+
+void TReportPreview::zoomOut()
+{
+    m_fitWidth = false;
+    m_zoom = std::max(0.25, m_zoom / 1.25);
+    render();
+}
+
+void TReportPreview::fitWidth()
+{
+    m_fitWidth = true;
+    const double avail = std::max(200, m_scroll->viewport()->width() - 24);
+    m_zoom = avail / (m_prep.page.size().width() / 25.4 * 96.0);
+    render();
+}
+
+void TReportPreview::fitPage()
+{
+    m_fitWidth = false;
+    const QSizeF s = m_prep.page.size();
+    const double zw = std::max(200, m_scroll->viewport()->width() - 24) / (s.width() / 25.4 * 96.0);
+    const double zh = std::max(150, m_scroll->viewport()->height() - 24) / (s.height() / 25.4 * 96.0);
+    m_zoom = std::min(zw, zh);
+    render();
+}
+
+void TReportPreview::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (m_fitWidth && m_canvas)
+        fitWidth();
+}
+
+void TReportPreview::render()
+{
+    m_pageBox->blockSignals(true);
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    m_pageBox->setValue(m_page);
+    m_pageBox->blockSignals(false);
+    m_pagesLabel->setText(QStringLiteral(" / 共 %1 页 ").arg(pageCount()));
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+    if (m_prep.pages.isEmpty()) {
+        m_canvas->clear();
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    QImage img = rpt::renderPage(m_prep.pages.at(m_page - 1), 96.0 * m_zoom * ratio);
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(ratio);
+    m_canvas->setPixmap(pm);
+    m_canvas->resize(pm.deviceIndependentSize().toSize());
+}
+
+void TReportPreview::printReport()
+{
+    printPreparedWithDialog(m_prep, this);
+}
+
+void TReportPreview::pageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    rpt::setupDevice(&printer, m_prep.page);
+    QPageSetupDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    if (prompts().runModal(&dialog) != QDialog::Accepted)
+        return;
+    const QPageLayout layout = printer.pageLayout();
+    rpt::PageSpec spec = m_prep.page;
+    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+    spec.width = qRound(size.width() * 10) / 10.0;
+    spec.height = qRound(size.height() * 10) / 10.0;
+    spec.landscape = layout.orientation() == QPageLayout::Landscape;
+    if (m_repaginate) {
+        m_prep = m_repaginate(spec);
+    } else {
+        m_prep.page = spec;
+        for (rpt::Page &p : m_prep.pages)
+            p.size = spec.size();
+    }
+    m_page = std::min(m_page, std::max(1, pageCount()));
+    m_fitWidth ? fitWidth() : render();
+}
+
+void TReportPreview::exportPdf()
+{
+    QString file = prompts().saveFile(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    QString error;
+    if (!rpt::exportPdf(m_prep, file, &error))
+        prompts().message(error);
+}
+
+void TReportPreview::exportPng()
+{
+    QString file = prompts().saveFile(QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        file += QStringLiteral(".png");
+    QString error;
+    if (!rpt::exportPng(m_prep, file, 150, &error))
+        prompts().message(error);
+}

@@ -1,0 +1,167 @@
+#include "report/treport.h"
+
+#include "report/designer.h"
+#include "report/preview.h"
+#include "report/reportpainter.h"
+#include "shell/dbware.h"
+#include "shell/prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+
+TReport::TReport(QObject *parent) : QObject(parent) {}
+TReport::~TReport() = default;
+
+void TReport::setProgramDir(const QString &dir)
+{
+    m_dir = dir;
+}
+
+QString TReport::programDir() const
+{
+    return m_dir.isEmpty() ? QCoreApplication::applicationDirPath() : m_dir;
+}
+
+QString TReport::templateFile(const QString &name) const
+{
+    return QDir(programDir()).filePath(QStringLiteral("report/") + name + QStringLiteral(".xml"));
+}
+
+bool TReport::load(const QString &templateName)
+{
+    m_loaded = false;
+    m_dirty = true;
+    m_name = templateName;
+    m_template = rpt::Template();
+    QString error;
+    if (!rpt::Template::load(templateFile(templateName), &m_template, &error)) {
+        m_template = rpt::Template();
+        prompts().message(error);
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool TReport::setText(const QString &objectName, const QString &text)
+{
+    if (!m_loaded) {
+        prompts().message(QStringLiteral("没有载入报表模板，不能设置“%1”").arg(objectName));
+        return false;
+    }
+    rpt::Item *item = m_template.findText(objectName);
+    if (!item) {
+        prompts().message(QStringLiteral("报表模板%1中没有名为“%2”的文本对象").arg(m_name, objectName));
+        return false;
+    }
+    item->text = text;
+    m_dirty = true;
+    return true;
+}
+
+rpt::DataSource *TReport::source()
+{
+    if (m_source)
+        return m_source;
+    if (!m_session)
+        m_session = std::make_unique<rpt::SessionSource>(dbhouse);
+    return m_session.get();
+}
+
+bool TReport::prepare()
+{
+    if (!m_loaded) {
+        prompts().message(QStringLiteral("没有载入报表模板，不能打印"));
+        return false;
+    }
+    if (!m_source && (!dbhouse || !dbhouse->isOpen())) {
+        prompts().message(QStringLiteral("数据库没有打开，不能打印"));
+        return false;
+    }
+    try {
+        m_prepared = rpt::prepareReport(m_template, source());
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void TReport::showPreview(QWidget *parent)
+{
+    if (m_dirty && !prepare())
+        return;
+    TReportPreview preview(m_prepared, parent);
+    preview.setRepaginate([this](const rpt::PageSpec &page) {
+        m_template.page = page;
+        prepare();
+        return m_prepared;
+    });
+    prompts().runModal(&preview);
+}
+
+bool TReport::printWithDialog(QWidget *parent)
+{
+    if (m_dirty && !prepare())
+        return false;
+    return printPreparedWithDialog(m_prepared, parent);
+}
+
+bool TReport::exportPdf(const QString &file)
+{
+    if (m_dirty && !prepare())
+        return false;
+    QString error;
+    if (!rpt::exportPdf(m_prepared, file, &error)) {
+        prompts().message(error);
+        return false;
+    }
+    return true;
+}
+
+void TReport::design(QWidget *parent)
+{
+    if (!m_loaded) {
+        prompts().message(QStringLiteral("没有载入报表模板，不能设计"));
+        return;
+    }
+    TReportDesigner designer(templateFile(m_name), m_template, parent);
+    if (m_source)
+        designer.setDataSource(m_source);
+    prompts().runModal(&designer);
+    if (designer.savedOnce()) {
+        m_template = designer.savedTemplate();
+        m_dirty = true;
+    }
+}
+
+bool printPreparedWithDialog(const rpt::Prepared &prep, QWidget *parent)
+{
+    if (prep.pages.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(prep.title);
+    rpt::setupDevice(&printer, prep.page);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    dialog.setMinMax(1, int(prep.pages.size()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (prompts().runModal(&dialog) != QDialog::Accepted)
+        return false;
+    // The dialog may have offered another paper; the document keeps its own.
+    rpt::setupDevice(&printer, prep.page);
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    if (!rpt::paintAll(&printer, prep, from, to)) {
+        prompts().message(QStringLiteral("打印机不能打印"));
+        return false;
+    }
+    return true;
+}

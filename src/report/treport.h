@@ -1,0 +1,66 @@
+// TReport: the report operations the windows use — load a template by name from report/ beside
+// the program, fill named text objects, prepare, preview, print after the print dialog, export,
+// and open the designer. Failures are told to the operator through prompts(); nothing throws.
+#pragma once
+#include "report/reportdata.h"
+#include "report/reportmodel.h"
+#include "report/reportprepare.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+class TReport : public QObject {
+    Q_OBJECT
+public:
+    explicit TReport(QObject *parent = nullptr);
+    ~TReport() override;
+
+    // The folder holding report/; QCoreApplication::applicationDirPath() unless set.
+    void setProgramDir(const QString &dir);
+    QString programDir() const;
+    // <program folder>/report/<name>.xml
+    QString templateFile(const QString &name) const;
+
+    // Loads report/<name>.xml. A missing or unreadable file: message, false, nothing loaded.
+    bool load(const QString &templateName);
+    bool isLoaded() const { return m_loaded; }
+    QString templateName() const { return m_name; }
+    rpt::Template &templ() { return m_template; }
+
+    // Replaces the text of the named text object of the loaded template. No template loaded or
+    // no such object: message, false.
+    bool setText(const QString &objectName, const QString &text);
+
+    // Rows come from this source (not owned); by default from the print tables of dbhouse.
+    void setDataSource(rpt::DataSource *source) { m_source = source; }
+
+    // Lays out the pages. A database error is shown and gives false.
+    bool prepare();
+    const rpt::Prepared &prepared() const { return m_prepared; }
+
+    // Prepares (when not done since the last change) and shows the preview window, modal.
+    void showPreview(QWidget *parent = nullptr);
+    // Prepares, then prints after the print dialog; false when cancelled or failed.
+    bool printWithDialog(QWidget *parent = nullptr);
+    bool exportPdf(const QString &file);
+    // Opens the designer on the loaded template; what it saves is loaded again.
+    void design(QWidget *parent = nullptr);
+
+private:
+    rpt::DataSource *source();
+    QString m_dir;
+    QString m_name;
+    rpt::Template m_template;
+    bool m_loaded = false;
+    bool m_dirty = true;
+    rpt::Prepared m_prepared;
+    rpt::DataSource *m_source = nullptr;
+    std::unique_ptr<rpt::DataSource> m_session;
+};
+
+// Prints prepared pages after the print dialog (page size, orientation and margins set from the
+// template). False when the dialog is cancelled.
+bool printPreparedWithDialog(const rpt::Prepared &prep, QWidget *parent);
