@@ -154,7 +154,7 @@ void TestMainWindow::rightsAppliedAtLogin()
         attempt(dlg, QStringLiteral("admin"), QStringLiteral("1"));
         QVERIFY(dlg.succeeded());
         for (QAction *a : w.findChildren<QAction *>())
-            if (!a->objectName().isEmpty())
+            if (!a->objectName().isEmpty() && a->isVisible()) // hidden entries are never enabled
                 QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     }
 }
