@@ -57,8 +57,20 @@ char tableLetter(unsigned char lead, unsigned char trail)
 
 QString PinyinInitials(const QString &text)
 {
+    // Encode character by character so that one GBK lacks (an emoji) is dropped instead of
+    // turning into a '?' that would be kept.
     QStringEncoder encoder("GBK");
-    const QByteArray bytes = encoder.encode(text);
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QByteArray one = encoder.encode(QStringView(text).mid(i, len));
+        if (encoder.hasError())
+            encoder = QStringEncoder("GBK");  // the error state sticks; start afresh
+        else
+            bytes += one;
+        i += len - 1;
+    }
     QString out;
     const int n = bytes.size();
     for (int i = 0; i < n; ++i) {

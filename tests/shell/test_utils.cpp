@@ -154,6 +154,7 @@ void TestUtils::pinyinInitials_data()
     QTest::newRow("excluded punctuation") << " ',/;=\\_`{}|~" << "";
     QTest::newRow("kept punctuation") << "!\"#$%&()*+-.:<>?@[]^" << "!\"#$%&()*+-.:<>?@[]^";
     QTest::newRow("mixed") << "机油5W-40(壳牌)" << "jy5W-40(kp)";
+    QTest::newRow("no GBK form dropped") << QString::fromUtf8("车\U0001F600A") << "cA";
 }
 
 void TestUtils::pinyinInitials()
@@ -571,9 +572,13 @@ void TestUtils::dateFieldFillsAndMovesFocus()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QVERIFY(!button->isVisible());
+    next->setFocus();
+    QTRY_VERIFY(!button->isVisible());
     edit->setFocus();
     QTRY_VERIFY(button->isVisible());
+    button->setFocus();  // moving onto the button keeps it
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+    QVERIFY(button->isVisible());
     next->setFocus();
     QTRY_VERIFY(!button->isVisible());
 
@@ -589,10 +594,12 @@ void TestUtils::dateFieldFillsAndMovesFocus()
     });
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(edit->text(), QStringLiteral("2024-06-30"));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(next));
+    QTRY_COMPARE(window.focusWidget(), static_cast<QWidget *>(next));
     QVERIFY(!button->isVisible());
 
     // Cancelled from the button: the field keeps its text and the button hides.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
     QTRY_VERIFY(button->isVisible());
     fx->prompts.dialogHandlers.enqueue([](QDialog *) { return int(QDialog::Rejected); });
