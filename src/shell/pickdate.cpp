@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +42,7 @@ TBrDateForm::TBrDateForm(QWidget *parent, const QDate &start)
 
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     MonthCalendar1->setFirstDayOfWeek(Qt::Sunday);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setGridVisible(true);
@@ -167,6 +169,7 @@ void DateField::placeButton()
     const int h = m_field->height();
     const int w = std::max(36, m_button->fontMetrics().horizontalAdvance(QStringLiteral(">>>")) + 12);
     m_button->setGeometry(m_field->width() - w, 0, w, h);
+    m_field->setTextMargins(0, 0, w, 0);  // typed text never runs under the button
 }
 
 void DateField::focusChanged(QWidget *, QWidget *now)
