@@ -6,13 +6,13 @@ namespace dbv {
 
 QVariant date(const QDate &d)
 {
-    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType::fromType<QString>());
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
 }
 
 QVariant dateTime(const QDateTime &dt)
 {
     return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                        : QVariant(QMetaType::fromType<QString>());
+                        : QVariant();
 }
 
 QDate toDate(const QVariant &v)

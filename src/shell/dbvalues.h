@@ -7,7 +7,7 @@
 #include <QVariant>
 
 namespace dbv {
-// "yyyy-MM-dd"; a null date gives a null value.
+// "yyyy-MM-dd"; an invalid date gives an invalid QVariant, which binds NULL.
 QVariant date(const QDate &d);
 // "yyyy-MM-dd HH:mm:ss"; a null date-time gives a null value.
 QVariant dateTime(const QDateTime &dt);

@@ -58,12 +58,17 @@ void Query::setSql(const QString &sql)
 void Query::bind(const QString &param, const QVariant &value)
 {
     QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
+    // An empty text is stored and compared as empty text, never as NULL: a blank item number
+    // must still match itself. Only an invalid QVariant binds NULL.
+    const QVariant v = (value.typeId() == QMetaType::QString && value.toString().isNull())
+                           ? QVariant(QStringLiteral(""))
+                           : value;
     for (auto &b : m_binds)
         if (b.first == p) {
-            b.second = value;
+            b.second = v;
             return;
         }
-    m_binds.append({p, value});
+    m_binds.append({p, v});
 }
 
 QSqlQuery Query::prepared()

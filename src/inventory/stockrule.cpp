@@ -1,0 +1,103 @@
+#include "stockrule.h"
+
+#include "shell/dbware.h"
+
+namespace {
+void bindKey(Query &q, const ItemKey &k)
+{
+    q.bind(QStringLiteral("spbh"), k.spbh);
+    q.bind(QStringLiteral("spmc"), k.spmc);
+    q.bind(QStringLiteral("xhgg"), k.xhgg);
+}
+} // namespace
+
+namespace stock {
+
+void change(Tdbhouse *house, const ItemKey &key, double dQty, double dValue, bool productsOnly)
+{
+    Query &q = house->q(QStringLiteral("qup"));
+    if (productsOnly) {
+        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
+        q.add(QStringLiteral(" and lb= :lb "));
+        q.bind(QStringLiteral("lb"), kProduct);
+    } else {
+        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
+    }
+    q.bind(QStringLiteral("t0"), dQty);
+    q.bind(QStringLiteral("t1"), dValue);
+    bindKey(q, key);
+    q.exec();
+}
+
+void set(Tdbhouse *house, const ItemKey &key, double qty, double value)
+{
+    Query &q = house->q(QStringLiteral("qup"));
+    q.setSql(QStringLiteral("update jf_kcb set kcsl= :sl,kcje= :je  where spmc= :spmc and spbh= :spbh  and xhgg= :xhgg "));
+    q.bind(QStringLiteral("sl"), qty);
+    q.bind(QStringLiteral("je"), value);
+    bindKey(q, key);
+    q.exec();
+}
+
+double catalogueCost(Tdbhouse *house, const ItemKey &key)
+{
+    Query &q = house->q(QStringLiteral("qxy"));
+    q.setSql(QStringLiteral("select jhdj from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
+    bindKey(q, key);
+    q.open();
+    const double cost = q.num(QStringLiteral("jhdj"));
+    q.close();
+    return cost;
+}
+
+bool level(Tdbhouse *house, const ItemKey &key, double *qty, double *value)
+{
+    Query &q = house->q(QStringLiteral("qxy"));
+    q.setSql(QStringLiteral("select kcsl, kcje from jf_kcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
+    bindKey(q, key);
+    q.open();
+    const bool found = !q.isEmpty();
+    if (qty)
+        *qty = q.num(QStringLiteral("kcsl"));
+    if (value)
+        *value = q.num(QStringLiteral("kcje"));
+    q.close();
+    return found;
+}
+
+bool hasRow(Tdbhouse *house, const ItemKey &key)
+{
+    return level(house, key, nullptr, nullptr);
+}
+
+void createRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QString &lb, double qty, double value)
+{
+    Query &q = house->q(QStringLiteral("qins"));
+    q.setSql(QStringLiteral("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc,xhgg,lb)"));
+    q.add(QStringLiteral(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc,:xhgg,:lb)"));
+    bindKey(q, key);
+    q.bind(QStringLiteral("dw"), dw);
+    q.bind(QStringLiteral("kcsl"), qty);
+    q.bind(QStringLiteral("kcje"), value);
+    q.bind(QStringLiteral("ckmc"), QString(""));
+    q.bind(QStringLiteral("lb"), lb);
+    q.exec();
+}
+
+void deleteRow(Tdbhouse *house, const ItemKey &key)
+{
+    Query &q = house->q(QStringLiteral("qdel"));
+    q.setSql(QStringLiteral("delete from jf_kcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
+    bindKey(q, key);
+    q.exec();
+}
+
+void replaceRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QString &lb, double qty, double value)
+{
+    house->transact([&] {
+        deleteRow(house, key);
+        createRow(house, key, dw, lb, qty, value);
+    });
+}
+
+} // namespace stock
