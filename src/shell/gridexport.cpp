@@ -203,12 +203,16 @@ bool ExportGridToExcel(QTableView *grid)
     if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
         path += QStringLiteral(".xls");
 
+    // Numbers go in as number cells holding the full value (a workbook sums them); every
+    // other field as its text, so codes such as "007" keep their zeros.
+    const QList<XlsKind> kinds = columnKinds(model, rows);
     QList<XlsColumn> columns;
     QList<int> sourceColumns;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
-        columns << XlsColumn{columnTitle(model, c), true, XlsKind::Text};
+        const bool numeric = kinds[c] == XlsKind::Integer || kinds[c] == XlsKind::Float;
+        columns << XlsColumn{columnTitle(model, c), true, numeric ? XlsKind::Float : XlsKind::Text};
         sourceColumns << c;
     }
     // The header takes the first of the workbook's 65536 rows.
@@ -224,8 +228,16 @@ bool ExportGridToExcel(QTableView *grid)
         for (int r = 0; r < dataRows; ++r) {
             QVector<QVariant> line;
             line.reserve(sourceColumns.size());
-            for (int c : sourceColumns)
-                line << dbv::text(cellValue(model, r, c));
+            for (int i = 0; i < sourceColumns.size(); ++i) {
+                const QVariant v = cellValue(model, r, sourceColumns[i]);
+                if (columns[i].kind == XlsKind::Float) {
+                    bool ok = false;
+                    const double d = v.toDouble(&ok);
+                    line << (ok ? QVariant(d) : QVariant());  // null stays an empty cell
+                } else {
+                    line << dbv::text(v);
+                }
+            }
             data << line;
         }
         if (remembered.isValid())

@@ -10,6 +10,7 @@ class QTableView;
 void ExportGridToXls(QTableView *grid);
 
 // Writes the grid's visible columns, packed from the first column, to a new .xls workbook
-// (header row, at most 65535 data rows) and opens it. False when the operator stopped or the
-// file could not be written; true otherwise (a cancelled save dialog included).
+// (header row, at most 65535 data rows; numeric fields as number cells, the rest as text) and
+// opens it. False when the operator stopped or the file could not be written; true otherwise
+// (a cancelled save dialog included).
 bool ExportGridToExcel(QTableView *grid);

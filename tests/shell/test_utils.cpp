@@ -377,6 +377,10 @@ void TestUtils::exportGridToExcelPacksVisibleColumns()
     QCOMPARE(sheet.cell(1, 1), QStringLiteral("70000"));  // full value as text, not 16 bits
     QCOMPARE(sheet.cell(0, 2), QString());
     QCOMPARE(sheet.cell(1, 2), QStringLiteral("1.5"));
+    // Amounts are number cells with their full value; texts stay text.
+    const auto cells = cellsOf(path + QStringLiteral(".xls"));
+    QCOMPARE(cells.value({1, 1}), QVariant(70000.0));
+    QCOMPARE(cells.value({1, 0}), QVariant(QStringLiteral("张三")));
 }
 
 void TestUtils::exportGridToExcelRefusals()
