@@ -18,6 +18,9 @@
 
 namespace {
 
+// A sheet holds 65536 rows; the header takes the first.
+constexpr int kMaxXlsDataRows = 65535;
+
 XlsKind kindOfType(int typeId)
 {
     switch (typeId) {
@@ -112,9 +115,12 @@ void ExportGridToXls(QTableView *grid)
     if (!model)
         return;
     fetchAll(model);
-    const int rows = model->rowCount();
-    if (rows == 0)
+    const int allRows = model->rowCount();
+    if (allRows == 0)
         return;
+    // Row numbers of the file are 16 bits: rows past 65535 would wrap onto the header and the
+    // first rows, so they are left out and the operator is told.
+    const int rows = std::min(allRows, kMaxXlsDataRows);
 
     QString path = prompts().saveFile(QStringLiteral("导出Excel"),
                                       QStringLiteral("Excel files (*.xls) | *.xls"));
@@ -177,6 +183,8 @@ void ExportGridToXls(QTableView *grid)
             return;
         }
     }
+    if (rows < allRows)
+        prompts().message(QStringLiteral("数据共%1行，超过了Excel文件的容量，只导出了前%2行。").arg(allRows).arg(rows));
     prompts().message(QStringLiteral("数据导出完毕！"));
     prompts().openWithDesktop(QFileInfo(path).absolutePath());
 }
@@ -215,8 +223,7 @@ bool ExportGridToExcel(QTableView *grid)
         columns << XlsColumn{columnTitle(model, c), true, numeric ? XlsKind::Float : XlsKind::Text};
         sourceColumns << c;
     }
-    // The header takes the first of the workbook's 65536 rows.
-    const int dataRows = std::min(rows, 65535);
+    const int dataRows = std::min(rows, kMaxXlsDataRows);
     QList<QVector<QVariant>> data;
     data.reserve(dataRows);
     QString error;

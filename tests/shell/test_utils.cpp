@@ -93,7 +93,7 @@ private slots:
     void exportGridToXlsEmptyGridDoesNothing();
     void exportGridToExcelPacksVisibleColumns();
     void exportGridToExcelRefusals();
-    void exportGridToExcelLimitsRows();
+    void exportsLimitRows();
     void sheetReadsExcel97();
     void sheetReadsOwnExport();
     void sheetRefusesOtherFiles();
@@ -420,7 +420,7 @@ void TestUtils::exportGridToExcelRefusals()
     QCOMPARE(fx->prompts.shown.size(), 1);
 }
 
-void TestUtils::exportGridToExcelLimitsRows()
+void TestUtils::exportsLimitRows()
 {
     QStandardItemModel model(70000, 1);
     model.setHorizontalHeaderLabels({QStringLiteral("序号")});
@@ -446,6 +446,19 @@ void TestUtils::exportGridToExcelLimitsRows()
     QCOMPARE(sheet.rowCount(), 65536);
     QCOMPARE(sheet.cell(0, 0), QStringLiteral("序号"));
     QCOMPARE(sheet.cell(0, 65535), QStringLiteral("65535"));
+
+    // The direct export cannot number rows past 65535 either: it stops there and says so
+    // instead of wrapping onto the header.
+    fx->prompts.clearShown();
+    fx->prompts.fileAnswers.enqueue(tmpFile(QStringLiteral("direct.xls")));
+    ExportGridToXls(&grid);
+    QCOMPARE(fx->prompts.shown,
+             QStringList({QStringLiteral("数据共70000行，超过了Excel文件的容量，只导出了前65535行。"),
+                          QStringLiteral("数据导出完毕！")}));
+    const auto cells = cellsOf(tmpFile(QStringLiteral("direct.xls")));
+    QCOMPARE(cells.value({0, 0}), QVariant(QStringLiteral("序号")));
+    QCOMPARE(cells.value({65535, 0}), QVariant(65535));
+    QCOMPARE(cells.size(), 65536);
 }
 
 void TestUtils::sheetReadsExcel97()
