@@ -1,0 +1,74 @@
+// Renders the program's windows offscreen into PNG files for looking at them:
+//   qinghe-shots <output folder>
+// Uses a temporary program folder with a fresh delivered database.
+#include "admin/login.h"
+#include "admin/register.h"
+#include "shell/dbware.h"
+#include "shell/look.h"
+#include "shell/main.h"
+#include "shell/tglobal.h"
+#include "store/schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+void save(QWidget *w, const QString &file)
+{
+    w->grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyLook(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QDir().mkpath(out);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/程序/");
+    QString error;
+    if (!schema::createDeliveredDatabase(dir + QStringLiteral("dat/kqtdemo.mdb"), QStringLiteral("1"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    TFormmain::setProgramDir(dir);
+    global = new TGlobal(dir + QStringLiteral("qinghe.ini"));
+    dbhouse = new Tdbhouse;
+    auto *frame = new TFormmain;
+    Formmain = frame;
+    registerAdminWindows(frame);
+    frame->resize(1366, 768);
+    frame->firstShow();
+    frame->timer1()->stop();
+
+    Tloginfm login(frame);
+    login.show();
+    save(&login, out + QStringLiteral("/login.png"));
+    login.Edit2->setText(QStringLiteral("1"));
+    login.BitBtn1Click();
+
+    frame->show();
+    QApplication::processEvents();
+    save(frame, out + QStringLiteral("/main.png"));
+    for (const char *g : {"m_jcsjgl", "m_rccl", "m_sjtj"}) {
+        QMenu *m = frame->group(QString::fromLatin1(g));
+        m->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        save(m, out + QStringLiteral("/menu_%1.png").arg(QString::fromLatin1(g)));
+        m->hide();
+    }
+    frame->closeChildren();
+    delete frame;
+    delete dbhouse;
+    global->strautopath.clear();
+    return 0;
+}
