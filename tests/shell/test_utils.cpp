@@ -566,6 +566,27 @@ void TestUtils::datePickerMovesAndReturnsDate()
     QCOMPARE(fx->prompts.runModal(&modal), int(QDialog::Accepted));
     QCOMPARE(modal.date(), QDate(2023, 6, 15));
 
+    // A double click on a day chooses it.
+    fx->prompts.dialogHandlers.enqueue([](QDialog *d) {
+        auto *f = static_cast<TBrDateForm *>(d);
+        auto *view = f->MonthCalendar1->findChild<QAbstractItemView *>();
+        if (!view)
+            return int(QDialog::Rejected);
+        const QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->data(m->index(r, c)).toString() == QStringLiteral("20")) {
+                    const QPoint at = view->visualRect(m->index(r, c)).center();
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);  // first click selects
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                    return f->result();
+                }
+        return int(QDialog::Rejected);
+    });
+    TBrDateForm dbl(nullptr, QDate(2023, 6, 15));
+    QCOMPARE(fx->prompts.runModal(&dbl), int(QDialog::Accepted));
+    QCOMPARE(dbl.date(), QDate(2023, 6, 20));
+
     // Esc closes without a date.
     fx->prompts.dialogHandlers.enqueue([](QDialog *d) {
         QTest::keyClick(d, Qt::Key_Escape);
