@@ -13,6 +13,26 @@
 namespace {
 Prompts *g_prompts = nullptr;
 
+// Filters arrive as "description|pattern|description|pattern" (a pattern list after each
+// description); Qt wants "description (pattern);;...". A filter already in Qt's form passes.
+QString qtFilter(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts.at(i).trimmed();
+        const QString pattern = parts.at(i + 1).trimmed();
+        if (!desc.contains(QLatin1Char('(')))
+            desc += QStringLiteral(" (%1)").arg(pattern);
+        else
+            desc = desc.left(desc.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (%1)").arg(QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        out << desc;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 QWidget *parentWindow()
 {
     QWidget *w = QApplication::activeModalWidget();
@@ -64,12 +84,12 @@ bool DesktopPrompts::question(const QString &text, const QString &title)
 
 QString DesktopPrompts::openFile(const QString &caption, const QString &filter, const QString &dir)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(parentWindow(), caption, dir, qtFilter(filter));
 }
 
 QString DesktopPrompts::saveFile(const QString &caption, const QString &filter, const QString &dir)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, dir, filter, nullptr,
+    return QFileDialog::getSaveFileName(parentWindow(), caption, dir, qtFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
