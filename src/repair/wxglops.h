@@ -1,0 +1,134 @@
+// Repair order operations: saving (new and resave) and deleting an order with its stock moves,
+// receipts, customer register row and reported items; the scratch tables of the editor (blank
+// lines, clean-up, loading a stored order); the labour line entry and its commission.
+// No widgets here: the editor hands in the texts of its fields and reads results back.
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+class Tdbhouse;
+
+namespace repair {
+
+// The header of an order as the editor shows it: texts exactly as typed, times from the
+// time-of-day pickers.
+struct OrderHeader {
+    QString djh;   // 维修单号
+    QString drq;   // 填单日期
+    QString khmc;  // 客户名称/司机
+    QString khdh;  // 电话
+    QString khdz;  // 地址
+    QString wxsj;  // 维修时间 (date part)
+    QTime wxsjTime;
+    QString jcsj;  // 承诺交车时间 (date part; may be empty)
+    QTime jcsjTime;
+    QString wgsj;  // 完工时间 (date part; may be empty)
+    QTime wgsjTime;
+    QString cx;    // 车型
+    QString cjh;   // 车架号
+    QString cphm;  // 车牌号
+    QString fdjh;  // 发动机号
+    QString gmrq;  // 购车日期 (may be empty)
+    QString xxlc;  // 公里数
+    QString wxlb;  // 维修类别
+    QString yhje;  // 优惠金额
+    QString zje;   // 合计金额
+    QString fkje;  // 本次已收款金额
+    QString yjje;  // 预计费用
+    QString zjez;  // total before discount
+    QString bzsm;  // 备注说明
+    QString bxxm;  // 报修项目
+};
+
+// The header converted for writing; built by convertHeader.
+struct OrderValues {
+    QString djh, khmc, khdh, khdz, cx, cjh, cphm, fdjh, xxlc, wxlb, bzsm, bxxm, gmrqText;
+    QDate drq;
+    QDate gmrq;          // invalid when empty
+    QDateTime wxsj;
+    QDateTime jcsj;      // invalid when empty
+    QDateTime wgsj;      // invalid when empty
+    double yhje = 0, zje = 0, fkje = 0, yjje = 0, zjez = 0;
+};
+
+struct LabourLine {
+    QString wxmc, bzmc, zmlb;
+    double gsje = 0, ssje = 0, tcbl = 0, tcje = 0;
+};
+
+struct PartsLine {
+    QString spbh, spmc, xhgg, dw, lb, zmlb;
+    double sl = 0, dj = 0, je = 0, jhdj = 0;
+};
+
+// Converts every value of the header; on a bad value returns false and *error names the field.
+// Empty money fields count as 0; the form date and the repair time are required.
+bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error);
+// Dates as the editor's fields hold them (yyyy-MM-dd; yyyy-M-d and yyyy/M/d are taken too).
+QDate parseDate(const QString &text);
+
+// The lines now in the scratch tables, in grid order. A number that is not a number throws
+// DbError naming the line and the column. Blank parts lines are read too; clean them up first.
+QList<LabourLine> scratchLabourLines(Tdbhouse *house);
+QList<PartsLine> scratchPartsLines(Tdbhouse *house);
+
+// Whether repair orders move stock at all: the stock-rule setting strsffk is "否".
+bool ordersMoveStock();
+
+struct SaveResult {
+    bool resaved = false;   // the number was stored before
+    double fkje = 0;        // received so far (sum of the order's receipts)
+    double qkje = 0;        // outstanding
+    QString newReceipt;     // number of the receipt written by this save, empty for none
+};
+
+// Writes the order in one transaction: a stored order of the same number is taken apart first
+// (its stock given back, its header and lines deleted), then the header and lines are written,
+// stock taken, the receipt recorded, the amounts received and outstanding set, the customer
+// register and the reported-items list brought up to date. Throws DbError (nothing written)
+// on a bad value or a failed statement. czy: operator name; dm: operator code (receipts);
+// userid: operator number (receipt numbers).
+SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<LabourLine> &labour,
+                     const QList<PartsLine> &parts, const QString &czy, const QString &dm, const QString &userid);
+
+// Deletes the stored order djh in one transaction: stock given back, return visits, header,
+// lines and receipts removed. A number without a stored order changes nothing.
+void deleteOrder(Tdbhouse *house, const QString &djh);
+
+// True when an order of this number is stored.
+bool orderExists(Tdbhouse *house, const QString &djh);
+
+// ---------------------------------------------------------------- scratch tables of the editor
+
+// Empties both scratch tables.
+void clearScratch(Tdbhouse *house);
+// Appends n blank parts lines: empty texts, no quantity, price or amount, cost 0.
+void appendBlankPartsLines(Tdbhouse *house, int n);
+// Removes every parts line without a name or without a non-zero quantity.
+void cleanUpBlankPartsLines(Tdbhouse *house);
+// Copies the stored lines of order djh into the scratch tables (after what is there).
+void copyOrderLinesToScratch(Tdbhouse *house, const QString &djh);
+
+// Sums of the scratch tables (0 when none).
+double scratchLabourSum(Tdbhouse *house);
+double scratchPartsSum(Tdbhouse *house);
+
+// ---------------------------------------------------------------- labour lines
+
+// Commission of a labour line: ratio percent of the charge, one decimal, ties to even.
+double commission(double charge, double ratioPercent);
+
+// The entry dialog's fields as typed.
+struct LabourEntry {
+    QString djh, wxmc, bzmc, zmlb;
+    QString gsje, ssje, tcbl, tcje;
+};
+enum class LabourSaveResult { Added, Changed, NameMissing, TeamMissing, BadValue };
+// Writes one labour line into wx_gsmxbbd, replacing the lines of the same name. All four
+// numbers are converted before anything is deleted; *message gets the text to show.
+LabourSaveResult saveLabourLine(Tdbhouse *house, const LabourEntry &entry, QString *message);
+
+} // namespace repair
