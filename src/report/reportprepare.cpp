@@ -164,6 +164,8 @@ QString formatValue(const QVariant &v, const QString &format)
     const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
     if (std::abs(d) < 0.5 * std::pow(10.0, -decimals))
         d = 0; // no "-0.00"
+    else // halves round away from zero as written (35.555 -> 35.56), not as stored in binary
+        d += std::copysign(std::abs(d) * 1e-12, d);
     QString text = QString::number(d, 'f', decimals);
     if (format.contains(QLatin1Char(','))) {
         const bool neg = text.startsWith(QLatin1Char('-'));
@@ -222,6 +224,14 @@ QString Preparer::eval(const QString &text)
                 out += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
             else
                 out += m.captured(0);
+            continue;
+        }
+        if (inner.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive)) {
+            // [SUM(ds.field):format]: total of the field over the rows printed so far
+            const int close = inner.indexOf(QLatin1Char(')'));
+            const QString key = inner.mid(4, close - 4).trimmed().toLower();
+            const int c = inner.indexOf(QLatin1Char(':'), close);
+            out += formatValue(m_sums.value(key), c < 0 ? QString() : inner.mid(c + 1));
             continue;
         }
         const int colon = inner.indexOf(QLatin1Char(':'));
@@ -412,6 +422,12 @@ void Preparer::runData(int bandIndex, const QVariant &linkValue)
         }
         m_current[ds] = r;
         m_line[ds] += 1;
+        for (auto f = r.begin(); f != r.end(); ++f) {
+            bool ok = false;
+            const double v = f.value().toDouble(&ok);
+            if (ok)
+                m_sums[ds.toLower() + QLatin1Char('.') + f.key()] += v;
+        }
         m_lineDataSet = ds;
         if (b.newPageAfter && n > 0 && !m_fresh) {
             finishPage();
@@ -440,6 +456,7 @@ Prepared Preparer::run()
     m_out.title = m_t.title;
     m_current.clear();
     m_line.clear();
+    m_sums.clear();
     m_unknown.clear();
     m_page = 0;
     // Top-level data sets stand on their first row from the start, so titles and page headers

@@ -88,6 +88,7 @@ private:
     bool m_pageHasData = false;
     QHash<QString, Row> m_current;     // current row per data set
     QHash<QString, int> m_line;        // running row number per data set
+    QHash<QString, double> m_sums;     // "ds.field" (lower case) -> total of the rows printed
     QList<int> m_activeHeaders;        // repeating data headers of the data bands running now
     QStringList m_unknown;
     int m_page = 0;
