@@ -1,0 +1,49 @@
+// 报修项目查询 — reported-item lookup: texts containing the typed text; "删除" removes one.
+#include "dcbxxm.h"
+
+#include "lookups.h"
+#include "shell/dbware.h"
+#include "shell/prompts.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormdcbxxm::TFormdcbxxm(QWidget *parent)
+    : TPickerForm(QStringLiteral("报修项目查询"), QStringLiteral("qzy"),
+                  {{QStringLiteral("bxxm"), QStringLiteral("报修项目")}},
+                  QStringLiteral("选择"), QStringLiteral("返回"), parent)
+{
+    Label1->setText(QStringLiteral("报修项目"));
+    Label2 = new QLabel(QStringLiteral("(支持模糊查询)"), GroupBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    conditions()->addWidget(Label2, 0, 2);
+    btnDelete = addButton(QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    connect(btnDelete, &QPushButton::clicked, this, &TFormdcbxxm::deleteCurrent);
+    setGridChooses(GridChooses::Never);
+    resize(620, 460);
+}
+
+void TFormdcbxxm::search()
+{
+    lookups::reportedItems(dbhouse, Edit1->text());
+}
+
+void TFormdcbxxm::deleteCurrent()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问")))
+        return;
+    Query &q = query();
+    try {
+        lookups::deleteReportedItem(dbhouse, q.modelValue(row, QStringLiteral("iid")).toLongLong());
+        q.openModel();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+    setCurrentRow(row);
+}

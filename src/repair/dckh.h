@@ -1,0 +1,12 @@
+// 客户信息查询 — customer lookup over qdckh.
+#pragma once
+#include "picker.h"
+
+class TFormdckh : public TPickerForm {
+    Q_OBJECT
+public:
+    explicit TFormdckh(QWidget *parent = nullptr);
+
+protected:
+    void search() override;
+};

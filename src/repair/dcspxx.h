@@ -1,0 +1,16 @@
+// 维修项目信息查询 — stocked product lookup over qdcspxx, with "新增商品".
+#pragma once
+#include "picker.h"
+
+class TFormdcspxx : public TPickerForm {
+    Q_OBJECT
+public:
+    explicit TFormdcspxx(QWidget *parent = nullptr);
+    QPushButton *btnAdd; // 新增商品
+
+protected:
+    void search() override;
+
+private:
+    void addGoods();
+};

@@ -1,0 +1,12 @@
+// 维修项目信息 — repair item lookup over qdcxm.
+#pragma once
+#include "picker.h"
+
+class TFormdcxm : public TPickerForm {
+    Q_OBJECT
+public:
+    explicit TFormdcxm(QWidget *parent = nullptr);
+
+protected:
+    void search() override;
+};

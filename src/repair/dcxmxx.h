@@ -1,0 +1,12 @@
+// 维修项目信息记录查询 — catalogue item lookup (all categories) over qdcspxx.
+#pragma once
+#include "picker.h"
+
+class TFormdcxmxx : public TPickerForm {
+    Q_OBJECT
+public:
+    explicit TFormdcxmxx(QWidget *parent = nullptr);
+
+protected:
+    void search() override;
+};

@@ -1,0 +1,128 @@
+// Searches of the lookup dialogs.
+#include "lookups.h"
+
+#include "inventory/stockrule.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+
+#include <QSqlQueryModel>
+
+namespace {
+int rows(Query &q)
+{
+    q.openModel();
+    return q.model()->rowCount();
+}
+
+QString contains(const QString &text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+QString startsWith(const QString &text)
+{
+    return text + QLatin1Char('%');
+}
+} // namespace
+
+namespace lookups {
+
+int customers(Tdbhouse *house, const QString &text)
+{
+    Query &q = house->q(QStringLiteral("qdckh"));
+    q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid"));
+    q.bind(QStringLiteral("khmc"), contains(text));
+    q.bind(QStringLiteral("khdh"), contains(text));
+    q.bind(QStringLiteral("cph"), contains(text));
+    return rows(q);
+}
+
+int repairItems(Tdbhouse *house, const QString &text)
+{
+    Query &q = house->q(QStringLiteral("qdcxm"));
+    q.setSql(QStringLiteral("select * from wx_wxxmb where wxmc like :wxmc order by wxmc "));
+    q.bind(QStringLiteral("wxmc"), contains(text));
+    return rows(q);
+}
+
+int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly)
+{
+    Query &q = house->q(QStringLiteral("qdcspxx"));
+    q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,"
+                            "jf_spmcb.jhdj,jf_spmcb.dj,jf_kcb.kcsl from jf_spmcb,jf_kcb where  "
+                            "jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
+    if (productsOnly) {
+        q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
+                             "or jf_spmcb.pyzjh like :pyzjh ) and jf_spmcb.lb= :lb order by jf_spmcb.spbh,jf_spmcb.spmc  "));
+        q.bind(QStringLiteral("lb"), stock::kProduct);
+    } else {
+        q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
+                             "or jf_spmcb.pyzjh like :pyzjh )  order by jf_spmcb.spbh,jf_spmcb.spmc  "));
+    }
+    q.bind(QStringLiteral("spbh"), startsWith(text));
+    q.bind(QStringLiteral("spmc"), contains(text));
+    q.bind(QStringLiteral("pyzjh"), contains(text));
+    return rows(q);
+}
+
+int repairOrders(Tdbhouse *house, const OrderFilter &f)
+{
+    Query &q = house->q(QStringLiteral("qwxcx"));
+    q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    q.bind(QStringLiteral("khmc"), startsWith(f.customer));
+    q.bind(QStringLiteral("khdh"), startsWith(f.customer));
+    if (f.from.isValid()) {
+        q.add(QStringLiteral(" and drq>= :rq0 "));
+        q.bind(QStringLiteral("rq0"), dbv::date(f.from));
+    }
+    if (f.to.isValid()) {
+        q.add(QStringLiteral(" and drq<= :rq1 "));
+        q.bind(QStringLiteral("rq1"), dbv::date(f.to));
+    }
+    if (!f.plate.isEmpty()) {
+        q.add(QStringLiteral(" and cphm= :cphm "));
+        q.bind(QStringLiteral("cphm"), f.plate);
+    }
+    if (!f.djh.isEmpty()) {
+        q.add(QStringLiteral(" and djh like :djh "));
+        q.bind(QStringLiteral("djh"), startsWith(f.djh));
+    }
+    q.add(QStringLiteral(" order by djh,drq "));
+    return rows(q);
+}
+
+int reportedItems(Tdbhouse *house, const QString &text)
+{
+    Query &q = house->q(QStringLiteral("qzy"));
+    q.setSql(QStringLiteral("select * from x_bxxmb where bxxm like :bxxm order by bxxm "));
+    q.bind(QStringLiteral("bxxm"), contains(text));
+    return rows(q);
+}
+
+void deleteReportedItem(Tdbhouse *house, qint64 iid)
+{
+    house->transact([&] {
+        Query &q = house->qdel();
+        q.setSql(QStringLiteral("delete from x_bxxmb where iid= :iid "));
+        q.bind(QStringLiteral("iid"), iid);
+        q.exec();
+    });
+}
+
+int stockItems(Tdbhouse *house, const QString &text, const QString &warehouse)
+{
+    Query &q = house->q(QStringLiteral("qdckc"));
+    q.setSql(QStringLiteral("select * from jf_kcb where (spbh like :spbh or spmc like :spmc)  "));
+    q.bind(QStringLiteral("spbh"), startsWith(text));
+    q.bind(QStringLiteral("spmc"), startsWith(text));
+    if (!warehouse.isEmpty()) {
+        q.add(QStringLiteral(" and ckmc= :ckmc  "));
+        q.bind(QStringLiteral("ckmc"), warehouse);
+    }
+    q.add(QStringLiteral(" and lb= :lb  "));
+    q.bind(QStringLiteral("lb"), stock::kProduct);
+    q.add(QStringLiteral(" order by spmc  "));
+    return rows(q);
+}
+
+} // namespace lookups

@@ -1,0 +1,40 @@
+// Searches of the lookup dialogs. Each one runs into its shared query object with openModel(),
+// so the grid of the dialog (and of any window sharing the object) shows the result; each
+// returns the number of rows found. Typed text is bound, never pasted into the statement.
+#pragma once
+#include <QDate>
+#include <QString>
+
+class Tdbhouse;
+
+namespace lookups {
+// qdckh: customers whose name, telephone or plate contains text.
+int customers(Tdbhouse *house, const QString &text);
+// qdcxm: repair items whose name contains text.
+int repairItems(Tdbhouse *house, const QString &text);
+// qdcspxx: catalogue items that have a stock row, number starting with text or name or pinyin
+// initials containing it; productsOnly leaves out every category but "产品类".
+int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly);
+
+// Conditions of the stored repair order search; empty texts and invalid dates do not filter.
+struct OrderFilter {
+    QString djh;      // document number starts with
+    QString customer; // customer name or telephone starts with
+    QString plate;    // plate, exact
+    QDate from;       // form date from
+    QDate to;         // form date to
+};
+// qwxcx: stored repair orders, by document number and date.
+int repairOrders(Tdbhouse *house, const OrderFilter &filter);
+
+// qzy: reported-item texts containing text.
+int reportedItems(Tdbhouse *house, const QString &text);
+// Removes one reported-item text by its row number.
+void deleteReportedItem(Tdbhouse *house, qint64 iid);
+
+// qdckc: stock rows of products whose number or name starts with text, in the warehouse when
+// one is given.
+int stockItems(Tdbhouse *house, const QString &text, const QString &warehouse);
+
+inline const QString kNoRecord = QStringLiteral("没有查询到您需要的记录！");
+} // namespace lookups
