@@ -1,0 +1,353 @@
+// 用户授权管理 (operator rights) — which main-menu groups and entries each operator may use.
+#include "yhsqgl.h"
+
+#include "adminops.h"
+
+#include "shell/dbware.h"
+#include "shell/prompts.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int NameRole = Qt::UserRole;      // funcename / ownerename
+constexpr int GroupRole = Qt::UserRole + 1; // the entry's group
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(100);
+    return b;
+}
+
+QListWidget *list(QWidget *parent, const char *name)
+{
+    auto *l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlternatingRowColors(true);
+    l->setMinimumWidth(220);
+    return l;
+}
+} // namespace
+
+Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("yhsqglfm"));
+    setWindowTitle(QStringLiteral("用户授权管理"));
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumWidth(160);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Label1 = new QLabel(QStringLiteral("主要功能"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("相关子功能"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("当前使用功能"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    ListBox1 = list(this, "ListBox1");
+    ListBox2 = list(this, "ListBox2");
+    ListBox3 = list(this, "ListBox3");
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("授权"));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("撤消"));
+    BitBtn3 = button(this, "BitBtn3", QStringLiteral("全部撤消"));
+    BitBtn4 = button(this, "BitBtn4", QStringLiteral("全部授权"));
+    BitBtn5 = button(this, "BitBtn5", QStringLiteral("关闭"));
+    auto *note = new QLabel(QStringLiteral("注：权限设置好后，请重新登录系统！"), this);
+    note->setStyleSheet(QStringLiteral("color: #a03000;"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("代号"), this));
+    top->addWidget(ComboBox1);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("姓名"), this));
+    top->addWidget(Edit1);
+    top->addStretch(1);
+    auto *lists = new QGridLayout;
+    lists->addWidget(Label1, 0, 0);
+    lists->addWidget(Label2, 0, 1);
+    lists->addWidget(Label3, 0, 3);
+    lists->addWidget(ListBox1, 1, 0);
+    lists->addWidget(ListBox2, 1, 1);
+    auto *middle = new QVBoxLayout;
+    middle->addStretch(1);
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        middle->addWidget(b);
+    middle->addStretch(1);
+    lists->addLayout(middle, 1, 2);
+    lists->addWidget(ListBox3, 1, 3);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(note);
+    bottom->addStretch(1);
+    bottom->addWidget(BitBtn5);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(lists, 1);
+    layout->addLayout(bottom);
+
+    for (QListWidget *l : {ListBox1, ListBox2, ListBox3})
+        l->installEventFilter(this);
+    ComboBox1->installEventFilter(this);
+    connect(ListBox1, &QListWidget::itemPressed, this, [this] { ListEnter(1); });
+    connect(ListBox2, &QListWidget::itemPressed, this, [this] { ListEnter(2); });
+    connect(ListBox3, &QListWidget::itemPressed, this, [this] { ListEnter(3); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { loadEntries(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListBox2DblClick(); });
+    connect(ListBox3, &QListWidget::itemDoubleClicked, this, [this] {
+        ListEnter(3);
+        BitBtn2Click();
+    });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &QWidget::close);
+
+    try {
+        Query &c = dbhouse->qcx();
+        c.setSql(QStringLiteral("select loginuser,dm from userk"));
+        c.open();
+        const QSignalBlocker block(ComboBox1);
+        for (c.first(); !c.eof(); c.next())
+            ComboBox1->addItem(c.str(QStringLiteral("dm")));
+        ComboBox1->setCurrentIndex(-1);
+        c.close();
+        Query &f = dbhouse->q(QStringLiteral("funk"));
+        f.setSql(QStringLiteral("select * from fcd "));
+        f.open();
+        for (f.first(); !f.eof(); f.next()) {
+            auto *item = new QListWidgetItem(f.str(QStringLiteral("ownercname")), ListBox1);
+            item->setData(NameRole, f.str(QStringLiteral("ownerename")));
+        }
+        f.close();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    BitBtn3->setEnabled(false);
+}
+
+QString Tyhsqglfm::chosenCode() const
+{
+    return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText().trimmed();
+}
+
+bool Tyhsqglfm::requireCode()
+{
+    if (!chosenCode().isEmpty())
+        return true;
+    prompts().message(QStringLiteral("代号不能为空！"));
+    ComboBox1->setFocus();
+    return false;
+}
+
+void Tyhsqglfm::loadEntries()
+{
+    ListBox2->clear();
+    QListWidgetItem *g = ListBox1->currentItem();
+    if (!g)
+        return;
+    try {
+        Query &s = dbhouse->q(QStringLiteral("subfunk"));
+        s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
+        s.bind(QStringLiteral("g"), g->data(NameRole));
+        s.open();
+        for (s.first(); !s.eof(); s.next()) {
+            auto *item = new QListWidgetItem(s.str(QStringLiteral("funccname")), ListBox2);
+            item->setData(NameRole, s.str(QStringLiteral("funcename")));
+            item->setData(GroupRole, g->data(NameRole));
+        }
+        s.close();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void Tyhsqglfm::loadGranted()
+{
+    ListBox3->clear();
+    const QString code = chosenCode();
+    if (code.isEmpty())
+        return;
+    Query &g = dbhouse->q(QStringLiteral("yhgrant"));
+    g.setSql(QStringLiteral("select * from yhqxb where loginuser= :tj "));
+    g.bind(QStringLiteral("tj"), code);
+    g.open();
+    for (g.first(); !g.eof(); g.next()) {
+        auto *item = new QListWidgetItem(g.str(QStringLiteral("funccname")), ListBox3);
+        item->setData(NameRole, g.str(QStringLiteral("funcename")));
+    }
+    g.close();
+}
+
+void Tyhsqglfm::ComboBox1Change()
+{
+    try {
+        loadGranted();
+        Edit1->clear();
+        const QString code = chosenCode();
+        if (code.isEmpty())
+            return;
+        Query &c = dbhouse->qcx();
+        c.setSql(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
+        c.bind(QStringLiteral("tj"), code);
+        c.open();
+        Edit1->setText(c.str(QStringLiteral("loginuser")));
+        c.close();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void Tyhsqglfm::ListEnter(int which)
+{
+    m_active = which;
+    const bool granting = which != 3;
+    if (!chosenCode().isEmpty()) {
+        BitBtn1->setEnabled(granting);
+        BitBtn4->setEnabled(granting);
+        BitBtn2->setEnabled(!granting);
+        BitBtn3->setEnabled(!granting);
+    }
+    QLabel *labels[] = {Label1, Label2, Label3};
+    for (int i = 0; i < 3; ++i)
+        labels[i]->setStyleSheet(i + 1 == which ? QStringLiteral("color: red; font-weight: bold;") : QStringLiteral("color: black;"));
+}
+
+void Tyhsqglfm::BitBtn1Click()
+{
+    if (!requireCode())
+        return;
+    const QString code = chosenCode();
+    if (operators::isSuperUser(code)) {
+        // A partial grant would lock the super user out of this window at the next login.
+        prompts().message(QStringLiteral("超级用户不能修改"));
+        return;
+    }
+    try {
+        if (m_active == 1) {
+            QListWidgetItem *g = ListBox1->currentItem();
+            if (!g)
+                return;
+            rights::grantGroup(code, g->data(NameRole).toString());
+        } else if (m_active == 2) {
+            QListWidgetItem *e = ListBox2->currentItem();
+            if (!e)
+                return;
+            rights::grantEntry(code, e->data(GroupRole).toString(), e->data(NameRole).toString());
+        } else {
+            return;
+        }
+        loadGranted();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void Tyhsqglfm::ListBox1DblClick()
+{
+    ListEnter(1);
+    if (ListBox1->count() == 0 || !BitBtn1->isEnabled()) {
+        if (!requireCode())
+            return;
+        prompts().error(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
+        return;
+    }
+    BitBtn1Click();
+}
+
+void Tyhsqglfm::ListBox2DblClick()
+{
+    ListEnter(2);
+    if (ListBox1->count() == 0 || !BitBtn1->isEnabled()) {
+        if (!requireCode())
+            return;
+        prompts().error(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
+        return;
+    }
+    BitBtn1Click();
+}
+
+void Tyhsqglfm::BitBtn2Click()
+{
+    if (!requireCode())
+        return;
+    const QString code = chosenCode();
+    if (operators::isSuperUser(code)) {
+        prompts().message(QStringLiteral("超级用户不能修改"));
+        return;
+    }
+    QListWidgetItem *row = ListBox3->currentItem();
+    if (!row)
+        return;
+    try {
+        rights::revoke(code, row->data(NameRole).toString());
+        loadGranted();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void Tyhsqglfm::BitBtn3Click()
+{
+    if (!requireCode())
+        return;
+    const QString code = chosenCode();
+    if (operators::isSuperUser(code)) {
+        prompts().message(QStringLiteral("超级用户不能修改"));
+        return;
+    }
+    try {
+        rights::revokeAll(code);
+        prompts().message(QStringLiteral("用户权限删除成功！"));
+        loadGranted();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void Tyhsqglfm::BitBtn4Click()
+{
+    if (!requireCode())
+        return;
+    try {
+        rights::grantAll(chosenCode());
+        loadGranted();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (o == ListBox1)
+            ListEnter(1);
+        else if (o == ListBox2)
+            ListEnter(2);
+        else if (o == ListBox3)
+            ListEnter(3);
+    } else if (e->type() == QEvent::FocusOut && o == ComboBox1) {
+        try {
+            loadGranted();
+        } catch (const DbError &err) {
+            prompts().error(err.message());
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
