@@ -1,0 +1,69 @@
+// 修改提成比例 (change commission ratio) — takes a team's new commission percentage.
+#include "xgbl.h"
+
+#include "shell/dbvalues.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// Digits, "." and backspace only (no sign: a ratio is never negative).
+class RatioKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (!(k->modifiers() & Qt::ControlModifier))
+                for (QChar c : k->text())
+                    if (c.isPrint() && !c.isDigit() && c != QLatin1Char('.'))
+                        return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+} // namespace
+
+TFormxgbl::TFormxgbl(const QString &ratio, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxgbl"));
+    setWindowTitle(QStringLiteral("修改提成比例"));
+    Edit1 = new QLineEdit(ratio, this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAlignment(Qt::AlignRight);
+    Edit1->installEventFilter(new RatioKeys(Edit1));
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("提成比例"), this));
+    row->addWidget(Edit1, 1);
+    row->addWidget(new QLabel(QStringLiteral("%"), this));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    setMinimumWidth(280);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFormxgbl::ratio(double *value) const
+{
+    return dbv::parseNumber(Edit1->text().trimmed(), value);
+}

@@ -1,0 +1,51 @@
+// 修改维修项目 (change repair item) — takes a repair item's new name and labour amount.
+#include "xggsje.h"
+
+#include "shell/dbvalues.h"
+#include "shell/keyfilter.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormxggsje::TFormxggsje(const QString &name, const QString &amount, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxggsje"));
+    setWindowTitle(QStringLiteral("修改维修项目"));
+    Edit5 = new QLineEdit(name, this);
+    Edit5->setObjectName(QStringLiteral("Edit5"));
+    Edit14 = new QLineEdit(amount, this);
+    Edit14->setObjectName(QStringLiteral("Edit14"));
+    Edit14->setAlignment(Qt::AlignRight);
+    SignedNumberKeyFilter::install(Edit14);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("维修项目名称"), this), 0, 0);
+    grid->addWidget(Edit5, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("工时金额"), this), 1, 0);
+    grid->addWidget(Edit14, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFormxggsje::amount(double *value) const
+{
+    return dbv::parseNumber(Edit14->text().trimmed(), value);
+}
