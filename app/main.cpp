@@ -1,5 +1,6 @@
 // Program entry: settings, main window, data session, then the event loop.
 #include "admin/register.h"
+#include "repair/register.h"
 #include "shell/dbware.h"
 #include "shell/look.h"
 #include "shell/main.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     dbhouse = new Tdbhouse;
 
     registerAdminWindows(frame);
+    registerRepairWindows(frame);
     // Each subsystem registers the windows its menu entries open.
 
     frame->showMaximized();

@@ -1,0 +1,9 @@
+#include "register.h"
+
+#include "wxgl.h"
+#include "shell/main.h"
+
+void registerRepairWindows(TFormmain *frame)
+{
+    registerChild<TFormwxgl>(frame, QStringLiteral("s_rccl"), Formwxgl);
+}

@@ -1,0 +1,1417 @@
+// 维修管理 (repair management) — the repair order editor: one order at a time, its lines in the
+// scratch tables until the whole order is saved.
+#include "wxgl.h"
+
+#include "cxts.h"
+#include "dcbxxm.h"
+#include "dckh.h"
+#include "dcxmxx.h"
+#include "xzwx.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/docnumbers.h"
+#include "shell/keyfilter.h"
+#include "shell/pickdate.h"
+#include "shell/prompts.h"
+#include "shell/session.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+const QString kNoRecord = QStringLiteral("没有查询到您需要的记录！");
+
+// Columns of wx_pjckbbd as the grid shows them, after the row-number column (iid).
+struct GridColumn {
+    const char *field;
+    const char *title;
+    int width;
+};
+const GridColumn kColumns[] = {
+    {"spbh", "编号", 110}, {"spmc", "名称", 200}, {"xhgg", "规格型号", 130}, {"dw", "单位", 60},
+    {"lb", "类别", 80},    {"sl", "数量", 70},    {"dj", "单价", 80},        {"je", "金额", 90},
+    {"zmlb", "备注", 200},
+};
+
+bool isNumberField(const QString &f)
+{
+    return f == QLatin1String("sl") || f == QLatin1String("dj") || f == QLatin1String("je");
+}
+
+// A line edit with a small "..." button at its right edge: the ellipsis of the number cell.
+class EllipsisEdit : public QLineEdit {
+public:
+    explicit EllipsisEdit(QWidget *parent) : QLineEdit(parent)
+    {
+        m_button = new QToolButton(this);
+        m_button->setText(QStringLiteral("…"));
+        m_button->setObjectName(QStringLiteral("ellipsis"));
+        m_button->setCursor(Qt::ArrowCursor);
+        m_button->setFocusPolicy(Qt::NoFocus);
+    }
+    QToolButton *button() const { return m_button; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLineEdit::resizeEvent(e);
+        const int w = std::min(24, height());
+        m_button->setGeometry(width() - w, 0, w, height());
+        setTextMargins(0, 0, w, 0);
+    }
+
+private:
+    QToolButton *m_button;
+};
+
+// Cells of the parts grid: the row number drawn into the first column, numbers right-aligned in
+// the general format, a pick list for the category, numeric cells that take only number keys,
+// the ellipsis on the number cell, and Enter handed to the grid.
+class PartsDelegate : public QStyledItemDelegate {
+public:
+    PartsDelegate(PartsGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QString field(const QModelIndex &index) const
+    {
+        auto *m = qobject_cast<const QSqlQueryModel *>(index.model());
+        return m ? m->record().fieldName(index.column()) : QString();
+    }
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString f = field(index);
+        if (f == QLatin1String("iid")) {
+            option->text = QString::number(index.row() + 1);
+            option->displayAlignment = Qt::AlignCenter;
+            option->backgroundBrush = QColor(0xdf, 0xe8, 0xf2);
+        } else if (isNumberField(f)) {
+            const QVariant v = index.data(Qt::EditRole);
+            double d = 0;
+            if (!v.isNull() && dbv::parseNumber(v.toString(), &d))
+                option->text = dbv::number(d);
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString f = field(index);
+        if (f == QLatin1String("iid"))
+            return nullptr;
+        if (f == QLatin1String("lb")) {
+            auto *c = new QComboBox(parent);
+            c->addItems({QStringLiteral("产品类"), QStringLiteral("服务类")});
+            return c;
+        }
+        if (f == QLatin1String("spbh")) {
+            auto *e = new EllipsisEdit(parent);
+            PartsGrid *grid = m_grid;
+            QObject::connect(e->button(), &QToolButton::clicked, grid, [grid] { grid->enterPressed(); });
+            return e;
+        }
+        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (isNumberField(f))
+            if (auto *le = qobject_cast<QLineEdit *>(w)) {
+                SignedNumberKeyFilter::install(le);
+                le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+        return w;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString f = field(index);
+        if (auto *c = qobject_cast<QComboBox *>(editor)) {
+            const int i = c->findText(index.data(Qt::EditRole).toString());
+            c->setCurrentIndex(i < 0 ? 0 : i);
+            return;
+        }
+        if (isNumberField(f))
+            if (auto *le = qobject_cast<QLineEdit *>(editor)) {
+                const QVariant v = index.data(Qt::EditRole);
+                double d = 0;
+                le->setText(!v.isNull() && dbv::parseNumber(v.toString(), &d) ? dbv::number(d) : v.toString());
+                return;
+            }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *c = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, c->currentText());
+            return;
+        }
+        if (isNumberField(field(index)))
+            if (auto *le = qobject_cast<QLineEdit *>(editor)) {
+                // An emptied number cell is no number at all; anything else is stored as a
+                // number when it reads as one.
+                const QString t = le->text().trimmed();
+                double d = 0;
+                if (t.isEmpty())
+                    model->setData(index, QVariant());
+                else if (dbv::parseNumber(t, &d))
+                    model->setData(index, d);
+                else
+                    model->setData(index, t);
+                return;
+            }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // Keep what was typed, close the cell, then act as Enter on the grid does.
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->enterPressed();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    PartsGrid *m_grid;
+};
+
+// A mouse-wheel turn over a grid moves its current row by one instead of scrolling.
+bool wheelMovesRow(QTableView *view, QWheelEvent *e)
+{
+    QAbstractItemModel *m = view->model();
+    if (!m || m->rowCount() == 0)
+        return true;
+    const QModelIndex cur = view->currentIndex();
+    int row = cur.isValid() ? cur.row() : 0;
+    const int col = cur.isValid() ? cur.column() : 0;
+    const int dy = e->angleDelta().y();
+    if (dy < 0)
+        row = std::min(row + 1, m->rowCount() - 1);
+    else if (dy > 0)
+        row = std::max(row - 1, 0);
+    view->setCurrentIndex(m->index(row, col));
+    return true;
+}
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit *field(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QTimeEdit *timePicker(const QString &name, QWidget *parent)
+{
+    auto *t = new QTimeEdit(parent);
+    t->setObjectName(name);
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    t->setFixedWidth(90);
+    return t;
+}
+
+QTime nowToMinute()
+{
+    const QTime t = QTime::currentTime();
+    return QTime(t.hour(), t.minute());
+}
+
+} // namespace
+
+// ================================================================ PartsGrid
+
+PartsGrid::PartsGrid(TFormwxgl *editor, QWidget *parent) : QTableView(parent), m_editor(editor)
+{
+    setItemDelegate(new PartsDelegate(this));
+    setAlternatingRowColors(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+QString PartsGrid::currentField() const
+{
+    auto *m = qobject_cast<QSqlQueryModel *>(model());
+    const QModelIndex i = currentIndex();
+    return m && i.isValid() ? m->record().fieldName(i.column()) : QString();
+}
+
+void PartsGrid::selectField(const QString &field, int row)
+{
+    auto *m = qobject_cast<QSqlQueryModel *>(model());
+    if (!m || m->rowCount() == 0)
+        return;
+    if (row < 0)
+        row = currentIndex().isValid() ? currentIndex().row() : 0;
+    row = std::clamp(row, 0, m->rowCount() - 1);
+    const int col = m->record().indexOf(field);
+    if (col < 0)
+        return;
+    const QModelIndex i = m->index(row, col);
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
+void PartsGrid::commitLine()
+{
+    // An open cell editor hands its text over first.
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget *w = indexWidget(currentIndex()))
+            commitData(w);
+        else if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f) && f != viewport()) {
+            commitData(f);
+            closeEditor(f, QAbstractItemDelegate::NoHint);
+        }
+    }
+    if (auto *m = qobject_cast<QSqlTableModel *>(model()); m && m->isDirty())
+        m->submit();
+}
+
+void PartsGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // Entering another cell writes the line that was edited.
+    if (previous.isValid() && current != previous)
+        if (auto *m = qobject_cast<QSqlTableModel *>(model()); m && m->isDirty())
+            QTimer::singleShot(0, this, [this] { commitLine(); });
+}
+
+QModelIndex PartsGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Moving down from the last line finds new blank lines instead of stopping.
+    auto *m = model();
+    if (m && cursorAction == MoveDown && currentIndex().isValid() && currentIndex().row() == m->rowCount() - 1) {
+        const int col = currentIndex().column();
+        const int row = currentIndex().row();
+        commitLine();
+        m_editor->appendBlankLines(50);
+        return m->index(row + 1, col);
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void PartsGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        enterPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PartsGrid::wheelEvent(QWheelEvent *event)
+{
+    wheelMovesRow(this, event);
+    event->accept();
+}
+
+void PartsGrid::enterPressed()
+{
+    if (m_inEnter)
+        return;
+    m_inEnter = true;
+    struct Done {
+        bool &b;
+        ~Done() { b = false; }
+    } done{m_inEnter};
+    auto *m = qobject_cast<QSqlQueryModel *>(model());
+    if (!m || m->rowCount() == 0)
+        return;
+    setFocus();
+    const QString f = currentField();
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (f == QLatin1String("iid") || f.isEmpty()) {
+        selectField(QStringLiteral("spbh"), row);
+    } else if (f == QLatin1String("spbh")) {
+        commitLine();
+        m_editor->catalogueLookup();
+    } else if (f == QLatin1String("zmlb")) {
+        commitLine();
+        if (row + 1 >= m->rowCount())
+            m_editor->appendBlankLines(50);
+        selectField(QStringLiteral("spbh"), row + 1);
+    } else {
+        // The next column to the right, in the order shown.
+        const int visual = horizontalHeader()->visualIndex(currentIndex().column());
+        for (int v = visual + 1; v < horizontalHeader()->count(); ++v) {
+            const int logical = horizontalHeader()->logicalIndex(v);
+            if (!isColumnHidden(logical)) {
+                setCurrentIndex(m->index(row, logical));
+                break;
+            }
+        }
+    }
+}
+
+// ================================================================ TFormwxgl
+
+TFormwxgl::TFormwxgl(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Formwxgl"));
+    setWindowTitle(QStringLiteral("维修管理"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    Formwxgl = this;
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 4, 6, 4);
+    outer->setSpacing(4);
+    buildToolBand(outer);
+    buildHeader(outer);
+    buildLabour(outer);
+    buildParts(outer);
+
+    // Enter walks the header fields; Enter in the customer field runs the lookup.
+    m_chain = {Edit4, Edit8, Edit9, ComboBox1, Edit5, Edit10, Edit11, Edit6, Edit12, Edit13, Edit7, Edit14,
+               eyhje, Edit1, Edit16, eyjfy};
+    for (QWidget *w : m_chain)
+        w->installEventFilter(this);
+    ComboBox1->lineEdit()->installEventFilter(this);
+    Edit3->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+
+    // The customer lookup's ">>>" shows only while the customer field (or the button) has the
+    // focus, like the date buttons.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        BitBtn6->setVisible(now && (now == Edit3 || now == BitBtn6));
+    });
+}
+
+TFormwxgl::~TFormwxgl()
+{
+    if (dbhouse) {
+        try {
+            dbhouse->q(QStringLiteral("qwxcx")).close();
+        } catch (const DbError &) {
+        }
+    }
+    if (m_parts)
+        disconnect(m_parts, nullptr, this, nullptr);
+    if (Formwxgl == this)
+        Formwxgl = nullptr;
+}
+
+void TFormwxgl::buildToolBand(QVBoxLayout *outer)
+{
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("Panel1"));
+    auto *h = new QHBoxLayout(band);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    Edit2 = field(QStringLiteral("Edit2"), band);
+    Edit2->setReadOnly(true);
+    Edit2->setFixedWidth(150);
+    Edit2->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
+    Edit15 = field(QStringLiteral("Edit15"), band);
+    Edit15->setFixedWidth(130);
+    h->addWidget(new QLabel(QStringLiteral("维修单号"), band));
+    h->addWidget(Edit2);
+    h->addWidget(new QLabel(QStringLiteral("填单日期"), band));
+    h->addWidget(Edit15);
+    h->addSpacing(8);
+    BitBtn18 = button(QStringLiteral("BitBtn18"), QStringLiteral("重填单据"), band);
+    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("保存整张维修单"), band);
+    BitBtn1->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #1d4f80; }"));
+    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("删除整张维修单"), band);
+    BitBtn3 = button(QStringLiteral("BitBtn3"), QStringLiteral("前一条记录"), band);
+    BitBtn4 = button(QStringLiteral("BitBtn4"), QStringLiteral("后一条记录"), band);
+    BitBtn22 = button(QStringLiteral("BitBtn22"), QStringLiteral("查询"), band);
+    BitBtn19 = button(QStringLiteral("BitBtn19"), QStringLiteral("打印预览"), band);
+    BitBtn24 = button(QStringLiteral("BitBtn24"), QStringLiteral("打印报价单"), band);
+    BitBtn23 = button(QStringLiteral("BitBtn23"), QStringLiteral("打印审批单"), band);
+    BitBtn20 = button(QStringLiteral("BitBtn20"), QStringLiteral("报表设计"), band);
+    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("返回"), band);
+    for (QPushButton *b : {BitBtn18, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn19, BitBtn24, BitBtn23, BitBtn20,
+                           BitBtn5})
+        h->addWidget(b);
+    h->addStretch(1);
+    ini = button(QStringLiteral("ini"), QStringLiteral("ini"), band);
+    prt = button(QStringLiteral("prt"), QStringLiteral("prt"), band);
+    prtsp = button(QStringLiteral("prtsp"), QStringLiteral("prtsp"), band);
+    BitBtn21 = button(QStringLiteral("BitBtn21"), QStringLiteral("无配件报表设计"), band);
+    for (QPushButton *b : {ini, prt, prtsp, BitBtn21})
+        b->hide();
+    outer->addWidget(band);
+
+    approvalMenu = new QMenu(this);
+    approvalMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    N_spdy = approvalMenu->addAction(QStringLiteral("审批单打印"));
+    N_spsj = approvalMenu->addAction(QStringLiteral("审批单设计"));
+
+    connect(BitBtn18, &QPushButton::clicked, this, [this] { reset(); });
+    connect(ini, &QPushButton::clicked, this, [this] { reset(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(BitBtn22, &QPushButton::clicked, this, [this] { BitBtn22Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { close(); });
+    connect(BitBtn19, &QPushButton::clicked, this, [this] { print(RepairPrintKind::Preview); });
+    connect(BitBtn24, &QPushButton::clicked, this, [this] { print(RepairPrintKind::Quotation); });
+    connect(BitBtn20, &QPushButton::clicked, this, [this] { print(RepairPrintKind::DesignOrder); });
+    connect(BitBtn21, &QPushButton::clicked, this, [this] { print(RepairPrintKind::DesignOrderNoParts); });
+    connect(prt, &QPushButton::clicked, this, [this] { print(RepairPrintKind::PrintAfterSave); });
+    connect(prtsp, &QPushButton::clicked, this, [this] { print(RepairPrintKind::ApprovalAfterSave); });
+    connect(BitBtn23, &QPushButton::clicked, this, [this] { approvalMenu->popup(QCursor::pos()); });
+    connect(N_spdy, &QAction::triggered, this, [this] { print(RepairPrintKind::Approval); });
+    connect(N_spsj, &QAction::triggered, this, [this] { print(RepairPrintKind::DesignApproval); });
+}
+
+void TFormwxgl::buildHeader(QVBoxLayout *outer)
+{
+    GroupBox1 = new QGroupBox(QStringLiteral("客户信息"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g = new QGridLayout(GroupBox1);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
+    QWidget *p = GroupBox1;
+
+    Edit3 = field(QStringLiteral("Edit3"), p);
+    Edit3->setPlaceholderText(QStringLiteral("姓名、电话或车牌，回车查找"));
+    BitBtn6 = new QPushButton(QStringLiteral(">>>"), Edit3);
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    BitBtn6->setAutoDefault(false);
+    BitBtn6->setCursor(Qt::ArrowCursor);
+    BitBtn6->hide();
+    Edit3->setTextMargins(0, 0, 40, 0);
+    Edit4 = field(QStringLiteral("Edit4"), p);
+    Edit5 = field(QStringLiteral("Edit5"), p);
+    Edit6 = field(QStringLiteral("Edit6"), p);
+    Edit7 = field(QStringLiteral("Edit7"), p);
+    Edit14 = field(QStringLiteral("Edit14"), p);
+    Edit8 = field(QStringLiteral("Edit8"), p);
+    Edit9 = field(QStringLiteral("Edit9"), p);
+    Edit10 = field(QStringLiteral("Edit10"), p);
+    Edit11 = field(QStringLiteral("Edit11"), p);
+    Edit12 = field(QStringLiteral("Edit12"), p);
+    Edit13 = field(QStringLiteral("Edit13"), p);
+    sj1 = timePicker(QStringLiteral("sj1"), p);
+    sj2 = timePicker(QStringLiteral("sj2"), p);
+    sj3 = timePicker(QStringLiteral("sj3"), p);
+    ComboBox1 = new QComboBox(p);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setMaxVisibleItems(20);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    eyhje = field(QStringLiteral("eyhje"), p);
+    Edit1 = field(QStringLiteral("Edit1"), p);
+    Edit1->setReadOnly(true);
+    Edit16 = field(QStringLiteral("Edit16"), p);
+    Edit16->setStyleSheet(QStringLiteral("QLineEdit { color: #c00000; font-weight: bold; }"));
+    eyjfy = field(QStringLiteral("eyjfy"), p);
+    for (QLineEdit *e : {eyhje, Edit1, Edit16, eyjfy}) {
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        SignedNumberKeyFilter::install(e);
+    }
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
+    ezjez = field(QStringLiteral("ezjez"), p);
+    ezjez->setReadOnly(true);
+    ezjez->setText(QStringLiteral("0"));
+    ezjez->hide();
+    Memo1 = new QPlainTextEdit(p);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setTabChangesFocus(true);
+    Memo2 = new QPlainTextEdit(p);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setTabChangesFocus(true);
+    const int lineH = Edit3->sizeHint().height();
+    Memo1->setFixedHeight(lineH * 2 - 4);
+    Memo2->setFixedHeight(lineH * 2 - 4);
+    // Remarks hold at most 248 characters, reported items 255.
+    const auto limit = [](QPlainTextEdit *m, int max) {
+        QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, max] {
+            const QString t = m->toPlainText();
+            if (t.size() > max) {
+                m->setPlainText(t.left(max));
+                m->moveCursor(QTextCursor::End);
+            }
+        });
+    };
+    limit(Memo1, 248);
+    limit(Memo2, 255);
+    Label_bxxm = label(QStringLiteral("报修项目"), p);
+    BitBtn7 = button(QStringLiteral("BitBtn7"), QStringLiteral("选择"), p);
+    Memo2->hide();
+    Label_bxxm->hide();
+    BitBtn7->hide();
+
+    const auto withTime = [p](QLineEdit *date, QTimeEdit *time) {
+        auto *w = new QWidget(p);
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        l->addWidget(date, 1);
+        l->addWidget(time);
+        return w;
+    };
+
+    // Four pairs of label and field per row.
+    g->addWidget(label(QStringLiteral("客户名称/司机"), p), 0, 0);
+    g->addWidget(Edit3, 0, 1);
+    g->addWidget(label(QStringLiteral("电话"), p), 0, 2);
+    g->addWidget(Edit4, 0, 3);
+    g->addWidget(label(QStringLiteral("车型"), p), 0, 4);
+    g->addWidget(Edit8, 0, 5);
+    g->addWidget(label(QStringLiteral("车架号"), p), 0, 6);
+    g->addWidget(Edit9, 0, 7);
+
+    g->addWidget(label(QStringLiteral("维修类别"), p), 1, 0);
+    g->addWidget(ComboBox1, 1, 1);
+    g->addWidget(label(QStringLiteral("地址"), p), 1, 2);
+    g->addWidget(Edit5, 1, 3);
+    g->addWidget(label(QStringLiteral("车牌号"), p), 1, 4);
+    g->addWidget(Edit10, 1, 5);
+    g->addWidget(label(QStringLiteral("发动机号"), p), 1, 6);
+    g->addWidget(Edit11, 1, 7);
+
+    g->addWidget(label(QStringLiteral("维修时间"), p), 2, 0);
+    g->addWidget(withTime(Edit6, sj1), 2, 1);
+    g->addWidget(label(QStringLiteral("购车日期"), p), 2, 2);
+    g->addWidget(Edit12, 2, 3);
+    g->addWidget(label(QStringLiteral("公里数"), p), 2, 4);
+    g->addWidget(Edit13, 2, 5);
+    g->addWidget(label(QStringLiteral("承诺交车时间"), p), 2, 6);
+    g->addWidget(withTime(Edit7, sj2), 2, 7);
+
+    g->addWidget(label(QStringLiteral("完工时间"), p), 3, 0);
+    g->addWidget(withTime(Edit14, sj3), 3, 1);
+    g->addWidget(label(QStringLiteral("优惠金额"), p), 3, 2);
+    g->addWidget(eyhje, 3, 3);
+    g->addWidget(label(QStringLiteral("合计金额"), p), 3, 4);
+    g->addWidget(Edit1, 3, 5);
+    auto *l16 = label(QStringLiteral("本次已收款金额"), p);
+    l16->setStyleSheet(QStringLiteral("color: #c00000;"));
+    g->addWidget(l16, 3, 6);
+    g->addWidget(Edit16, 3, 7);
+
+    g->addWidget(label(QStringLiteral("预计费用"), p), 4, 0);
+    g->addWidget(eyjfy, 4, 1);
+    g->addWidget(label(QStringLiteral("备注说明"), p), 4, 2);
+    g->addWidget(Memo1, 4, 3, 1, 5);
+    g->addWidget(Label_bxxm, 5, 0);
+    g->addWidget(Memo2, 5, 1, 1, 6);
+    g->addWidget(BitBtn7, 5, 7);
+    g->addWidget(ezjez, 5, 7);
+    for (int c : {1, 3, 5, 7})
+        g->setColumnStretch(c, 1);
+    outer->addWidget(GroupBox1);
+
+    LabelHint = new QLabel(QStringLiteral("提示：先选择好客户名称填好维修时间等，再到最下面的维修信息登记栏，直接输入数据，添加好维修信息，然后点最上面的保存整张维修单按钮！"),
+                           this);
+    LabelHint->setObjectName(QStringLiteral("Label20"));
+    LabelHint->setStyleSheet(QStringLiteral("color: #d00000;"));
+    LabelHint->setWordWrap(true);
+    outer->addWidget(LabelHint);
+
+    date15 = new DateField(Edit15, Edit3);
+    date6 = new DateField(Edit6, Edit7);
+    date7 = new DateField(Edit7, Edit8);
+    date12 = new DateField(Edit12, Edit13);
+    date14 = new DateField(Edit14, nullptr);
+
+    const auto placeKh = [this] {
+        const int w = 40;
+        BitBtn6->setGeometry(Edit3->width() - w, 0, w, Edit3->height());
+    };
+    Edit3->installEventFilter(this);
+    QTimer::singleShot(0, this, placeKh);
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { customerLookup(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { reportedItemLookup(); });
+    connect(eyhje, &QLineEdit::textChanged, this, [this] { discountChanged(); });
+}
+
+void TFormwxgl::buildLabour(QVBoxLayout *outer)
+{
+    GroupBox2 = new QGroupBox(QStringLiteral("维修项目信息"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *v = new QVBoxLayout(GroupBox2);
+    auto *buttons = new QHBoxLayout;
+    BitBtn8 = button(QStringLiteral("BitBtn8"), QStringLiteral("新增维修项目"), GroupBox2);
+    BitBtn9 = button(QStringLiteral("BitBtn9"), QStringLiteral("修改维修项目"), GroupBox2);
+    BitBtn10 = button(QStringLiteral("BitBtn10"), QStringLiteral("删除维修项目"), GroupBox2);
+    buttons->addWidget(BitBtn8);
+    buttons->addWidget(BitBtn9);
+    buttons->addWidget(BitBtn10);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    DBGrid1 = new QTableView(GroupBox2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->verticalHeader()->hide();
+    v->addWidget(DBGrid1);
+    // Nothing in the window shows this section: labour lines arrive with a loaded order.
+    GroupBox2->hide();
+    outer->addWidget(GroupBox2);
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { labourAdd(); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { labourChange(); });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] { labourDelete(); });
+}
+
+void TFormwxgl::buildParts(QVBoxLayout *outer)
+{
+    GroupBox3 = new QGroupBox(QStringLiteral("维修信息登记"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto *v = new QVBoxLayout(GroupBox3);
+    v->setContentsMargins(4, 4, 4, 0);
+    v->setSpacing(0);
+    DBGrid2 = new PartsGrid(this, GroupBox3);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    v->addWidget(DBGrid2, 1);
+    sb1 = new QStatusBar(GroupBox3);
+    sb1->setObjectName(QStringLiteral("sb1"));
+    sb1->setSizeGripEnabled(false);
+    const char *texts[] = {"总数量", "0", "总金额", "0"};
+    for (int i = 0; i < 4; ++i) {
+        sb1Panels[i] = new QLabel(QString::fromUtf8(texts[i]), sb1);
+        sb1Panels[i]->setObjectName(QStringLiteral("sb1_%1").arg(i));
+        sb1Panels[i]->setMinimumWidth(i % 2 ? 120 : 60);
+        if (i % 2)
+            sb1Panels[i]->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        sb1->addWidget(sb1Panels[i]);
+    }
+    v->addWidget(sb1);
+    outer->addWidget(GroupBox3, 1);
+
+    m_parts = dbhouse->partsLines();
+    m_parts->setEditStrategy(QSqlTableModel::OnRowChange);
+    m_parts->setSort(0, Qt::AscendingOrder);
+    DBGrid2->setModel(m_parts);
+    connect(m_parts, &PartsLinesModel::totalsChanged, this, [this](double sl, double je) { onTotals(sl, je); });
+
+    gridMenu = new QMenu(this);
+    gridMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    N1 = gridMenu->addAction(QStringLiteral("选中的列往下复制5行相同内容"));
+    N2 = gridMenu->addAction(QStringLiteral("删除一行记录"));
+    N3 = gridMenu->addAction(QStringLiteral("插入50行空白记录"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N3->setObjectName(QStringLiteral("N3"));
+    connect(N1, &QAction::triggered, this, [this] { copyDown(); });
+    connect(N2, &QAction::triggered, this, [this] { deleteRow(); });
+    connect(N3, &QAction::triggered, this, [this] { insertBlankRows(); });
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { gridMenu->popup(DBGrid2->viewport()->mapToGlobal(pos)); });
+
+    // Leaving the grid writes the line being edited.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && (now == DBGrid2 || DBGrid2->isAncestorOf(now)))
+            return;
+        if (m_parts && m_parts->isDirty())
+            QTimer::singleShot(0, this, [this] {
+                if (m_parts && m_parts->isDirty())
+                    DBGrid2->commitLine();
+            });
+    });
+}
+
+void TFormwxgl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        reset();
+    }
+}
+
+bool TFormwxgl::guarded(const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- grids and totals
+
+void TFormwxgl::reopenGrids()
+{
+    Query &lab = dbhouse->q(QStringLiteral("qwxxmbd"));
+    lab.setSql(QStringLiteral("select * from wx_gsmxbbd order by iid "));
+    lab.openModel();
+    QSqlQueryModel *lm = lab.model();
+    if (DBGrid1->model() != lm)
+        DBGrid1->setModel(lm);
+    const QHash<QString, QString> labourTitles{{"wxmc", "项目名称"}, {"bzmc", "班组名称"}, {"gsje", "工时金额"},
+                                               {"ssje", "实收金额"}, {"zmlb", "备注"}};
+    const QSqlRecord lr = lm->record();
+    for (int c = 0; c < lr.count(); ++c) {
+        const QString title = labourTitles.value(lr.fieldName(c));
+        DBGrid1->setColumnHidden(c, title.isEmpty());
+        if (!title.isEmpty())
+            lm->setHeaderData(c, Qt::Horizontal, title);
+    }
+
+    const QModelIndex cur = DBGrid2->currentIndex();
+    m_parts->select();
+    while (m_parts->canFetchMore())
+        m_parts->fetchMore();
+    const QSqlRecord r = m_parts->record();
+    QHeaderView *hh = DBGrid2->horizontalHeader();
+    const int iid = r.indexOf(QStringLiteral("iid"));
+    m_parts->setHeaderData(iid, Qt::Horizontal, QStringLiteral("序号"));
+    hh->moveSection(hh->visualIndex(iid), 0);
+    DBGrid2->setColumnWidth(iid, 46);
+    int visual = 1;
+    for (const GridColumn &c : kColumns) {
+        const int col = r.indexOf(QString::fromLatin1(c.field));
+        m_parts->setHeaderData(col, Qt::Horizontal, QString::fromUtf8(c.title));
+        hh->moveSection(hh->visualIndex(col), visual++);
+        if (DBGrid2->columnWidth(col) < 20 || !DBGrid2->property("widthsSet").toBool())
+            DBGrid2->setColumnWidth(col, c.width);
+    }
+    DBGrid2->setProperty("widthsSet", true);
+    for (const char *hidden : {"djh", "jhdj"})
+        DBGrid2->setColumnHidden(r.indexOf(QString::fromLatin1(hidden)), true);
+    hh->setStretchLastSection(true);
+    if (m_parts->rowCount() > 0) {
+        const int row = cur.isValid() ? std::min(cur.row(), m_parts->rowCount() - 1) : 0;
+        const int col = cur.isValid() ? cur.column() : r.indexOf(QStringLiteral("spbh"));
+        DBGrid2->setCurrentIndex(m_parts->index(row, col));
+    }
+}
+
+void TFormwxgl::recomputeTotals()
+{
+    const double labour = repair::scratchLabourSum(dbhouse);
+    const double parts = repair::scratchPartsSum(dbhouse);
+    ezjez->setText(dbv::number(labour + parts));
+    if (eyhje->text().isEmpty())
+        eyhje->setText(QStringLiteral("0"));
+    double yh = 0;
+    dbv::parseNumber(eyhje->text(), &yh);
+    Edit1->setText(dbv::number(labour + parts - yh));
+}
+
+void TFormwxgl::discountChanged()
+{
+    // The total follows the discount at once; text that is not a number changes nothing.
+    double zjez = 0, yh = 0;
+    const QString a = ezjez->text().trimmed().isEmpty() ? QStringLiteral("0") : ezjez->text();
+    const QString b = eyhje->text().trimmed().isEmpty() ? QStringLiteral("0") : eyhje->text();
+    if (dbv::parseNumber(a, &zjez) && dbv::parseNumber(b, &yh))
+        Edit1->setText(dbv::number(zjez - yh));
+}
+
+void TFormwxgl::onTotals(double sl, double je)
+{
+    sb1Panels[1]->setText(dbv::number(sl));
+    sb1Panels[3]->setText(dbv::number(je));
+    Edit1->setText(dbv::number(je));
+    eyjfy->setText(dbv::number(je));
+}
+
+void TFormwxgl::refreshStatusBar()
+{
+    double sl = 0, je = 0;
+    PartsLinesModel::totals(dbhouse, &sl, &je);
+    sb1Panels[1]->setText(dbv::number(sl));
+    sb1Panels[3]->setText(dbv::number(je));
+}
+
+void TFormwxgl::commitCurrentLine()
+{
+    DBGrid2->commitLine();
+}
+
+void TFormwxgl::cleanUpBlankLines()
+{
+    commitCurrentLine();
+    m_parts->revertAll();
+    repair::cleanUpBlankPartsLines(dbhouse);
+    reopenGrids();
+}
+
+void TFormwxgl::appendBlankLines(int n)
+{
+    if (m_parts->isDirty())
+        m_parts->submit();
+    repair::appendBlankPartsLines(dbhouse, n);
+    reopenGrids();
+}
+
+void TFormwxgl::reloadCategories()
+{
+    ComboBox1->clear();
+    ComboBox1->setEditText(QString());
+    Query &q = dbhouse->q(QStringLiteral("qwxlb"));
+    q.setSql(QStringLiteral("select * from wx_lbb order by wxlb "));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        ComboBox1->addItem(q.str(QStringLiteral("wxlb")));
+    q.close();
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+}
+
+// ---------------------------------------------------------------- reset, load, browse
+
+void TFormwxgl::reset()
+{
+    guarded([this] {
+        for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit1,
+                             Edit16, eyhje})
+            e->clear();
+        Memo1->clear();
+        Memo2->clear();
+        ezjez->setText(QStringLiteral("0"));
+        eyjfy->setText(QStringLiteral("0"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        Edit6->setText(today);
+        Edit15->setText(today);
+        for (QTimeEdit *t : {sj1, sj2, sj3})
+            t->setTime(nowToMinute());
+        m_parts->revertAll();
+        repair::clearScratch(dbhouse);
+        repair::appendBlankPartsLines(dbhouse, 100);
+        reopenGrids();
+        recomputeTotals();
+        Edit16->setText(QStringLiteral("0"));
+        Edit2->setText(docnumbers::repairOrder(dbhouse, session().userid));
+        reloadCategories();
+        sb1Panels[1]->setText(QStringLiteral("0"));
+        sb1Panels[3]->setText(QStringLiteral("0"));
+        DBGrid2->selectField(QStringLiteral("spbh"), 0);
+    });
+}
+
+void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
+{
+    Query &q = dbhouse->q(QStringLiteral("qwx"));
+    q.setSql(QStringLiteral("select * from wx_khwxb where djh= :djh "));
+    q.bind(QStringLiteral("djh"), djh);
+    q.open();
+    const auto general = [&q](const QString &f) {
+        const QVariant v = q.value(f);
+        return v.isNull() ? QStringLiteral("0") : dbv::number(v.toDouble());
+    };
+    Edit15->setText(q.str(QStringLiteral("drq")));
+    Edit3->setText(q.str(QStringLiteral("khmc")));
+    Edit4->setText(q.str(QStringLiteral("khdh")));
+    Edit5->setText(q.str(QStringLiteral("khdz")));
+    Edit12->setText(q.str(QStringLiteral("gmrq")));
+    Edit8->setText(q.str(QStringLiteral("cx")));
+    Edit9->setText(q.str(QStringLiteral("cjh")));
+    Edit10->setText(q.str(QStringLiteral("cphm")));
+    Edit11->setText(q.str(QStringLiteral("fdjh")));
+    Edit13->setText(q.str(QStringLiteral("xxlc")));
+    Edit1->setText(q.value(QStringLiteral("zje")).isNull() ? QString() : dbv::number(q.num(QStringLiteral("zje"))));
+    ezjez->setText(q.value(QStringLiteral("zjez")).isNull() ? QString() : dbv::number(q.num(QStringLiteral("zjez"))));
+    eyhje->setText(general(QStringLiteral("yhje")));
+    Edit16->setText(general(QStringLiteral("fkje")));
+    eyjfy->setText(general(QStringLiteral("yjje")));
+    ComboBox1->setEditText(q.str(QStringLiteral("wxlb")));
+    Memo1->setPlainText(q.str(QStringLiteral("bzsm")));
+    Memo2->setPlainText(q.str(QStringLiteral("bxxm")));
+    const auto dateTime = [&q](const QString &f, QLineEdit *date, QTimeEdit *time) {
+        const QDateTime dt = dbv::toDateTime(q.value(f));
+        if (dt.isValid()) {
+            date->setText(dt.date().toString(QStringLiteral("yyyy-MM-dd")));
+            time->setTime(dt.time());
+        } else {
+            date->clear();
+            time->setTime(QTime::currentTime());
+        }
+    };
+    dateTime(QStringLiteral("wxsj"), Edit6, sj1);
+    dateTime(QStringLiteral("jcsj"), Edit7, sj2);
+    dateTime(QStringLiteral("wgsj"), Edit14, sj3);
+    q.close();
+
+    if (receiptFromHkb) {
+        Query &r = dbhouse->q(QStringLiteral("qzbd"));
+        r.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh order by zddh  "));
+        r.bind(QStringLiteral("qkdh"), djh);
+        r.open();
+        if (!r.isEmpty())
+            Edit16->setText(dbv::number(r.num(QStringLiteral("hkje"))));
+        r.close();
+    }
+    m_parts->revertAll();
+    repair::copyOrderLinesToScratch(dbhouse, djh);
+    repair::appendBlankPartsLines(dbhouse, 50);
+    reopenGrids();
+    recomputeTotals();
+    refreshStatusBar();
+    DBGrid2->selectField(QStringLiteral("spbh"), 0);
+}
+
+QString TFormwxgl::browsePrefix() const
+{
+    return QStringLiteral("WX") + QDate::currentDate().toString(QStringLiteral("yyMM")) + session().userid;
+}
+
+bool TFormwxgl::browseSequence(int *seq)
+{
+    // The sequence is the six digits from the ninth character of the number.
+    const QString part = Edit2->text().mid(8, 6);
+    bool ok = part.size() == 6;
+    for (QChar c : part)
+        ok = ok && c.isDigit() && c.unicode() < 128;
+    if (!ok) {
+        prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(Edit2->text()));
+        return false;
+    }
+    *seq = part.toInt();
+    return true;
+}
+
+void TFormwxgl::BitBtn3Click()
+{
+    guarded([this] {
+        if (Edit2->text().isEmpty())
+            reset();
+        const QString prefix = browsePrefix();
+        int seq = 0;
+        if (!browseSequence(&seq))
+            return;
+        if (seq - 1 < 1) {
+            prompts().message(QStringLiteral("已经是今天第一张了！"));
+            return;
+        }
+        m_parts->revertAll();
+        repair::clearScratch(dbhouse);
+        Edit2->setText(prefix + QStringLiteral("%1").arg(seq - 1, 6, 10, QLatin1Char('0')));
+        loadOrder(Edit2->text(), true);
+    });
+}
+
+void TFormwxgl::BitBtn4Click()
+{
+    guarded([this] {
+        if (Edit2->text().isEmpty())
+            reset();
+        int seq = 0;
+        if (!browseSequence(&seq))
+            return;
+        m_parts->revertAll();
+        repair::clearScratch(dbhouse);
+        const QString prefix = browsePrefix();
+        Edit2->setText(prefix + QStringLiteral("%1").arg(seq + 1, 6, 10, QLatin1Char('0')));
+        loadOrder(Edit2->text(), true);
+        Query &q = dbhouse->q(QStringLiteral("qwx"));
+        q.setSql(QStringLiteral("select max(djh) as expr1001 from wx_khwxb where djh like :djh "));
+        q.bind(QStringLiteral("djh"), prefix + QLatin1Char('%'));
+        q.open();
+        const QString highest = q.str(QStringLiteral("expr1001"));
+        q.close();
+        if (Edit2->text() > highest) {
+            prompts().message(QStringLiteral("已经是今天最后一张了！"));
+            reset();
+        }
+    });
+}
+
+void TFormwxgl::BitBtn22Click()
+{
+    TFormcxts dlg(this);
+    if (prompts().runModal(&dlg) != QDialog::Accepted)
+        return;
+    const QString djh = dlg.chosenText(QStringLiteral("djh"));
+    reset();
+    guarded([&] {
+        m_parts->revertAll();
+        Query &q = dbhouse->q(QStringLiteral("qdelbd"));
+        q.setSql(QStringLiteral("delete from wx_pjckbbd  "));
+        q.exec();
+        Edit2->setText(djh);
+        loadOrder(djh, false);
+    });
+}
+
+// ---------------------------------------------------------------- customer
+
+void TFormwxgl::fillCustomer(const Query &q, int row)
+{
+    const auto v = [&](const char *f) { return dbv::text(q.modelValue(row, QString::fromLatin1(f))); };
+    Edit3->setText(v("khmc"));
+    Edit4->setText(v("khdh"));
+    Edit5->setText(v("khdz"));
+    Edit8->setText(v("cx"));
+    Edit9->setText(v("cjh"));
+    Edit10->setText(v("cph"));
+    Edit11->setText(v("fdjh"));
+    Edit12->setText(v("gmrq"));
+}
+
+void TFormwxgl::customerLookup()
+{
+    Query &q = dbhouse->q(QStringLiteral("qdckh"));
+    if (!guarded([&] {
+            q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid "));
+            const QString like = QLatin1Char('%') + Edit3->text() + QLatin1Char('%');
+            q.bind(QStringLiteral("khmc"), like);
+            q.bind(QStringLiteral("khdh"), like);
+            q.bind(QStringLiteral("cph"), like);
+            q.openModel();
+        }))
+        return;
+    if (q.model()->rowCount() == 1) {
+        fillCustomer(q, 0);
+        return;
+    }
+    TFormdckh dlg(this);
+    if (prompts().runModal(&dlg) != QDialog::Accepted)
+        return;
+    fillCustomer(q, dlg.chosenRow());
+}
+
+void TFormwxgl::reportedItemLookup()
+{
+    Query &q = dbhouse->q(QStringLiteral("qzy"));
+    if (!guarded([&] {
+            q.setSql(QStringLiteral("select * from x_bxxmb where bxxm like :bxxm order by bxxm "));
+            q.bind(QStringLiteral("bxxm"), QLatin1Char('%') + Memo2->toPlainText() + QLatin1Char('%'));
+            q.openModel();
+        }))
+        return;
+    if (q.model()->rowCount() == 0)
+        return;
+    TFormdcbxxm dlg(this);
+    if (prompts().runModal(&dlg) == QDialog::Accepted && dlg.chosenRow() >= 0)
+        Memo2->setPlainText(dlg.chosenText(QStringLiteral("bxxm")));
+}
+
+// ---------------------------------------------------------------- parts grid commands
+
+void TFormwxgl::catalogueLookup()
+{
+    const int row = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().row() : 0;
+    const QString text = dbv::text(m_parts->data(m_parts->index(row, m_parts->fieldIndex(QStringLiteral("spbh")))));
+    Query &q = dbhouse->q(QStringLiteral("qdcspxx"));
+    if (!guarded([&] {
+            q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,jf_spmcb.jhdj,jf_spmcb.dj,jf_kcb.kcsl from jf_spmcb,jf_kcb where  jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
+            q.add(QStringLiteral(" and  jf_spmcb.xhgg=jf_kcb.xhgg and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc or jf_spmcb.pyzjh like :pyzjh ) order by jf_spmcb.spbh,jf_spmcb.spmc  "));
+            const QString like = QLatin1Char('%') + text + QLatin1Char('%');
+            q.bind(QStringLiteral("spbh"), like);
+            q.bind(QStringLiteral("spmc"), like);
+            q.bind(QStringLiteral("pyzjh"), like);
+            q.openModel();
+        }))
+        return;
+    const int found = q.model()->rowCount();
+    if (found == 0) {
+        prompts().message(kNoRecord);
+        DBGrid2->selectField(QStringLiteral("spbh"), row);
+        return;
+    }
+    int chosen = 0;
+    if (found > 1) {
+        TFormdcxmxx dlg(this);
+        if (prompts().runModal(&dlg) != QDialog::Accepted)
+            return;
+        chosen = dlg.chosenRow();
+        if (chosen < 0)
+            return;
+    }
+    const auto set = [&](const char *field, const QVariant &v) {
+        m_parts->setData(m_parts->index(row, m_parts->fieldIndex(QString::fromLatin1(field))), v);
+    };
+    const auto val = [&](const char *f) { return q.modelValue(chosen, QString::fromLatin1(f)); };
+    set("spbh", dbv::text(val("spbh")));
+    set("spmc", dbv::text(val("spmc")));
+    set("xhgg", dbv::text(val("xhgg")));
+    set("lb", dbv::text(val("lb")));
+    set("dw", dbv::text(val("dw")));
+    set("dj", dbv::toDouble(val("dj")));
+    set("jhdj", dbv::toDouble(val("jhdj")));
+    DBGrid2->setFocus();
+    DBGrid2->selectField(QStringLiteral("sl"), row);
+}
+
+void TFormwxgl::copyDown()
+{
+    const QString f = DBGrid2->currentField();
+    const QModelIndex cur = DBGrid2->currentIndex();
+    if (!cur.isValid())
+        return;
+    if (f == QLatin1String("sl") || f == QLatin1String("dj") || f == QLatin1String("je")) {
+        DBGrid2->setFocus();
+        DBGrid2->enterPressed();
+        return;
+    }
+    if (f != QLatin1String("spmc") && f != QLatin1String("xhgg") && f != QLatin1String("dw") && f != QLatin1String("lb"))
+        return;
+    commitCurrentLine();
+    const QVariant value = m_parts->data(m_parts->index(cur.row(), cur.column()), Qt::EditRole);
+    if (value.isNull() || value.toString().isEmpty())
+        return;
+    int row = cur.row();
+    for (int i = 0; i < 5; ++i) {
+        if (row + 1 < m_parts->rowCount())
+            ++row;
+        m_parts->setData(m_parts->index(row, cur.column()), value);
+        m_parts->submit();
+    }
+    DBGrid2->setCurrentIndex(m_parts->index(row, cur.column()));
+}
+
+void TFormwxgl::deleteRow()
+{
+    const QModelIndex cur = DBGrid2->currentIndex();
+    if (!cur.isValid() || m_parts->rowCount() == 0)
+        return;
+    if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
+        return;
+    guarded([&] {
+        const QVariant iid = m_parts->data(m_parts->index(cur.row(), m_parts->fieldIndex(QStringLiteral("iid"))));
+        m_parts->revertAll();
+        Query &q = dbhouse->q(QStringLiteral("qdelbd"));
+        q.setSql(QStringLiteral("delete from wx_pjckbbd where iid= :iid "));
+        q.bind(QStringLiteral("iid"), iid);
+        q.exec();
+        reopenGrids();
+        recomputeTotals();
+        eyjfy->setText(dbv::number(repair::scratchPartsSum(dbhouse)));
+        refreshStatusBar();
+    });
+}
+
+void TFormwxgl::insertBlankRows()
+{
+    guarded([this] {
+        appendBlankLines(100);
+        recomputeTotals();
+        Edit16->setText(QStringLiteral("0"));
+        Edit2->setText(docnumbers::repairOrder(dbhouse, session().userid));
+        reloadCategories();
+    });
+}
+
+// ---------------------------------------------------------------- labour section
+
+void TFormwxgl::labourAdd()
+{
+    TFormxzwx dlg(this);
+    dlg.prepare(Edit2->text());
+    prompts().runModal(&dlg);
+    guarded([this] {
+        reopenGrids();
+        recomputeTotals();
+    });
+}
+
+void TFormwxgl::labourChange()
+{
+    QSqlQueryModel *m = qobject_cast<QSqlQueryModel *>(DBGrid1->model());
+    const QModelIndex cur = DBGrid1->currentIndex();
+    if (!m || !cur.isValid())
+        return;
+    const QSqlRecord r = m->record(cur.row());
+    TFormxzwx dlg(this);
+    dlg.prepare(Edit2->text());
+    dlg.loadLine(r.value(QStringLiteral("wxmc")).toString(), r.value(QStringLiteral("bzmc")).toString(),
+                 r.value(QStringLiteral("gsje")), r.value(QStringLiteral("ssje")), r.value(QStringLiteral("tcbl")),
+                 r.value(QStringLiteral("zmlb")).toString(), r.value(QStringLiteral("tcje")));
+    prompts().runModal(&dlg);
+    guarded([this] {
+        reopenGrids();
+        recomputeTotals();
+    });
+}
+
+void TFormwxgl::labourDelete()
+{
+    QSqlQueryModel *m = qobject_cast<QSqlQueryModel *>(DBGrid1->model());
+    const QModelIndex cur = DBGrid1->currentIndex();
+    if (!m || !cur.isValid())
+        return;
+    if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
+        return;
+    const QVariant iid = m->record(cur.row()).value(QStringLiteral("iid"));
+    guarded([&] {
+        Query &q = dbhouse->q(QStringLiteral("qdelbd"));
+        q.setSql(QStringLiteral("delete from wx_gsmxbbd where iid= :iid "));
+        q.bind(QStringLiteral("iid"), iid);
+        q.exec();
+        reopenGrids();
+        recomputeTotals();
+    });
+}
+
+// ---------------------------------------------------------------- save, delete, print
+
+bool TFormwxgl::checkHeader()
+{
+    const struct {
+        QLineEdit *field;
+        const char *message;
+    } checks[] = {{Edit2, "维修单号不能为空！"},
+                  {Edit15, "填单日期不能为空！"},
+                  {Edit3, "客户姓名不能为空！"},
+                  {Edit6, "维修时间不能为空！"}};
+    for (const auto &c : checks)
+        if (c.field->text().isEmpty()) {
+            prompts().message(QString::fromUtf8(c.message));
+            return false;
+        }
+    return true;
+}
+
+repair::OrderHeader TFormwxgl::header() const
+{
+    repair::OrderHeader h;
+    h.djh = Edit2->text();
+    h.drq = Edit15->text();
+    h.khmc = Edit3->text();
+    h.khdh = Edit4->text();
+    h.khdz = Edit5->text();
+    h.wxsj = Edit6->text();
+    h.wxsjTime = sj1->time();
+    h.jcsj = Edit7->text();
+    h.jcsjTime = sj2->time();
+    h.wgsj = Edit14->text();
+    h.wgsjTime = sj3->time();
+    h.cx = Edit8->text();
+    h.cjh = Edit9->text();
+    h.cphm = Edit10->text();
+    h.fdjh = Edit11->text();
+    h.gmrq = Edit12->text();
+    h.xxlc = Edit13->text();
+    h.wxlb = ComboBox1->currentText();
+    h.yhje = eyhje->text();
+    h.zje = Edit1->text();
+    h.fkje = Edit16->text();
+    h.yjje = eyjfy->text();
+    h.zjez = ezjez->text();
+    h.bzsm = Memo1->toPlainText();
+    h.bxxm = Memo2->toPlainText();
+    return h;
+}
+
+void TFormwxgl::BitBtn1Click()
+{
+    if (!checkHeader())
+        return;
+    for (QLineEdit *e : {Edit1, Edit16, eyhje, ezjez, eyjfy})
+        if (e->text().isEmpty())
+            e->setText(QStringLiteral("0"));
+    commitCurrentLine();
+    if (!prompts().question(QStringLiteral("本次已付款金额为:") + Edit16->text() + QStringLiteral(" 您确定要保存吗？")))
+        return;
+    // Every value is checked before anything is written.
+    const repair::OrderHeader h = header();
+    repair::OrderValues values;
+    QString error;
+    if (!repair::convertHeader(h, &values, &error)) {
+        prompts().message(error);
+        return;
+    }
+    const bool saved = guarded([&] {
+        cleanUpBlankLines();
+        const QList<repair::LabourLine> labour = repair::scratchLabourLines(dbhouse);
+        const QList<repair::PartsLine> parts = repair::scratchPartsLines(dbhouse);
+        repair::saveOrder(dbhouse, h, labour, parts, session().loginuser, session().dm, session().userid);
+    });
+    if (!saved) {
+        // Nothing was stored: the operator goes on with the same order.
+        guarded([this] { appendBlankLines(50); });
+        return;
+    }
+    print(RepairPrintKind::PrintAfterSave);
+    if (prompts().question(QStringLiteral("您要打印审批单吗？")))
+        print(RepairPrintKind::ApprovalAfterSave);
+    reset();
+}
+
+void TFormwxgl::BitBtn2Click()
+{
+    const QString djh = Edit2->text();
+    if (!prompts().question(QStringLiteral("您确定要删除维修单号为:") + djh + QStringLiteral("客户姓名为:") + Edit3->text()
+                            + QStringLiteral("维修单吗？")))
+        return;
+    if (!guarded([&] { repair::deleteOrder(dbhouse, djh); }))
+        return;
+    reset();
+    prompts().message(QStringLiteral("删除成功！"));
+}
+
+void TFormwxgl::print(RepairPrintKind kind)
+{
+    if (repairPrintHook)
+        guarded([&] { repairPrintHook(*this, kind); });
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TFormwxgl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit3 && event->type() == QEvent::Resize)
+        BitBtn6->setGeometry(Edit3->width() - 40, 0, 40, Edit3->height());
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::Wheel)
+        return wheelMovesRow(DBGrid1, static_cast<QWheelEvent *>(event));
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Edit3) {
+                customerLookup();
+                return true;
+            }
+            QObject *from = watched == ComboBox1->lineEdit() ? ComboBox1 : watched;
+            const int i = m_chain.indexOf(qobject_cast<QWidget *>(from));
+            if (i >= 0) {
+                if (i + 1 < m_chain.size()) {
+                    m_chain.at(i + 1)->setFocus();
+                } else {
+                    DBGrid2->setFocus();
+                    DBGrid2->selectField(QStringLiteral("spbh"));
+                }
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

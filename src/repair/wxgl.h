@@ -1,0 +1,156 @@
+// 维修管理 (repair management) — TFormwxgl: the repair order editor: header, labour lines,
+// parts lines over the scratch table wx_pjckbbd, save, delete, browse and open by query.
+#pragma once
+#include "printhook.h"
+#include "wxglops.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+class DateField;
+class PartsLinesModel;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimeEdit;
+class TFormwxgl;
+
+// The parts grid: a spreadsheet over the scratch lines. A line is written whenever the
+// current cell moves (row or column) or the grid loses the focus; Enter acts by column.
+class PartsGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit PartsGrid(TFormwxgl *editor, QWidget *parent = nullptr);
+    // Writes the line being edited (open editor included); errors are ignored.
+    void commitLine();
+    // Enter or the ellipsis button on the current cell.
+    void enterPressed();
+    // Current cell by field name.
+    void selectField(const QString &field, int row = -1);
+    QString currentField() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void wheelEvent(QWheelEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    TFormwxgl *m_editor;
+    bool m_inEnter = false;
+};
+
+class TFormwxgl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormwxgl(QWidget *parent = nullptr);
+    ~TFormwxgl() override;
+
+    // Tool band
+    QLineEdit *Edit2;   // 维修单号
+    QLineEdit *Edit15;  // 填单日期
+    QPushButton *BitBtn18, *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn19, *BitBtn20, *BitBtn5, *BitBtn22,
+        *BitBtn24, *BitBtn23;
+    QMenu *approvalMenu;  // 审批单打印 / 审批单设计
+    QAction *N_spdy;      // 审批单打印
+    QAction *N_spsj;      // 审批单设计
+    // Hidden buttons that only code presses
+    QPushButton *ini, *prt, *prtsp, *BitBtn21;
+
+    // Header "客户信息"
+    QGroupBox *GroupBox1;
+    QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit14, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12, *Edit13;
+    QPushButton *BitBtn6; // ">>>" of the customer lookup
+    QTimeEdit *sj1, *sj2, *sj3;
+    QComboBox *ComboBox1;
+    QLineEdit *eyhje, *Edit1, *Edit16, *eyjfy, *ezjez;
+    QPlainTextEdit *Memo1, *Memo2;
+    QLabel *Label_bxxm;
+    QPushButton *BitBtn7; // "选择" of the reported items
+    QLabel *LabelHint;
+    DateField *date15, *date6, *date7, *date12, *date14;
+
+    // Labour section "维修项目信息" (hidden)
+    QGroupBox *GroupBox2;
+    QTableView *DBGrid1;
+    QPushButton *BitBtn8, *BitBtn9, *BitBtn10; // 新增 / 修改 / 删除维修项目
+
+    // Parts section "维修信息登记"
+    QGroupBox *GroupBox3;
+    PartsGrid *DBGrid2;
+    QStatusBar *sb1;
+    QLabel *sb1Panels[4];
+    QMenu *gridMenu;
+    QAction *N1; // 选中的列往下复制5行相同内容
+    QAction *N2; // 删除一行记录
+    QAction *N3; // 插入50行空白记录
+
+    PartsLinesModel *partsModel() const { return m_parts; }
+
+    // ---- actions of the window (the buttons call these)
+    void reset();                 // ini / 重填单据
+    void BitBtn1Click();          // 保存整张维修单
+    void BitBtn2Click();          // 删除整张维修单
+    void BitBtn3Click();          // 前一条记录
+    void BitBtn4Click();          // 后一条记录
+    void BitBtn22Click();         // 查询
+    void customerLookup();        // Enter in Edit3 / its ">>>"
+    void reportedItemLookup();    // hidden "选择" beside Memo2
+    void labourAdd();
+    void labourChange();
+    void labourDelete();
+    void copyDown();              // N1
+    void deleteRow();             // N2
+    void insertBlankRows();       // N3
+    void catalogueLookup();       // Enter / ellipsis on "编号"
+
+    // ---- pieces the printing side uses too
+    // The four empty-field checks of save and print; shows the message and returns false.
+    bool checkHeader();
+    // Writes the grid's current line (errors ignored).
+    void commitCurrentLine();
+    // Removes the blank parts lines and reopens the grid.
+    void cleanUpBlankLines();
+    // Appends n blank lines and reopens the grid.
+    void appendBlankLines(int n);
+    void reopenGrids();
+    void recomputeTotals();
+    void refreshStatusBar();
+    // Loads the stored order djh into the form; receiptFromHkb: the received amount from the
+    // order's first receipt instead of the header.
+    void loadOrder(const QString &djh, bool receiptFromHkb);
+    // The header as typed.
+    repair::OrderHeader header() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildToolBand(class QVBoxLayout *outer);
+    void buildHeader(class QVBoxLayout *outer);
+    void buildLabour(class QVBoxLayout *outer);
+    void buildParts(class QVBoxLayout *outer);
+    void reloadCategories();
+    void fillCustomer(const class Query &q, int row);
+    void onTotals(double sl, double je);
+    void discountChanged();
+    void print(RepairPrintKind kind);
+    QString browsePrefix() const;
+    bool browseSequence(int *seq);
+    bool guarded(const std::function<void()> &body);
+
+    PartsLinesModel *m_parts = nullptr;
+    QList<QWidget *> m_chain;
+    bool m_shownOnce = false;
+};
+
+// The process-wide editor while it is open.
+inline TFormwxgl *Formwxgl = nullptr;

@@ -1,0 +1,847 @@
+// The repair order editor through its named controls: reset, checks, customer lookup, typing
+// lines, catalogue lookup, copy down, browsing, save and delete, the labour entry dialog.
+#include "fixture.h"
+#include "inventory/stockrule.h"
+#include "repair/picker.h"
+#include "repair/register.h"
+#include "repair/wxgl.h"
+#include "repair/xzwx.h"
+#include "shell/dbvalues.h"
+#include "shell/main.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStatusBar>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace repair;
+
+namespace {
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString number(int seq)
+{
+    return QStringLiteral("WX") + QDate::currentDate().toString(QStringLiteral("yyMM")) + QStringLiteral("01")
+           + QStringLiteral("%1").arg(seq, 6, 10, QLatin1Char('0'));
+}
+
+// The editor shown and active, as an operator has it after opening it.
+struct Editor {
+    TFormwxgl *w;
+    Editor()
+    {
+        w = new TFormwxgl;
+        w->resize(1366, 768);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    ~Editor() { delete w; }
+    TFormwxgl *operator->() const { return w; }
+};
+
+QVariant cell(TFormwxgl *w, int row, const QString &field)
+{
+    QSqlTableModel *m = w->partsModel();
+    return m->data(m->index(row, m->fieldIndex(field)), Qt::EditRole);
+}
+
+// Types text as key presses; characters outside ASCII arrive as text without a key code, the
+// way an input method hands them over.
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
+        w = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    }
+}
+
+// Types text into a cell of the parts grid the way an operator does: the first key opens the
+// cell, the rest goes to the open editor; Enter (when asked) closes it.
+void typeCell(TFormwxgl *w, int row, const QString &field, const QString &text, bool enter = true)
+{
+    if (!w->isActiveWindow()) { // a picker just closed
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    w->DBGrid2->setFocus();
+    w->DBGrid2->selectField(field, row);
+    typeText(w->DBGrid2, text.left(1));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != w->DBGrid2);
+    typeText(editor, text.mid(1));
+    if (enter)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void addCatalogueItem(Fixture &fx, const QString &spbh, const QString &spmc, const QString &pyzjh, double cost,
+                      double price, double stockQty)
+{
+    fx.exec(QStringLiteral("insert into jf_spmcb (spbh, spmc, xhgg, dw, jhdj, dj, lb, pyzjh) values "
+                           "(:b, :m, '', '升', :c, :p, '产品类', :py)"),
+            {{"b", spbh}, {"m", spmc}, {"c", cost}, {"p", price}, {"py", pyzjh}});
+    stock::createRow(fx.house, ItemKey{spbh, spmc, QString()}, QStringLiteral("升"), QStringLiteral("产品类"), stockQty,
+                     stockQty * cost);
+}
+
+void storeOrder(const QString &djh, const QString &khmc, int lines, double received = 0)
+{
+    OrderHeader h;
+    h.djh = djh;
+    h.drq = today();
+    h.khmc = khmc;
+    h.wxsj = today();
+    h.wxsjTime = QTime(10, 0);
+    h.zje = QString::number(lines * 10);
+    h.fkje = QString::number(received);
+    QList<PartsLine> parts;
+    for (int i = 0; i < lines; ++i) {
+        PartsLine l;
+        l.spmc = QStringLiteral("零件%1").arg(i + 1);
+        l.sl = 1;
+        l.dj = 10;
+        l.je = 10;
+        parts << l;
+    }
+    saveOrder(dbhouse, h, {}, parts, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+}
+
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QH_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QVERIFY(w->grab().save(dir + QLatin1Char('/') + name));
+}
+} // namespace
+
+class TestWxgl : public QObject {
+    Q_OBJECT
+private slots:
+    void resetGivesBlankLinesAndFreshNumber();
+    void openedOnceFromTheFrame();
+    void emptyFieldMessages_data();
+    void emptyFieldMessages();
+    void customerLookupOneHitFillsSilently();
+    void customerLookupWithoutHitOpensPicker();
+    void enterWalksTheHeader();
+    void typingALineUpdatesTotals();
+    void arrowKeysKeepWhatWasTyped();
+    void discountChangesTotalAtOnce();
+    void catalogueLookupByPinyin();
+    void catalogueLookupSeveralHitsAndNone();
+    void copyDown();
+    void deleteRowAndInsertBlankRows();
+    void wheelMovesCurrentRow();
+    void browseBackOnFirstAndForwardPastLast();
+    void browseLoadsOrderWithReceipt();
+    void browseRefusesNumberWithoutSequence();
+    void openByQuery();
+    void noToPaidAmountWritesNothing();
+    void saveStoresOrderAndResets();
+    void saveRefusesBadValueByName();
+    void deleteAsksAndRemoves();
+    void commission_data();
+    void commission();
+    void labourSectionLinesCountInTotal();
+    void screenshots();
+};
+
+void TestWxgl::resetGivesBlankLinesAndFreshNumber()
+{
+    Fixture fx;
+    Editor w;
+    QCOMPARE(w->partsModel()->rowCount(), 100);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc <> '' or sl is not null")), 0);
+    QCOMPARE(w->Edit2->text(), number(1));
+    QCOMPARE(w->Edit15->text(), today());
+    QCOMPARE(w->Edit6->text(), today());
+    QCOMPARE(w->sj1->time().second(), 0);
+    QCOMPARE(w->Edit16->text(), QStringLiteral("0"));
+    QCOMPARE(w->ezjez->text(), QStringLiteral("0"));
+    QCOMPARE(w->eyjfy->text(), QStringLiteral("0"));
+    QCOMPARE(w->ComboBox1->count(), 7);
+    QCOMPARE(w->ComboBox1->currentText(), QString());
+    QCOMPARE(w->sb1Panels[0]->text(), QStringLiteral("总数量"));
+    QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("0"));
+    QVERIFY(!w->GroupBox2->isVisible());
+    QVERIFY(!w->Memo2->isVisible());
+
+    // The grid: row numbers first, then the nine columns; amounts right-aligned.
+    QHeaderView *hh = w->DBGrid2->horizontalHeader();
+    QStringList titles;
+    for (int v = 0; v < hh->count(); ++v) {
+        const int logical = hh->logicalIndex(v);
+        if (!w->DBGrid2->isColumnHidden(logical))
+            titles << w->partsModel()->headerData(logical, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, (QStringList{"序号", "编号", "名称", "规格型号", "单位", "类别", "数量", "单价", "金额", "备注"}));
+
+    // A stored order takes its number; the next reset gives the one after it, and empties what
+    // was typed.
+    storeOrder(number(1), QStringLiteral("张三"), 1);
+    w->Edit3->setText(QStringLiteral("李四"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("abc"));
+    w->BitBtn18->click();
+    QCOMPARE(w->Edit2->text(), number(2));
+    QCOMPARE(w->Edit3->text(), QString());
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc <> ''")), 0);
+}
+
+void TestWxgl::openedOnceFromTheFrame()
+{
+    Fixture fx;
+    TFormmain frame;
+    registerRepairWindows(&frame);
+    frame.openEntry(QStringLiteral("s_rccl"));
+    QVERIFY(Formwxgl);
+    TFormwxgl *first = Formwxgl;
+    frame.openEntry(QStringLiteral("s_rccl"));
+    QCOMPARE(Formwxgl, first);
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(first->windowTitle(), QStringLiteral("维修管理"));
+    first->BitBtn5->click();
+    QTRY_VERIFY(!Formwxgl);
+}
+
+void TestWxgl::emptyFieldMessages_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("order number") << "Edit2" << "维修单号不能为空！";
+    QTest::newRow("form date") << "Edit15" << "填单日期不能为空！";
+    QTest::newRow("customer") << "Edit3" << "客户姓名不能为空！";
+    QTest::newRow("repair time") << "Edit6" << "维修时间不能为空！";
+}
+
+void TestWxgl::emptyFieldMessages()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    Fixture fx;
+    Editor w;
+    w->Edit3->setText(QStringLiteral("张三"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("abc"));
+    w->findChild<QLineEdit *>(field)->clear();
+    fx.prompts.questionAnswers << true << false;
+    fx.prompts.clearShown();
+    w->BitBtn1->click();
+    QCOMPARE(fx.prompts.shown, QStringList{message});
+    QCOMPARE(fx.prompts.questionAnswers.size(), 2); // never asked
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
+}
+
+void TestWxgl::customerLookupOneHitFillsSilently()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_khmcb (khmc, khdh, khdz, cph, cx, cjh, fdjh, gmrq) values "
+                           "('王五', '13912345678', '东街1号', '苏E11111', '卡罗拉', 'VIN1', 'ENG1', '2019-05-01'),"
+                           "('赵六', '13700000000', '西街', '苏E22222', '朗逸', '', '', '')"));
+    Editor w;
+    w->Edit3->setFocus();
+    QVERIFY(w->BitBtn6->isVisible());
+    QTest::keyClicks(w->Edit3, QStringLiteral("E11111"));
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    QCOMPARE(w->Edit3->text(), QStringLiteral("王五"));
+    QCOMPARE(w->Edit4->text(), QStringLiteral("13912345678"));
+    QCOMPARE(w->Edit5->text(), QStringLiteral("东街1号"));
+    QCOMPARE(w->Edit8->text(), QStringLiteral("卡罗拉"));
+    QCOMPARE(w->Edit9->text(), QStringLiteral("VIN1"));
+    QCOMPARE(w->Edit10->text(), QStringLiteral("苏E11111"));
+    QCOMPARE(w->Edit11->text(), QStringLiteral("ENG1"));
+    QCOMPARE(w->Edit12->text(), QStringLiteral("2019-05-01"));
+    QVERIFY(!fx.prompts.log.join(QLatin1Char('\n')).contains(QStringLiteral("dialog|")));
+    QCOMPARE(QApplication::focusWidget(), w->Edit3);
+}
+
+void TestWxgl::customerLookupWithoutHitOpensPicker()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_khmcb (khmc, khdh, cph) values ('王五', '139', '苏E1'), ('王小五', '138', '苏E2')"));
+    Editor w;
+    // No hit: the picker opens on the empty result; cancelling leaves the header.
+    w->Edit3->setText(QStringLiteral("无此人"));
+    int rows = -1;
+    fx.prompts.dialogHandlers << [&](QDialog *d) {
+        rows = d->findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount();
+        return int(QDialog::Rejected);
+    };
+    w->BitBtn6->click();
+    QCOMPARE(fx.prompts.log.filter(QStringLiteral("dialog|客户信息查询")).size(), 1);
+    QCOMPARE(rows, 0);
+    QCOMPARE(w->Edit3->text(), QStringLiteral("无此人"));
+
+    // Two hits: the chosen row fills the header.
+    w->Edit3->setText(QStringLiteral("五"));
+    fx.prompts.dialogHandlers << [&](QDialog *d) {
+        auto *p = static_cast<TPickerForm *>(d);
+        p->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    QCOMPARE(w->Edit3->text(), QStringLiteral("王小五"));
+    QCOMPARE(w->Edit10->text(), QStringLiteral("苏E2"));
+}
+
+void TestWxgl::enterWalksTheHeader()
+{
+    Fixture fx;
+    Editor w;
+    const QList<QWidget *> chain{w->Edit4, w->Edit8,  w->Edit9,  w->ComboBox1, w->Edit5, w->Edit10,
+                                 w->Edit11, w->Edit6, w->Edit12, w->Edit13,    w->Edit7, w->Edit14,
+                                 w->eyhje,  w->Edit1, w->Edit16, w->eyjfy};
+    chain.first()->setFocus();
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY2(at == chain.at(i) || chain.at(i)->isAncestorOf(at), qPrintable(chain.at(i)->objectName()));
+        QTest::keyClick(at, Qt::Key_Return);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->DBGrid2));
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("spbh"));
+    // No date picker opened on the way.
+    QVERIFY(fx.prompts.log.filter(QStringLiteral("dialog|")).isEmpty());
+}
+
+void TestWxgl::typingALineUpdatesTotals()
+{
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("xhgg"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("dj"));
+    typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("35.5"));
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("je"));
+    QTRY_COMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
+    QCOMPARE(cell(w.w, 0, QStringLiteral("je")).toDouble(), 71.0);
+    QCOMPARE(w->Edit1->text(), QStringLiteral("71"));
+    QCOMPARE(w->eyjfy->text(), QStringLiteral("71"));
+    QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("2"));
+    QCOMPARE(w->sb1Panels[3]->text(), QStringLiteral("71"));
+
+    // A second line adds up; Enter on the remark goes to the number of the next line.
+    typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("滤芯"));
+    typeCell(w.w, 1, QStringLiteral("sl"), QStringLiteral("1"));
+    typeCell(w.w, 1, QStringLiteral("dj"), QStringLiteral("29"));
+    typeCell(w.w, 1, QStringLiteral("zmlb"), QStringLiteral("原厂"));
+    QCOMPARE(w->DBGrid2->currentIndex().row(), 2);
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("spbh"));
+    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("100"));
+    QCOMPARE(fx.scalar(QStringLiteral("select zmlb from wx_pjckbbd where spmc='滤芯'")).toString(), QStringLiteral("原厂"));
+    QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("3"));
+}
+
+void TestWxgl::arrowKeysKeepWhatWasTyped()
+{
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 3, QStringLiteral("spmc"), QStringLiteral("刹车片"), false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    typeCell(w.w, 4, QStringLiteral("sl"), QStringLiteral("4"), false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QApplication::processEvents();
+    typeCell(w.w, 3, QStringLiteral("zmlb"), QStringLiteral("前轮"), false);
+    // Leaving the grid for a header field writes the line too.
+    w->Edit13->setFocus();
+    QApplication::processEvents();
+    QTRY_COMPARE(fx.scalar(QStringLiteral("select zmlb from wx_pjckbbd where spmc='刹车片'")).toString(), QStringLiteral("前轮"));
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("sl = 4")), 1);
+    QCOMPARE(w->partsModel()->isDirty(), false);
+
+    // Moving down past the last line finds more blank lines instead of losing the typing.
+    const int last = w->partsModel()->rowCount() - 1;
+    typeCell(w.w, last, QStringLiteral("spmc"), QStringLiteral("末行"), false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    QTRY_COMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='末行'")), 1);
+    QVERIFY(w->partsModel()->rowCount() > last + 1);
+    QCOMPARE(w->DBGrid2->currentIndex().row(), last + 1);
+}
+
+void TestWxgl::discountChangesTotalAtOnce()
+{
+    Fixture fx;
+    Editor w;
+    w->ezjez->setText(QStringLiteral("100"));
+    w->eyhje->setText(QStringLiteral("15"));
+    QCOMPARE(w->Edit1->text(), QStringLiteral("85"));
+    w->eyhje->setText(QStringLiteral("1x"));
+    QCOMPARE(w->Edit1->text(), QStringLiteral("85"));
+    w->eyhje->clear();
+    QCOMPARE(w->Edit1->text(), QStringLiteral("100"));
+}
+
+void TestWxgl::catalogueLookupByPinyin()
+{
+    Fixture fx;
+    addCatalogueItem(fx, QStringLiteral("A-001"), QStringLiteral("机油"), QStringLiteral("jy"), 20, 35, 10);
+    addCatalogueItem(fx, QStringLiteral("B-002"), QStringLiteral("刹车片"), QStringLiteral("scp"), 80, 150, 4);
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spbh"), QStringLiteral("jy"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("spbh")).toString(), QStringLiteral("A-001"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("dw")).toString(), QStringLiteral("升"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("lb")).toString(), QStringLiteral("产品类"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("dj")).toDouble(), 35.0);
+    QCOMPARE(cell(w.w, 0, QStringLiteral("jhdj")).toDouble(), 20.0);
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("sl"));
+    QCOMPARE(w->DBGrid2->currentIndex().row(), 0);
+    QVERIFY(fx.prompts.log.filter(QStringLiteral("dialog|")).isEmpty());
+    // Straight on with the quantity.
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("3"));
+    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("105"));
+}
+
+void TestWxgl::catalogueLookupSeveralHitsAndNone()
+{
+    Fixture fx;
+    addCatalogueItem(fx, QStringLiteral("A-001"), QStringLiteral("机油"), QStringLiteral("jy"), 20, 35, 10);
+    addCatalogueItem(fx, QStringLiteral("A-002"), QStringLiteral("机油滤芯"), QStringLiteral("jylx"), 8, 25, 10);
+    Editor w;
+    fx.prompts.dialogHandlers << [](QDialog *d) {
+        static_cast<TPickerForm *>(d)->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    typeCell(w.w, 2, QStringLiteral("spbh"), QStringLiteral("A-"));
+    QCOMPARE(fx.prompts.log.filter(QStringLiteral("dialog|维修项目信息记录查询")).size(), 1);
+    QCOMPARE(cell(w.w, 2, QStringLiteral("spmc")).toString(), QStringLiteral("机油滤芯"));
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("sl"));
+
+    fx.prompts.clearShown();
+    typeCell(w.w, 3, QStringLiteral("spbh"), QStringLiteral("zzz"));
+    QCOMPARE(fx.prompts.shown, QStringList{QStringLiteral("没有查询到您需要的记录！")});
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("spbh"));
+    QCOMPARE(cell(w.w, 3, QStringLiteral("spmc")).toString(), QString());
+}
+
+void TestWxgl::copyDown()
+{
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("工时费"));
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 0);
+    w->N1->trigger();
+    QApplication::processEvents();
+    for (int r = 1; r <= 5; ++r)
+        QCOMPARE(cell(w.w, r, QStringLiteral("spmc")).toString(), QStringLiteral("工时费"));
+    QCOMPARE(cell(w.w, 6, QStringLiteral("spmc")).toString(), QString());
+    QTRY_COMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='工时费'")), 6);
+
+    // From a quantity cell it only moves to the price.
+    w->DBGrid2->selectField(QStringLiteral("sl"), 0);
+    w->N1->trigger();
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("dj"));
+    QCOMPARE(w->DBGrid2->currentIndex().row(), 0);
+}
+
+void TestWxgl::deleteRowAndInsertBlankRows()
+{
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("甲"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("1"));
+    typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("10"));
+    typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("乙"));
+    typeCell(w.w, 1, QStringLiteral("sl"), QStringLiteral("1"));
+    typeCell(w.w, 1, QStringLiteral("dj"), QStringLiteral("5"));
+    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("15"));
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 0);
+    fx.prompts.questionAnswers << true;
+    w->N2->trigger();
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='甲'")), 0);
+    QCOMPARE(w->Edit1->text(), QStringLiteral("5"));
+    QCOMPARE(w->eyjfy->text(), QStringLiteral("5"));
+    QCOMPARE(w->sb1Panels[3]->text(), QStringLiteral("5"));
+
+    const QString before = w->Edit2->text();
+    storeOrder(before, QStringLiteral("别人"), 1);
+    w->Edit16->setText(QStringLiteral("30"));
+    const int rows = w->partsModel()->rowCount();
+    w->N3->trigger();
+    QCOMPARE(w->partsModel()->rowCount(), rows + 100);
+    QCOMPARE(w->Edit16->text(), QStringLiteral("0"));
+    QCOMPARE(w->Edit2->text(), number(2));
+}
+
+void TestWxgl::wheelMovesCurrentRow()
+{
+    Fixture fx;
+    Editor w;
+    w->DBGrid2->setFocus();
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 5);
+    const QPoint at = w->DBGrid2->viewport()->rect().center();
+    QWheelEvent down(at, w->DBGrid2->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->DBGrid2->viewport(), &down);
+    QCOMPARE(w->DBGrid2->currentIndex().row(), 6);
+    QWheelEvent up(at, w->DBGrid2->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->DBGrid2->viewport(), &up);
+    QApplication::sendEvent(w->DBGrid2->viewport(), &up);
+    QCOMPARE(w->DBGrid2->currentIndex().row(), 4);
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("spmc"));
+}
+
+void TestWxgl::browseBackOnFirstAndForwardPastLast()
+{
+    Fixture fx;
+    Editor w;
+    QCOMPARE(w->Edit2->text(), number(1));
+    w->BitBtn3->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("已经是今天第一张了！"));
+    QCOMPARE(w->Edit2->text(), number(1));
+    QCOMPARE(w->partsModel()->rowCount(), 100);
+
+    storeOrder(number(1), QStringLiteral("甲"), 2);
+    storeOrder(number(2), QStringLiteral("乙"), 3);
+    w->BitBtn18->click();
+    QCOMPARE(w->Edit2->text(), number(3));
+    w->BitBtn3->click();
+    QCOMPARE(w->Edit2->text(), number(2));
+    QCOMPARE(w->Edit3->text(), QStringLiteral("乙"));
+    QCOMPARE(w->partsModel()->rowCount(), 3 + 50);
+    w->BitBtn3->click();
+    QCOMPARE(w->Edit3->text(), QStringLiteral("甲"));
+    fx.prompts.clearShown();
+    w->BitBtn3->click();
+    QCOMPARE(fx.prompts.shown, QStringList{QStringLiteral("已经是今天第一张了！")});
+    QCOMPARE(w->Edit3->text(), QStringLiteral("甲"));
+
+    w->BitBtn4->click();
+    QCOMPARE(w->Edit2->text(), number(2));
+    QVERIFY(fx.prompts.shown.size() == 1);
+    w->BitBtn4->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("已经是今天最后一张了！"));
+    QCOMPARE(w->Edit2->text(), number(3));
+    QCOMPARE(w->Edit3->text(), QString());
+    QCOMPARE(w->partsModel()->rowCount(), 100);
+}
+
+void TestWxgl::browseLoadsOrderWithReceipt()
+{
+    Fixture fx;
+    OrderHeader h;
+    h.djh = number(1);
+    h.drq = QStringLiteral("2024-11-30");
+    h.khmc = QStringLiteral("丙");
+    h.wxsj = QStringLiteral("2024-11-30");
+    h.wxsjTime = QTime(8, 15, 30);
+    h.yhje = QStringLiteral("5");
+    h.zje = QStringLiteral("25");
+    h.zjez = QStringLiteral("30");
+    h.fkje = QStringLiteral("12");
+    h.wxlb = QStringLiteral("小修");
+    PartsLine l;
+    l.spmc = QStringLiteral("灯泡");
+    l.sl = 3;
+    l.dj = 10;
+    l.je = 30;
+    saveOrder(fx.house, h, {}, {l}, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+    // A later collection raised the receipt; the form shows the first receipt.
+    fx.exec(QStringLiteral("update x_hkb set hkje=20"));
+    Editor w;
+    w->BitBtn3->click();
+    QCOMPARE(w->Edit3->text(), QStringLiteral("丙"));
+    QCOMPARE(w->Edit15->text(), QStringLiteral("2024-11-30"));
+    QCOMPARE(w->Edit6->text(), QStringLiteral("2024-11-30"));
+    QCOMPARE(w->sj1->time(), QTime(8, 15, 30));
+    QCOMPARE(w->Edit7->text(), QString());
+    QCOMPARE(w->Edit16->text(), QStringLiteral("20"));
+    QCOMPARE(w->eyhje->text(), QStringLiteral("5"));
+    QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("小修"));
+    QCOMPARE(w->Edit1->text(), QStringLiteral("25"));
+    QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("3"));
+    QCOMPARE(w->sb1Panels[3]->text(), QStringLiteral("30"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("灯泡"));
+}
+
+void TestWxgl::browseRefusesNumberWithoutSequence()
+{
+    Fixture fx;
+    Editor w;
+    w->Edit2->setText(QStringLiteral("WX2412"));
+    w->BitBtn4->click();
+    QVERIFY2(fx.prompts.lastShown().contains(QStringLiteral("无法浏览")), qPrintable(fx.prompts.lastShown()));
+    QCOMPARE(w->Edit2->text(), QStringLiteral("WX2412"));
+    QCOMPARE(w->partsModel()->rowCount(), 100);
+}
+
+void TestWxgl::openByQuery()
+{
+    Fixture fx;
+    storeOrder(QStringLiteral("WX2301019900007"), QStringLiteral("老客户"), 2, 10);
+    Editor w;
+    fx.prompts.dialogHandlers << [](QDialog *d) {
+        auto *p = static_cast<TPickerForm *>(d);
+        p->findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(QStringLiteral("2000-01-01"));
+        p->runSearch();
+        p->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    };
+    w->BitBtn22->click();
+    QCOMPARE(w->Edit2->text(), QStringLiteral("WX2301019900007"));
+    QCOMPARE(w->Edit3->text(), QStringLiteral("老客户"));
+    QCOMPARE(w->Edit16->text(), QStringLiteral("10"));
+    QCOMPARE(w->partsModel()->rowCount(), 2 + 50);
+    QCOMPARE(w->ComboBox1->count(), 7);
+
+    // Cancelled: nothing changes.
+    w->BitBtn22->click();
+    QCOMPARE(w->Edit2->text(), QStringLiteral("WX2301019900007"));
+}
+
+void TestWxgl::noToPaidAmountWritesNothing()
+{
+    Fixture fx;
+    Editor w;
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit10->setText(QStringLiteral("沪A1"));
+    w->Edit16->setText(QStringLiteral("50"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"), false);
+    fx.prompts.questionAnswers << false;
+    w->BitBtn1->click();
+    QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).join(QString()),
+             QStringLiteral("question|询问|本次已付款金额为:50 您确定要保存吗？"));
+    for (const char *t : {"wx_khwxb", "wx_pjckb", "wx_gsmxb", "x_hkb", "wx_khmcb"})
+        QCOMPARE(fx.count(QString::fromLatin1(t)), 0);
+    // The current line was written to the scratch table; the form stays as it was.
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='机油' and sl=2")), 1);
+    QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+    QCOMPARE(w->partsModel()->rowCount(), 100);
+}
+
+void TestWxgl::saveStoresOrderAndResets()
+{
+    Fixture fx;
+    fx.settings->strsffk = QStringLiteral("否");
+    addCatalogueItem(fx, QStringLiteral("A-001"), QStringLiteral("机油"), QStringLiteral("jy"), 20, 35, 10);
+    Editor w;
+    RepairPrintKind printed[2] = {};
+    int prints = 0;
+    repairPrintHook = [&](TFormwxgl &e, RepairPrintKind k) {
+        QCOMPARE(e.Edit3->text(), QStringLiteral("张三")); // still the saved order
+        if (prints < 2)
+            printed[prints] = k;
+        ++prints;
+    };
+    const QString djh = w->Edit2->text();
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit10->setText(QStringLiteral("沪A1"));
+    w->Edit16->setText(QStringLiteral("50"));
+    w->Memo1->setPlainText(QStringLiteral("下次保养 5000 公里后"));
+    typeCell(w.w, 0, QStringLiteral("spbh"), QStringLiteral("jy"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    // A named line without quantity is dropped at save.
+    typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("无数量"));
+    fx.prompts.questionAnswers << true << true;
+    w->BitBtn1->click();
+    repairPrintHook = nullptr;
+
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("djh=:d"), {{"d", djh}}), 1);
+    QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxb")).toDouble(), 70.0);
+    QCOMPARE(fx.scalar(QStringLiteral("select qkje from wx_khwxb")).toDouble(), 20.0);
+    QCOMPARE(fx.scalar(QStringLiteral("select bzsm from wx_khwxb")).toString(), QStringLiteral("下次保养 5000 公里后"));
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckb")), 1);
+    QCOMPARE(fx.count(QStringLiteral("x_hkb"), QStringLiteral("hkje=50")), 1);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='张三' and cph='沪A1'")), 1);
+    QCOMPARE(fx.scalar(QStringLiteral("select kcsl from jf_kcb")).toDouble(), 8.0);
+    QCOMPARE(prints, 2);
+    QCOMPARE(printed[0], RepairPrintKind::PrintAfterSave);
+    QCOMPARE(printed[1], RepairPrintKind::ApprovalAfterSave);
+    QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).last(), QStringLiteral("question|询问|您要打印审批单吗？"));
+    // The editor is on a fresh number with 100 blank lines again.
+    QCOMPARE(w->Edit2->text(), number(2));
+    QCOMPARE(w->Edit3->text(), QString());
+    QCOMPARE(w->partsModel()->rowCount(), 100);
+}
+
+void TestWxgl::saveRefusesBadValueByName()
+{
+    Fixture fx;
+    Editor w;
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit12->setText(QStringLiteral("2020-02-31"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("1"));
+    fx.prompts.questionAnswers << true;
+    w->BitBtn1->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("购车日期不是有效的日期：2020-02-31"));
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 0);
+    // The form keeps the order as typed.
+    QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
+}
+
+void TestWxgl::deleteAsksAndRemoves()
+{
+    Fixture fx;
+    storeOrder(number(1), QStringLiteral("甲"), 2, 10);
+    Editor w;
+    w->BitBtn3->click();
+    QCOMPARE(w->Edit3->text(), QStringLiteral("甲"));
+    w->BitBtn2->click(); // No
+    QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).last(),
+             QStringLiteral("question|询问|您确定要删除维修单号为:%1客户姓名为:甲维修单吗？").arg(number(1)));
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 1);
+    fx.prompts.questionAnswers << true;
+    w->BitBtn2->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("删除成功！"));
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
+    QCOMPARE(fx.count(QStringLiteral("x_hkb")), 0);
+    QCOMPARE(w->Edit2->text(), number(1));
+    QCOMPARE(w->Edit3->text(), QString());
+}
+
+void TestWxgl::commission_data()
+{
+    QTest::addColumn<QString>("team");
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("commission");
+    QTest::newRow("120 at 15%") << "机修组" << "120" << "18";
+    QTest::newRow("0.5 at 50% rounds to even 0.2") << "五成组" << "0.5" << "0.2";
+    QTest::newRow("1.5 at 50% rounds to even 0.8") << "五成组" << "1.5" << "0.8";
+}
+
+void TestWxgl::commission()
+{
+    QFETCH(QString, team);
+    QFETCH(QString, fee);
+    QFETCH(QString, commission);
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_bzmcb (bzmc, tcbl) values ('五成组', 50)"));
+    TFormxzwx dlg;
+    dlg.prepare(QStringLiteral("WX1"));
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.Edit1->setText(QStringLiteral("更换机油"));
+    dlg.ComboBox1->setCurrentText(team);
+    dlg.Edit2->setFocus();
+    QTest::keyClicks(dlg.Edit2, fee);
+    dlg.Edit1->setFocus(); // leaving the fee
+    QCOMPARE(dlg.Edit3->text(), fee);
+    QCOMPARE(dlg.Edit5->text(), commission);
+    dlg.BitBtn1->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("新增成功！"));
+    QCOMPARE(dbv::number(fx.scalar(QStringLiteral("select tcje from wx_gsmxbbd")).toDouble()), commission);
+    QCOMPARE(dlg.Edit1->text(), QString());
+    QVERIFY(dlg.isVisible());
+}
+
+void TestWxgl::labourSectionLinesCountInTotal()
+{
+    Fixture fx;
+    Editor w;
+    // A team not in the list empties the ratio; the commission keeps its text.
+    QStringList seen;
+    fx.prompts.dialogHandlers << [&seen](QDialog *d) {
+        auto *x = static_cast<TFormxzwx *>(d);
+        x->ComboBox1->setCurrentText(QStringLiteral("机修组"));
+        x->Edit3->setText(QStringLiteral("40"));
+        seen << x->Edit5->text();
+        x->ComboBox1->setCurrentText(QStringLiteral("外包"));
+        seen << x->Edit4->text() << x->Edit5->text();
+        x->Edit1->setText(QStringLiteral("四轮定位"));
+        x->BitBtn1->click();
+        return int(QDialog::Rejected);
+    };
+    w->BitBtn8->click();
+    QCOMPARE(seen, (QStringList{"6", "", "6"}));
+    QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd"), QStringLiteral("wxmc='四轮定位' and ssje=40")), 1);
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w->ezjez->text(), QStringLiteral("40"));
+    QCOMPARE(w->Edit1->text(), QStringLiteral("40"));
+
+    // Changing the line through the dialog replaces it; deleting asks first.
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 2));
+    seen.clear();
+    fx.prompts.dialogHandlers << [&seen](QDialog *d) {
+        auto *x = static_cast<TFormxzwx *>(d);
+        seen << x->Edit1->text() << x->Edit3->text() << x->ComboBox1->currentText();
+        x->Edit3->setText(QStringLiteral("60"));
+        x->BitBtn1->click();
+        return int(QDialog::Accepted);
+    };
+    w->BitBtn9->click();
+    QCOMPARE(seen, (QStringList{"四轮定位", "40", "外包"}));
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("修改成功！"));
+    QCOMPARE(w->Edit1->text(), QStringLiteral("60"));
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 2));
+    w->BitBtn10->click(); // No
+    QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd")), 1);
+    fx.prompts.questionAnswers << true;
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 2));
+    w->BitBtn10->click();
+    QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd")), 0);
+    QCOMPARE(w->Edit1->text(), QStringLiteral("0"));
+}
+
+void TestWxgl::screenshots()
+{
+    Fixture fx;
+    addCatalogueItem(fx, QStringLiteral("A-001"), QStringLiteral("机油 5W-30 全合成"), QStringLiteral("jy"), 45, 68, 40);
+    Editor w;
+    shot(w.w, QStringLiteral("wxgl-empty.png"));
+    w->Edit3->setText(QStringLiteral("王建国"));
+    w->Edit4->setText(QStringLiteral("13912345678"));
+    w->Edit5->setText(QStringLiteral("青禾市东城区建设路 18 号"));
+    w->Edit8->setText(QStringLiteral("丰田卡罗拉 1.8L"));
+    w->Edit9->setText(QStringLiteral("LFMAP22C8E0123456"));
+    w->Edit10->setText(QStringLiteral("苏E·12345"));
+    w->Edit11->setText(QStringLiteral("2ZR123456"));
+    w->Edit13->setText(QStringLiteral("58230"));
+    w->ComboBox1->setEditText(QStringLiteral("保养"));
+    w->Memo1->setPlainText(QStringLiteral("客户要求下次保养时检查刹车片"));
+    typeCell(w.w, 0, QStringLiteral("spbh"), QStringLiteral("jy"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("4"));
+    const struct {
+        const char *name, *qty, *price, *remark;
+    } lines[] = {{"机油滤芯", "1", "35", "原厂"}, {"空气滤芯", "1", "48", ""}, {"刹车油 DOT4", "1", "120", "更换"}, {"保养工时", "1", "80", ""}};
+    int row = 1;
+    for (const auto &l : lines) {
+        typeCell(w.w, row, QStringLiteral("spmc"), QString::fromUtf8(l.name));
+        typeCell(w.w, row, QStringLiteral("sl"), QString::fromUtf8(l.qty));
+        typeCell(w.w, row, QStringLiteral("dj"), QString::fromUtf8(l.price));
+        if (*l.remark)
+            typeCell(w.w, row, QStringLiteral("zmlb"), QString::fromUtf8(l.remark));
+        ++row;
+    }
+    w->DBGrid2->selectField(QStringLiteral("spmc"), row);
+    QApplication::processEvents();
+    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("555"));
+    shot(w.w, QStringLiteral("wxgl-order.png"));
+}
+
+QTEST_MAIN(TestWxgl)
+#include "test_wxgl.moc"
