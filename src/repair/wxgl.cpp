@@ -448,7 +448,7 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     Edit2->setFixedWidth(150);
     Edit2->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
     Edit15 = field(QStringLiteral("Edit15"), band);
-    Edit15->setFixedWidth(130);
+    Edit15->setFixedWidth(136);
     h->addWidget(new QLabel(QStringLiteral("维修单号"), band));
     h->addWidget(Edit2);
     h->addWidget(new QLabel(QStringLiteral("填单日期"), band));
@@ -466,8 +466,8 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     BitBtn23 = button(QStringLiteral("BitBtn23"), QStringLiteral("打印审批单"), band);
     BitBtn20 = button(QStringLiteral("BitBtn20"), QStringLiteral("报表设计"), band);
     BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("返回"), band);
-    for (QPushButton *b : {BitBtn18, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn19, BitBtn24, BitBtn23, BitBtn20,
-                           BitBtn5})
+    // The print buttons sit in the header beside the remarks (buildHeader).
+    for (QPushButton *b : {BitBtn18, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn5})
         h->addWidget(b);
     h->addStretch(1);
     ini = button(QStringLiteral("ini"), QStringLiteral("ini"), band);
@@ -562,7 +562,7 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setTabChangesFocus(true);
     const int lineH = Edit3->sizeHint().height();
-    Memo1->setFixedHeight(lineH * 2 - 4);
+    Memo1->setFixedHeight(lineH * 2 + 4);
     Memo2->setFixedHeight(lineH * 2 - 4);
     // Remarks hold at most 248 characters, reported items 255.
     const auto limit = [](QPlainTextEdit *m, int max) {
@@ -634,7 +634,14 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     g->addWidget(label(QStringLiteral("预计费用"), p), 4, 0);
     g->addWidget(eyjfy, 4, 1);
     g->addWidget(label(QStringLiteral("备注说明"), p), 4, 2);
-    g->addWidget(Memo1, 4, 3, 1, 5);
+    g->addWidget(Memo1, 4, 3, 1, 3);
+    auto *printButtons = new QGridLayout;
+    printButtons->setSpacing(4);
+    printButtons->addWidget(BitBtn19, 0, 0);
+    printButtons->addWidget(BitBtn24, 0, 1);
+    printButtons->addWidget(BitBtn23, 1, 0);
+    printButtons->addWidget(BitBtn20, 1, 1);
+    g->addLayout(printButtons, 4, 6, 1, 2);
     g->addWidget(Label_bxxm, 5, 0);
     g->addWidget(Memo2, 5, 1, 1, 6);
     g->addWidget(BitBtn7, 5, 7);
@@ -761,6 +768,8 @@ void TFormwxgl::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         reset();
+        // The front desk starts with the customer.
+        Edit3->setFocus();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "repair/wxgl.h"
 #include "repair/xzwx.h"
 #include "shell/dbvalues.h"
+#include "shell/look.h"
 #include "shell/main.h"
 
 #include <QApplication>
@@ -809,6 +810,9 @@ void TestWxgl::labourSectionLinesCountInTotal()
 
 void TestWxgl::screenshots()
 {
+    if (qEnvironmentVariable("QH_SHOTS_DIR").isEmpty())
+        QSKIP("QH_SHOTS_DIR names no folder for the pictures");
+    applyLook(*qApp);
     Fixture fx;
     addCatalogueItem(fx, QStringLiteral("A-001"), QStringLiteral("机油 5W-30 全合成"), QStringLiteral("jy"), 45, 68, 40);
     Editor w;
@@ -841,6 +845,10 @@ void TestWxgl::screenshots()
     QApplication::processEvents();
     QTRY_COMPARE(w->Edit1->text(), QStringLiteral("555"));
     shot(w.w, QStringLiteral("wxgl-order.png"));
+    // The room a maximized child gets in the frame at 1366x768 (navigation, menu, status bar).
+    w->resize(1150, 640);
+    QApplication::processEvents();
+    shot(w.w, QStringLiteral("wxgl-order-in-frame.png"));
 }
 
 QTEST_MAIN(TestWxgl)
