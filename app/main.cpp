@@ -1,6 +1,7 @@
 // Program entry: settings, main window, data session, then the event loop.
 #include "admin/register.h"
-#include "repair/register.h"
+#include "customers/register.h"
+#include "inventory/register.h"
 #include "shell/dbware.h"
 #include "shell/look.h"
 #include "shell/main.h"
@@ -22,7 +23,8 @@ int main(int argc, char *argv[])
     dbhouse = new Tdbhouse;
 
     registerAdminWindows(frame);
-    registerRepairWindows(frame);
+    registerCustomersWindows(frame);
+    registerInventoryWindows(frame);
     // Each subsystem registers the windows its menu entries open.
 
     frame->showMaximized();

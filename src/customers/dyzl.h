@@ -1,0 +1,28 @@
+// 导入资料信息 — TFormdyzl: imports customers or goods from spreadsheets.
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TFormdyzl : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormdyzl(QWidget *parent = nullptr);
+
+    QPushButton *BitBtn1;       // 导入商品信息
+    QPushButton *BitBtn2;       // 导入客户信息
+    QPushButton *BitBtn3;       // 返回
+    QLabel *Label1;             // 导入商品信息格式
+    QLabel *Label2;             // 客户信息导入格式
+    QProgressBar *ProgressBar1;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void openSamples();
+
+private:
+    // Asks, lets the operator choose the file and opens it; false when stopped or unreadable.
+    bool chooseSheet(const QString &question, class XlsSheet *sheet);
+};

@@ -1,0 +1,190 @@
+// 客户信息 (customer information): the customer and vehicle list.
+#include "khcx.h"
+
+#include "customerops.h"
+#include "xzkh.h"
+#include "inventory/listgrid.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/gridexport.h"
+#include "shell/prompts.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("khmc"), QStringLiteral("客户名称")},
+    {QStringLiteral("khdh"), QStringLiteral("电话")},
+    {QStringLiteral("khdz"), QStringLiteral("地址")},
+    {QStringLiteral("cx"), QStringLiteral("车型")},
+    {QStringLiteral("cph"), QStringLiteral("车牌号")},
+    {QStringLiteral("cjh"), QStringLiteral("车架号")},
+    {QStringLiteral("fdjh"), QStringLiteral("发动机号")},
+    {QStringLiteral("gmrq"), QStringLiteral("购买日期")},
+    {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符")},
+};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(80);
+    return b;
+}
+} // namespace
+
+TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Formkhcx"));
+    setWindowTitle(QStringLiteral("客户信息"));
+
+    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    Edit1 = new QLineEdit(group);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(160);
+    Edit2 = new QLineEdit(group);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMinimumWidth(140);
+    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = button(group, "BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = button(group, "BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = button(group, "BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = button(group, "BitBtn5", QStringLiteral("导出Excel"));
+    BitBtn6 = button(group, "BitBtn6", QStringLiteral("返回"));
+    BitBtn7 = button(group, "BitBtn7", QStringLiteral("图片管理"));
+    auto *row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("客户姓名/助记符"), group));
+    row1->addWidget(Edit1);
+    row1->addSpacing(12);
+    row1->addWidget(new QLabel(QStringLiteral("客户电话"), group));
+    row1->addWidget(Edit2);
+    row1->addStretch();
+    auto *row2 = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn7, BitBtn6})
+        row2->addWidget(b);
+    row2->addStretch();
+    auto *gl = new QVBoxLayout(group);
+    gl->addLayout(row1);
+    gl->addLayout(row2);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    SetupListGrid(DBGrid1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    AddStatusPanels(StatusBar1, QStringLiteral("总记录数"), &m_count);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(group);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormkhcx::query);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormkhcx::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormkhcx::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormkhcx::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
+    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn7, &QPushButton::clicked, this, &TFormkhcx::BitBtn7Click);
+    connect(DBGrid1, &QTableView::clicked, this, [this] { m_iid = CurrentField(DBGrid1, QStringLiteral("iid")); });
+}
+
+TFormkhcx::~TFormkhcx()
+{
+    if (dbhouse)
+        dbhouse->q(QStringLiteral("qkhcx")).close();
+}
+
+void TFormkhcx::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        Edit1->clear();
+        Edit2->clear();
+        query();
+    }
+}
+
+void TFormkhcx::query()
+{
+    try {
+        const int n = SearchCustomers(dbhouse, Edit1->text(), Edit2->text());
+        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkhcx")).model(), kColumns);
+        m_count->setText(QString::number(n));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void TFormkhcx::BitBtn2Click()
+{
+    TFormxzkh dlg(this);
+    dlg.ini->click();
+    dlg.afterInsert = [this] { query(); };
+    prompts().runModal(&dlg);
+}
+
+void TFormkhcx::BitBtn3Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    TFormxzkh dlg(this);
+    dlg.ini->click();
+    dlg.Edit1->setText(field("khmc"));
+    dlg.Edit2->setText(field("pyzjh"));
+    dlg.Edit3->setText(field("khdh"));
+    dlg.Edit5->setText(field("khdz"));
+    dlg.Edit6->setText(field("cph"));
+    dlg.Edit4->setText(field("cx"));
+    dlg.Edit7->setText(field("cjh"));
+    dlg.Edit8->setText(field("fdjh"));
+    dlg.Edit9->setText(field("gmrq"));
+    dlg.Edit1->setReadOnly(true);
+    dlg.Edit2->setReadOnly(true);
+    dlg.afterInsert = [this] { query(); };
+    prompts().runModal(&dlg);
+    query();
+    MoveToRow(DBGrid1, QStringLiteral("iid"), m_iid);
+}
+
+void TFormkhcx::BitBtn4Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
+        return;
+    try {
+        DeleteCustomer(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    query();
+}
+
+void TFormkhcx::BitBtn7Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    if (openPictures)
+        openPictures(dbv::text(CurrentField(DBGrid1, QStringLiteral("cph"))));
+}

@@ -1,0 +1,96 @@
+// 导入供货商 (import suppliers): supplier import from a spreadsheet and deletion of all.
+#include "drgys.h"
+
+#include "suppliers.h"
+#include "shell/dbware.h"
+#include "shell/main.h"
+#include "shell/prompts.h"
+#include "shell/xls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormdrgys::TFormdrgys(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formdrgys"));
+    setWindowTitle(QStringLiteral("导入供货商"));
+    Label1 = new QLabel(QStringLiteral("<a href=\"#\">供货商资料导入格式</a>"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::RichText);
+    Label1->setCursor(Qt::PointingHandCursor);
+    BitBtn1 = new QPushButton(QStringLiteral("导入供货商资料"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("删除所有供货商"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(Label1);
+    lay->addLayout(buttons);
+    lay->addWidget(ProgressBar1);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+
+    connect(Label1, &QLabel::linkActivated, this, &TFormdrgys::Label1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormdrgys::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormdrgys::BitBtn2Click);
+}
+
+void TFormdrgys::Label1Click()
+{
+    prompts().openWithDesktop(TFormmain::programDir() + QStringLiteral("导入模板"));
+}
+
+void TFormdrgys::BitBtn1Click()
+{
+    const QString path = prompts().openFile(QStringLiteral("打开"), QStringLiteral("Excel files (*.xls)|*.xls|All files (*.*)|*.*"),
+                                            TFormmain::programDir());
+    if (path.isEmpty())
+        return;
+    XlsSheet sheet;
+    QString error;
+    if (!sheet.open(path, &error)) {
+        prompts().error(error);
+        return;
+    }
+    ProgressBar1->setRange(0, std::max(1, sheet.rowCount()));
+    ProgressBar1->setValue(0);
+    try {
+        ImportSuppliers(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
+    } catch (const DbError &e) {
+        ProgressBar1->setValue(0);
+        prompts().error(e.message());
+        return;
+    }
+    if (afterChange)
+        afterChange(false);
+    prompts().message(QStringLiteral("导入成功"));
+    ProgressBar1->setValue(0);
+    accept();
+}
+
+void TFormdrgys::BitBtn2Click()
+{
+    if (!prompts().question(QStringLiteral("您确定要删除所有供货商记录吗？")))
+        return;
+    try {
+        DeleteAllSuppliers(dbhouse);
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    if (afterChange)
+        afterChange(true);
+    prompts().message(QStringLiteral("删除成功！"));
+    accept();
+}

@@ -1,0 +1,79 @@
+// 修改库存 (change stock): the opening-stock dialog of the stock query.
+#include "gxkc.h"
+
+#include "listgrid.h"
+#include "stocklevels.h"
+#include "shell/dbware.h"
+#include "shell/keyfilter.h"
+#include "shell/prompts.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit *edit(QWidget *parent, const char *name, bool readOnly)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(220);
+    e->setReadOnly(readOnly);
+    return e;
+}
+} // namespace
+
+TFormgxkc::TFormgxkc(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formgxkc"));
+    setWindowTitle(QStringLiteral("修改库存"));
+    Edit1 = edit(this, "Edit1", true);
+    Edit4 = edit(this, "Edit4", true);
+    Edit2 = edit(this, "Edit2", true);
+    Edit6 = edit(this, "Edit6", false);
+    SignedNumberKeyFilter::install(Edit6);
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("商品编号"), Edit1);
+    form->addRow(QStringLiteral("配件名称"), Edit4);
+    form->addRow(QStringLiteral("规格型号"), Edit2);
+    form->addRow(QStringLiteral("期初库存"), Edit6);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+
+    EnterChain({Edit6}, BitBtn1);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormgxkc::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Edit6->setFocus();
+}
+
+void TFormgxkc::BitBtn1Click()
+{
+    QString error;
+    try {
+        if (!SetOpeningStock(dbhouse, {Edit1->text(), Edit4->text(), Edit2->text()}, Edit6->text(), &error)) {
+            prompts().message(error);
+            return;
+        }
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    if (afterSave)
+        afterSave();
+    prompts().message(QStringLiteral("保存成功！"));
+    accept();
+}

@@ -1,0 +1,135 @@
+// 库存查询 (stock query): stock levels of the product items.
+#include "kccx.h"
+
+#include "gxkc.h"
+#include "listgrid.h"
+#include "stocklevels.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/gridexport.h"
+#include "shell/prompts.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("spbh"), QStringLiteral("配件编号")},
+    {QStringLiteral("spmc"), QStringLiteral("配件名称")},
+    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},
+    {QStringLiteral("dw"), QStringLiteral("单位")},
+    {QStringLiteral("kcsl"), QStringLiteral("库存数量"), true},
+    {QStringLiteral("kcje"), QStringLiteral("库存金额"), true},
+};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(80);
+    return b;
+}
+} // namespace
+
+TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Formkccx"));
+    setWindowTitle(QStringLiteral("库存查询"));
+
+    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    Edit1 = new QLineEdit(group);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(180);
+    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = button(group, "BitBtn2", QStringLiteral("修改期初库存"));
+    BitBtn3 = button(group, "BitBtn3", QStringLiteral("导出Excel"));
+    BitBtn4 = button(group, "BitBtn4", QStringLiteral("返回"));
+    auto *row = new QHBoxLayout(group);
+    row->addWidget(new QLabel(QStringLiteral("配件编号或名称"), group));
+    row->addWidget(Edit1);
+    row->addSpacing(12);
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        row->addWidget(b);
+    row->addStretch();
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    SetupListGrid(DBGrid1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    AddStatusPanels(StatusBar1, QStringLiteral("总数量："), &m_qty);
+    auto *valueCaption = new QLabel(QStringLiteral("总金额："), StatusBar1);
+    valueCaption->setObjectName(QStringLiteral("StatusPanel2"));
+    m_value = new QLabel(StatusBar1);
+    m_value->setObjectName(QStringLiteral("StatusPanel3"));
+    m_value->setMinimumWidth(160);
+    StatusBar1->addWidget(valueCaption);
+    StatusBar1->addWidget(m_value);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(group);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormkccx::query);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFormkccx::query);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormkccx::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
+    connect(BitBtn4, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1, &QTableView::clicked, this, [this] { m_iid = CurrentField(DBGrid1, QStringLiteral("iid")); });
+}
+
+TFormkccx::~TFormkccx()
+{
+    if (dbhouse)
+        dbhouse->q(QStringLiteral("qkccx")).close();
+}
+
+void TFormkccx::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        query();
+    }
+}
+
+void TFormkccx::query()
+{
+    try {
+        double qty = 0, value = 0;
+        SearchStock(dbhouse, Edit1->text(), &qty, &value);
+        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkccx")).model(), kColumns);
+        m_qty->setText(dbv::number(qty));
+        m_value->setText(dbv::money(value));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void TFormkccx::BitBtn2Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
+    TFormgxkc dlg(this);
+    dlg.Edit1->setText(dbv::text(field("spbh")));
+    dlg.Edit4->setText(dbv::text(field("spmc")));
+    dlg.Edit2->setText(dbv::text(field("xhgg")));
+    dlg.Edit6->setText(dbv::number(dbv::toDouble(field("kcsl"))));
+    dlg.afterSave = [this] { query(); };
+    prompts().runModal(&dlg);
+    MoveToRow(DBGrid1, QStringLiteral("iid"), m_iid);
+}

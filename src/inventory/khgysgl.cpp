@@ -1,0 +1,173 @@
+// 客户供应商管理 (customers and suppliers): the supplier list.
+#include "khgysgl.h"
+
+#include "drgys.h"
+#include "listgrid.h"
+#include "suppliers.h"
+#include "xzkhgys.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/gridexport.h"
+#include "shell/prompts.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("khmc"), QStringLiteral("名称")},
+    {QStringLiteral("lxdh"), QStringLiteral("电话")},
+    {QStringLiteral("lxr"), QStringLiteral("联系人")},
+    {QStringLiteral("khdz"), QStringLiteral("地址")},
+};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(80);
+    return b;
+}
+} // namespace
+
+TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Formkhgysgl"));
+    setWindowTitle(QStringLiteral("客户供应商管理"));
+
+    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    Edit1 = new QLineEdit(group);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(180);
+    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = button(group, "BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = button(group, "BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = button(group, "BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = button(group, "BitBtn5", QStringLiteral("导入供应商"));
+    BitBtn6 = button(group, "BitBtn6", QStringLiteral("导出Excel"));
+    BitBtn7 = button(group, "BitBtn7", QStringLiteral("返回"));
+    auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), group);
+    hint->setObjectName(QStringLiteral("Label2"));
+    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
+    auto *row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("名称或电话"), group));
+    row1->addWidget(Edit1);
+    row1->addSpacing(12);
+    row1->addWidget(hint);
+    row1->addStretch();
+    auto *row2 = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7})
+        row2->addWidget(b);
+    row2->addStretch();
+    auto *gl = new QVBoxLayout(group);
+    gl->addLayout(row1);
+    gl->addLayout(row2);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    SetupListGrid(DBGrid1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(group);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormkhgysgl::query);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFormkhgysgl::query);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormkhgysgl::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormkhgysgl::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormkhgysgl::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormkhgysgl::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
+    connect(BitBtn7, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFormkhgysgl::~TFormkhgysgl()
+{
+    if (dbhouse)
+        dbhouse->q(QStringLiteral("qkhr")).close();
+}
+
+void TFormkhgysgl::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        query();
+    }
+}
+
+void TFormkhgysgl::query()
+{
+    try {
+        const int n = SearchSuppliers(dbhouse, Edit1->text());
+        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkhr")).model(), kColumns);
+        m_count->setText(QString::number(n));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void TFormkhgysgl::BitBtn2Click()
+{
+    TFormxzkhgys dlg(this);
+    dlg.afterSave = [this] { query(); };
+    prompts().runModal(&dlg);
+}
+
+void TFormkhgysgl::BitBtn3Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    TFormxzkhgys dlg(this);
+    dlg.Edit1->setText(field("khmc"));
+    dlg.Edit2->setText(field("lxdh"));
+    dlg.Edit3->setText(field("khdz"));
+    dlg.Edit4->setText(field("lxr"));
+    dlg.afterSave = [this] { query(); };
+    prompts().runModal(&dlg);
+}
+
+void TFormkhgysgl::BitBtn4Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
+        return;
+    try {
+        DeleteSupplier(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    query();
+}
+
+void TFormkhgysgl::BitBtn5Click()
+{
+    TFormdrgys dlg(this);
+    dlg.afterChange = [this](bool all) {
+        if (all)
+            Edit1->clear();
+        query();
+    };
+    prompts().runModal(&dlg);
+}

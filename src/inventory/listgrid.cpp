@@ -1,0 +1,165 @@
+#include "listgrid.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWheelEvent>
+
+namespace {
+
+class WheelMovesRow : public QObject {
+public:
+    explicit WheelMovesRow(QTableView *grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || !m_grid->hasFocus())
+            return false;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const int rows = m_grid->model() ? m_grid->model()->rowCount() : 0;
+        if (rows == 0)
+            return true;
+        const int dy = wheel->angleDelta().y();
+        if (dy == 0)
+            return true;
+        int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
+        row = std::clamp(row + (dy < 0 ? 1 : -1), 0, rows - 1);
+        const int col = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+        m_grid->setCurrentIndex(m_grid->model()->index(row, col));
+        return true;
+    }
+
+private:
+    QTableView *m_grid;
+};
+
+class RightAligned : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+class EnterMoves : public QObject {
+public:
+    EnterMoves(QWidget *owner, QWidget *next, QWidget *button) : QObject(owner), m_next(next), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (m_next)
+            m_next->setFocus();
+        else if (auto *b = qobject_cast<QAbstractButton *>(m_button))
+            b->click();
+        return true;
+    }
+
+private:
+    QWidget *m_next;
+    QWidget *m_button;
+};
+
+} // namespace
+
+void SetupListGrid(QTableView *grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setDefaultSectionSize(110);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->viewport()->installEventFilter(new WheelMovesRow(grid));
+}
+
+void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns)
+{
+    if (grid->model() != model)
+        grid->setModel(model);
+    const QSqlRecord rec = model->record();
+    for (int c = 0; c < rec.count(); ++c) {
+        const QString field = rec.fieldName(c);
+        auto it = std::find_if(columns.begin(), columns.end(), [&](const GridColumn &g) { return g.field == field; });
+        if (it == columns.end()) {
+            grid->setColumnHidden(c, true);
+            continue;
+        }
+        grid->setColumnHidden(c, false);
+        model->setHeaderData(c, Qt::Horizontal, it->title);
+        if (it->amount && !grid->itemDelegateForColumn(c))
+            grid->setItemDelegateForColumn(c, new RightAligned(grid));
+    }
+}
+
+QVariant CurrentField(QTableView *grid, const QString &field)
+{
+    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+    const QModelIndex cur = grid->currentIndex();
+    if (!model || !cur.isValid())
+        return {};
+    const QSqlRecord r = model->record(cur.row());
+    const int i = r.indexOf(field);
+    return i < 0 ? QVariant() : r.value(i);
+}
+
+bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value)
+{
+    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+    if (!model || value.isNull())
+        return false;
+    const int col = model->record().indexOf(field);
+    if (col < 0)
+        return false;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->record(r).value(col) == value) {
+            const int shown = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+            grid->setCurrentIndex(model->index(r, shown));
+            grid->scrollTo(model->index(r, shown));
+            return true;
+        }
+    return false;
+}
+
+QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second)
+{
+    auto *first = new QLabel(caption, bar);
+    first->setObjectName(QStringLiteral("StatusPanel0"));
+    first->setMinimumWidth(120);
+    auto *two = new QLabel(bar);
+    two->setObjectName(QStringLiteral("StatusPanel1"));
+    two->setMinimumWidth(160);
+    bar->addWidget(first);
+    bar->addWidget(two);
+    if (second)
+        *second = two;
+    return two;
+}
+
+void EnterChain(const QList<QWidget *> &chain, QWidget *last)
+{
+    for (int i = 0; i < chain.size(); ++i) {
+        QWidget *next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+        if (!next && !last)
+            break;
+        chain[i]->installEventFilter(new EnterMoves(chain[i], next, next ? nullptr : last));
+    }
+}

@@ -1,0 +1,38 @@
+// Helpers the register windows share: list grids (whole-row selection, alternating rows,
+// titles, right-aligned amounts, the wheel moving the current row), the status bar panels,
+// finding a row again by its iid, and the Enter chain of entry dialogs.
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QLabel;
+class QSqlQueryModel;
+class QStatusBar;
+class QTableView;
+class QWidget;
+
+struct GridColumn {
+    QString field;
+    QString title;
+    bool amount = false; // right-aligned
+};
+
+// Read-only grid with whole-row selection and alternating rows; while it has the focus a
+// wheel notch moves the current row by one (towards the operator: down) instead of scrolling.
+void SetupListGrid(QTableView *grid);
+// Shows `model` in `grid` with the listed fields titled, in the model's order; every other
+// field is hidden. Call after each reopen (titles are kept on the model).
+void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
+// Field of the grid's current row (null when there is none).
+QVariant CurrentField(QTableView *grid, const QString &field);
+// Makes the row whose `field` equals value current; false when there is none.
+bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value);
+
+// A status bar of two panels; returns the second one's label, the first shows `caption`.
+QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second = nullptr);
+
+// Enter in each widget of `chain` moves the focus to the next; in the last it clicks `last`
+// (a button), when given.
+void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);

@@ -1,0 +1,194 @@
+// 维修项目/配件信息管理 (repair items and parts management): the catalogue list.
+#include "spxxcx.h"
+
+#include "catalogue.h"
+#include "listgrid.h"
+#include "xgspxx.h"
+#include "xzspxx.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/gridexport.h"
+#include "shell/prompts.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("spbh"), QStringLiteral("编号")},
+    {QStringLiteral("spmc"), QStringLiteral("名称")},
+    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},
+    {QStringLiteral("dw"), QStringLiteral("单位")},
+    {QStringLiteral("jhdj"), QStringLiteral("成本单价"), true},
+    {QStringLiteral("dj"), QStringLiteral("销售单价"), true},
+    {QStringLiteral("lb"), QStringLiteral("类别")},
+};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(80);
+    return b;
+}
+} // namespace
+
+TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Formspxxcx"));
+    setWindowTitle(QStringLiteral("维修项目/配件信息管理"));
+
+    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    Edit1 = new QLineEdit(group);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(160);
+    cblb = new QComboBox(group);
+    cblb->setObjectName(QStringLiteral("cblb"));
+    cblb->addItems({QStringLiteral("所有"), stock::kProduct, stock::kService});
+    cblb->setCurrentIndex(0);
+    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = button(group, "BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = button(group, "BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = button(group, "BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = button(group, "BitBtn5", QStringLiteral("导出Excel"));
+    BitBtn6 = button(group, "BitBtn6", QStringLiteral("返回"));
+    auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), group);
+    hint->setObjectName(QStringLiteral("Label3"));
+    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
+
+    auto *row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("编号或名称"), group));
+    row1->addWidget(Edit1);
+    row1->addSpacing(12);
+    row1->addWidget(new QLabel(QStringLiteral("类别"), group));
+    row1->addWidget(cblb);
+    row1->addSpacing(12);
+    row1->addWidget(hint);
+    row1->addStretch();
+    auto *row2 = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6})
+        row2->addWidget(b);
+    row2->addStretch();
+    auto *gl = new QVBoxLayout(group);
+    gl->addLayout(row1);
+    gl->addLayout(row2);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    SetupListGrid(DBGrid1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(group);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormspxxcx::query);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormspxxcx::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormspxxcx::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormspxxcx::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
+    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1, &QTableView::clicked, this, [this] { m_iid = CurrentField(DBGrid1, QStringLiteral("iid")); });
+}
+
+TFormspxxcx::~TFormspxxcx()
+{
+    if (dbhouse)
+        dbhouse->q(QStringLiteral("qspxxcx")).close();
+}
+
+void TFormspxxcx::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        query();
+    }
+}
+
+void TFormspxxcx::query()
+{
+    try {
+        const int n = SearchCatalogue(dbhouse, Edit1->text(), cblb->currentText());
+        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qspxxcx")).model(), kColumns);
+        m_count->setText(QString::number(n));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+}
+
+void TFormspxxcx::BitBtn2Click()
+{
+    Tformxzspxx dlg(this);
+    dlg.clearFields();
+    dlg.afterSave = [this] { query(); };
+    prompts().runModal(&dlg);
+}
+
+void TFormspxxcx::BitBtn3Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
+    CatalogueItem item;
+    item.key = {dbv::text(field("spbh")), dbv::text(field("spmc")), dbv::text(field("xhgg"))};
+    item.dw = dbv::text(field("dw"));
+    item.jhdj = dbv::toDouble(field("jhdj"));
+    item.dj = dbv::toDouble(field("dj"));
+    item.lb = dbv::text(field("lb"));
+
+    TFormxgspxx dlg(this);
+    dlg.fill(item);
+    if (prompts().runModal(&dlg) != QDialog::Accepted)
+        return;
+    CatalogueItem changed;
+    QString error;
+    if (!dlg.changedItem(&changed, &error)) {
+        prompts().message(error);
+        return;
+    }
+    try {
+        ChangeCatalogueItem(dbhouse, changed);
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    query();
+    prompts().message(QStringLiteral("修改成功！"));
+    MoveToRow(DBGrid1, QStringLiteral("iid"), m_iid);
+}
+
+void TFormspxxcx::BitBtn4Click()
+{
+    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+        return;
+    if (!DBGrid1->currentIndex().isValid())
+        DBGrid1->selectRow(0);
+    if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗,如果删除则库存记录也会删除？")))
+        return;
+    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    const ItemKey key{field("spbh"), field("spmc"), field("xhgg")};
+    try {
+        DeleteCatalogueItem(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid")));
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    query();
+}

@@ -1,0 +1,46 @@
+#include "stocklevels.h"
+
+#include "catalogue.h"
+#include "shell/dbware.h"
+
+namespace {
+void bindCondition(Query &q, const QString &text)
+{
+    q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
+    q.bind(QStringLiteral("spmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q.add(QStringLiteral(" and lb= :lb "));
+    q.bind(QStringLiteral("lb"), stock::kProduct);
+}
+} // namespace
+
+int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue)
+{
+    Query &q = house->q(QStringLiteral("qkccx"));
+    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,kcje,iid,lb from  jf_kcb where (spbh like :spbh or spmc like :spmc ) "));
+    bindCondition(q, text);
+    q.add(QStringLiteral(" order by spmc "));
+    q.openModel();
+
+    Query &s = house->qsum();
+    s.setSql(QStringLiteral("select sum(kcsl) as expr1001,sum(kcje) as expr1002 from  jf_kcb where (spbh like :spbh or spmc like :spmc ) "));
+    bindCondition(s, text);
+    s.open();
+    if (totalQty)
+        *totalQty = s.num(QStringLiteral("expr1001"));
+    if (totalValue)
+        *totalValue = s.num(QStringLiteral("expr1002"));
+    s.close();
+    return q.model()->rowCount();
+}
+
+bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
+{
+    double qty = 0;
+    if (!ParsePrice(qtyText, false, &qty, error))
+        return false;
+    house->transact([&] {
+        const double cost = stock::catalogueCost(house, key);
+        stock::set(house, key, qty, qty * cost);
+    });
+    return true;
+}

@@ -1,0 +1,16 @@
+// The stock query over jf_kcb and the opening-stock correction.
+#pragma once
+#include "stockrule.h"
+
+#include <QString>
+
+class Tdbhouse;
+
+// Opens the list query qkccx: product rows whose number starts with, or whose name contains,
+// `text`; ordered by name. Grid columns first, then iid. Totals of quantity and value of
+// the same rows go to *totalQty and *totalValue. Returns the row count.
+int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue);
+
+// Sets the item's stock to qtyText valued at the catalogue's cost price. A quantity that is
+// not a number writes nothing and gives false with *error naming the value.
+bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error);

@@ -1,0 +1,30 @@
+// The supplier list y_khmcb; the name is the working key: saving or importing a name
+// replaces the row with that name.
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class Tdbhouse;
+class XlsSheet;
+
+struct SupplierRecord {
+    QString khmc; // name
+    QString lxdh; // telephone
+    QString lxr;  // contact
+    QString khdz; // address
+};
+
+// Replaces the supplier of this name (or adds it); true when a row was replaced.
+bool SaveSupplier(Tdbhouse *house, const SupplierRecord &s);
+void DeleteSupplier(Tdbhouse *house, const QVariant &iid);
+void DeleteAllSuppliers(Tdbhouse *house);
+
+// Opens the list query qkhr: name or telephone containing `text`, ordered by name. Grid columns
+// first, then iid. Returns the row count.
+int SearchSuppliers(Tdbhouse *house, const QString &text);
+
+// Imports the supplier rows of a sheet (row 0 is the heading; columns A name, B telephone,
+// C contact, D address); each replaces the supplier of its name, rows without a name are
+// skipped. One transaction: all rows or none. step runs once per imported row.
+int ImportSuppliers(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step = {});

@@ -1,0 +1,105 @@
+// 修改配件/维修项目 (change part or repair item): the catalogue change dialog.
+#include "xgspxx.h"
+
+#include "catalogue.h"
+#include "listgrid.h"
+#include "shell/dbvalues.h"
+#include "shell/keyfilter.h"
+#include "shell/prompts.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(220);
+    e->setReadOnly(readOnly);
+    return e;
+}
+} // namespace
+
+TFormxgspxx::TFormxgspxx(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxgspxx"));
+    setWindowTitle(QStringLiteral("修改配件/维修项目"));
+    Edit3 = edit(this, "Edit3", true);
+    Edit4 = edit(this, "Edit4", true);
+    Edit6 = edit(this, "Edit6", true);
+    Edit5 = edit(this, "Edit5");
+    Edit1 = edit(this, "Edit1");
+    Edit2 = edit(this, "Edit2");
+    SignedNumberKeyFilter::install(Edit1);
+    SignedNumberKeyFilter::install(Edit2);
+    cblb = new QComboBox(this);
+    cblb->setObjectName(QStringLiteral("cblb"));
+    cblb->addItems({stock::kProduct, stock::kService});
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("编号"), Edit3);
+    form->addRow(QStringLiteral("名称"), Edit4);
+    form->addRow(QStringLiteral("规格型号"), Edit6);
+    form->addRow(QStringLiteral("单位"), Edit5);
+    form->addRow(QStringLiteral("成本单价"), Edit1);
+    form->addRow(QStringLiteral("销售单价"), Edit2);
+    form->addRow(QStringLiteral("类别"), cblb);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+
+    EnterChain({Edit5, Edit1, Edit2, cblb}, BitBtn1);
+    // The prices are checked here, so that a bad one can be corrected before anything is written.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        CatalogueItem item;
+        QString error;
+        if (!changedItem(&item, &error)) {
+            prompts().message(error);
+            return;
+        }
+        accept();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormxgspxx::fill(const CatalogueItem &item)
+{
+    Edit3->setText(item.key.spbh);
+    Edit4->setText(item.key.spmc);
+    Edit6->setText(item.key.xhgg);
+    Edit5->setText(item.dw);
+    Edit1->setText(dbv::number(item.jhdj));
+    Edit2->setText(dbv::number(item.dj));
+    cblb->setCurrentIndex(cblb->findText(item.lb));
+    Edit5->setFocus();
+}
+
+bool TFormxgspxx::changedItem(CatalogueItem *item, QString *error) const
+{
+    item->key = {Edit3->text(), Edit4->text(), Edit6->text()};
+    item->dw = Edit5->text();
+    if (!ParsePrice(Edit1->text(), false, &item->jhdj, error) || !ParsePrice(Edit2->text(), false, &item->dj, error))
+        return false;
+    if (cblb->currentIndex() < 0) {
+        *error = QStringLiteral("类别不能为空！");
+        return false;
+    }
+    item->lb = cblb->currentText();
+    return true;
+}

@@ -1,0 +1,80 @@
+// 编辑客户供应商 (edit customer or supplier): the supplier dialog.
+#include "xzkhgys.h"
+
+#include "listgrid.h"
+#include "suppliers.h"
+#include "shell/dbware.h"
+#include "shell/prompts.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormxzkhgys::TFormxzkhgys(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxzkhgys"));
+    setWindowTitle(QStringLiteral("编辑客户供应商"));
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(260);
+        return e;
+    };
+    Edit1 = edit("Edit1");
+    Edit2 = edit("Edit2");
+    Edit3 = edit("Edit3");
+    Edit4 = edit("Edit4");
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("名称"), Edit1);
+    form->addRow(QStringLiteral("联系电话"), Edit2);
+    form->addRow(QStringLiteral("地址"), Edit3);
+    form->addRow(QStringLiteral("联系人"), Edit4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+
+    EnterChain({Edit1, Edit2, Edit3, Edit4}, BitBtn1);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzkhgys::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Edit1->setFocus();
+}
+
+void TFormxzkhgys::BitBtn1Click()
+{
+    if (Edit1->text().isEmpty()) {
+        prompts().message(QStringLiteral("名称不能为空！"));
+        return;
+    }
+    bool replaced = false;
+    try {
+        replaced = SaveSupplier(dbhouse, {Edit1->text(), Edit2->text(), Edit4->text(), Edit3->text()});
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return;
+    }
+    if (afterSave)
+        afterSave();
+    if (replaced) {
+        prompts().message(QStringLiteral("修改成功！"));
+        accept();
+        return;
+    }
+    prompts().message(QStringLiteral("新增成功！"));
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4})
+        e->clear();
+    Edit1->setFocus();
+}
