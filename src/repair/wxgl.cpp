@@ -424,6 +424,8 @@ TFormwxgl::TFormwxgl(QWidget *parent) : QWidget(parent)
 
 TFormwxgl::~TFormwxgl()
 {
+    // Child widgets go before the QObject connections do: focus moves while they are deleted.
+    disconnect(qApp, nullptr, this, nullptr);
     if (dbhouse) {
         try {
             dbhouse->q(QStringLiteral("qwxcx")).close();
@@ -1216,8 +1218,8 @@ void TFormwxgl::deleteRow()
     if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
         return;
     guarded([&] {
+        commitCurrentLine();
         const QVariant iid = m_parts->data(m_parts->index(cur.row(), m_parts->fieldIndex(QStringLiteral("iid"))));
-        m_parts->revertAll();
         Query &q = dbhouse->q(QStringLiteral("qdelbd"));
         q.setSql(QStringLiteral("delete from wx_pjckbbd where iid= :iid "));
         q.bind(QStringLiteral("iid"), iid);

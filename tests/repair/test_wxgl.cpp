@@ -26,6 +26,7 @@
 #include <QSqlTableModel>
 #include <QStatusBar>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace repair;
@@ -223,13 +224,16 @@ void TestWxgl::openedOnceFromTheFrame()
     registerRepairWindows(&frame);
     frame.openEntry(QStringLiteral("s_rccl"));
     QVERIFY(Formwxgl);
-    TFormwxgl *first = Formwxgl;
     frame.openEntry(QStringLiteral("s_rccl"));
-    QCOMPARE(Formwxgl, first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Still one editor, the one the process-wide reference holds.
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(first->windowTitle(), QStringLiteral("维修管理"));
-    first->BitBtn5->click();
+    QCOMPARE(frame.findChildren<TFormwxgl *>().size(), 1);
+    QCOMPARE(frame.mdiArea()->subWindowList().first()->widget(), static_cast<QWidget *>(Formwxgl));
+    QCOMPARE(Formwxgl->windowTitle(), QStringLiteral("维修管理"));
+    Formwxgl->BitBtn5->click();
     QTRY_VERIFY(!Formwxgl);
+    QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 0);
 }
 
 void TestWxgl::emptyFieldMessages_data()
@@ -420,6 +424,15 @@ void TestWxgl::catalogueLookupByPinyin()
     // Straight on with the quantity.
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("3"));
     QTRY_COMPARE(w->Edit1->text(), QStringLiteral("105"));
+
+    // The ellipsis button of the number cell looks up what was typed so far.
+    typeCell(w.w, 1, QStringLiteral("spbh"), QStringLiteral("scp"), false);
+    auto *ellipsis = QApplication::focusWidget()->findChild<QToolButton *>(QStringLiteral("ellipsis"));
+    QVERIFY(ellipsis);
+    ellipsis->click();
+    QApplication::processEvents();
+    QCOMPARE(cell(w.w, 1, QStringLiteral("spmc")).toString(), QStringLiteral("刹车片"));
+    QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("sl"));
 }
 
 void TestWxgl::catalogueLookupSeveralHitsAndNone()
