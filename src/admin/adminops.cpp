@@ -600,7 +600,7 @@ bool stockRuleAtIssue()
     p.close();
     if (global)
         global->strsffk = sffk;
-    return sffk == QLatin1String("是");
+    return sffk == QStringLiteral("是");
 }
 
 bool setStockRule(bool atIssue, QString *error)

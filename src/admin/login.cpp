@@ -189,7 +189,7 @@ void Tloginfm::BitBtn1Click()
         return;
     }
     if (r == LoginResult::Refused) {
-        if (message == QLatin1String("密码必须为数字值！")) {
+        if (message == QStringLiteral("密码必须为数字值！")) {
             prompts().information(message, QStringLiteral("提示"));
             Edit2->setFocus();
         } else {
