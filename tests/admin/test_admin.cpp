@@ -6,6 +6,7 @@
 #include "admin/mmlr1fm.h"
 #include "admin/qdlj.h"
 #include "admin/qtcs.h"
+#include "admin/register.h"
 #include "admin/user.h"
 #include "admin/xgbl.h"
 #include "admin/xggsje.h"
@@ -142,6 +143,7 @@ void backupThroughWindow(Fixture &fx, const QString &folder)
 class TestAdmin : public QObject {
     Q_OBJECT
 private slots:
+    void menuEntriesOpenWindows();
     void operatorSaveRefusals_data();
     void operatorSaveRefusals();
     void operatorAddedWithHashedPassword();
@@ -176,6 +178,33 @@ private slots:
 };
 
 // ------------------------------------------------------------------------------ operators
+
+void TestAdmin::menuEntriesOpenWindows()
+{
+    Fixture fx;
+    ProgramDir pd(fx);
+    TFormmain frame;
+    registerAdminWindows(&frame);
+    frame.openEntry(QStringLiteral("s_xzczy"));
+    QVERIFY(Formuser && frame.activeChild() == Formuser);
+    QCOMPARE(Formuser->windowTitle(), QStringLiteral("用户管理"));
+    frame.openEntry(QStringLiteral("s_czysqgl"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Formuser);
+    QVERIFY(Formyhsqgl && frame.activeChild() == Formyhsqgl);
+    frame.openEntry(QStringLiteral("s_sjbf"));
+    QVERIFY(Formxtbf && frame.activeChild() == Formxtbf);
+    frame.openEntry(QStringLiteral("s_csh"));
+    QVERIFY(Formxtcsh && frame.activeChild() == Formxtcsh);
+    frame.openEntry(QStringLiteral("s_qtsz"));
+    QVERIFY(Formqtcs && frame.activeChild() == Formqtcs);
+    QCOMPARE(frame.children_().size(), 1);
+    // "返回" closes the window and clears its variable.
+    Formqtcs->BitBtn7->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!Formqtcs);
+    QVERIFY(frame.children_().isEmpty());
+}
 
 void TestAdmin::operatorSaveRefusals_data()
 {
