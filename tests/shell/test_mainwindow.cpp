@@ -189,7 +189,7 @@ void TestMainWindow::loginAttempts()
     QCOMPARE(dlg.succeeded(), ok);
     QCOMPARE(fx.prompts.lastShown(), message);
     QCOMPARE(dlg.failedAttempts(), counts ? 1 : 0);
-    if (message == QLatin1String("密码必须为数字值！"))
+    if (message == QStringLiteral("密码必须为数字值！"))
         QVERIFY(fx.prompts.log.last().startsWith(QStringLiteral("information|提示|")));
     if (ok) {
         QCOMPARE(session().dm, QStringLiteral("admin")); // the code as stored
