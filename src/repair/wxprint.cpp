@@ -1,0 +1,156 @@
+#include "wxprint.h"
+
+#include "wxgl.h"
+#include "wxprintops.h"
+#include "report/treport.h"
+#include "shell/dbware.h"
+#include "shell/main.h"
+#include "shell/prompts.h"
+#include "shell/session.h"
+#include "shell/tglobal.h"
+
+#include <QLineEdit>
+
+namespace {
+
+void zeroIfEmpty(std::initializer_list<QLineEdit *> fields)
+{
+    for (QLineEdit *e : fields)
+        if (e->text().isEmpty())
+            e->setText(QStringLiteral("0"));
+}
+
+// Fills the order print tables and shows or prints the order; caption goes into memo5.
+void printOrder(TFormwxgl &w, const QString &caption, bool viaPrintDialog)
+{
+    const QString name = repair::fillRepairPrintTables(dbhouse, w.header(), session().loginuser);
+    TReport report;
+    if (!loadRepairTemplate(report, name, caption))
+        return;
+    if (viaPrintDialog)
+        report.printWithDialog(&w);
+    else
+        report.showPreview(&w);
+}
+
+void printApproval(TFormwxgl &w)
+{
+    const QList<repair::PartsLine> parts = repair::scratchPartsLines(dbhouse);
+    repair::fillApprovalPrintTable(dbhouse, w.header(), parts, QDate::currentDate());
+    TReport report;
+    if (!loadRepairTemplate(report, repair::kApprovalTemplate))
+        return;
+    report.showPreview(&w);
+}
+
+// Runs body; a database error is shown. The grid gets its blank lines back either way, since
+// the blank lines were cleaned up before printing.
+void thenBlankLines(TFormwxgl &w, int n, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+    }
+    w.appendBlankLines(n);
+}
+
+void design(TFormwxgl &w, const QString &name)
+{
+    TReport report;
+    report.setProgramDir(TFormmain::programDir());
+    if (report.load(name))
+        report.design(&w);
+}
+
+} // namespace
+
+bool loadRepairTemplate(TReport &report, const QString &name, const QString &caption)
+{
+    report.setProgramDir(TFormmain::programDir());
+    if (!report.load(name))
+        return false;
+    const bool optional = name == repair::kApprovalTemplate;
+    const struct {
+        const char *object;
+        QString text;
+    } fills[] = {{"memo1", global ? global->strjbt : QString()},
+                 {"memo2", global ? global->strjdh : QString()},
+                 {"memo6", global ? global->strjdz : QString()}};
+    for (const auto &f : fills) {
+        const QString object = QString::fromLatin1(f.object);
+        if (optional && !report.templ().findText(object))
+            continue;
+        if (!report.setText(object, f.text))
+            return false;
+    }
+    return caption.isEmpty() || report.setText(QStringLiteral("memo5"), caption);
+}
+
+void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
+{
+    switch (kind) {
+    case RepairPrintKind::Preview:
+        if (!w.checkHeader())
+            return;
+        zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
+        w.commitCurrentLine();
+        w.cleanUpBlankLines();
+        if (repair::scratchPartsCount(dbhouse) == 0) {
+            prompts().message(QStringLiteral("没有维修项目信息，不能打印"));
+            w.appendBlankLines(100);
+            return;
+        }
+        thenBlankLines(w, 50, [&] { printOrder(w, QString(), false); });
+        return;
+
+    case RepairPrintKind::Quotation:
+        if (!w.checkHeader())
+            return;
+        zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
+        if (repair::scratchLabourCount(dbhouse) == 0 && repair::scratchPartsCount(dbhouse) == 0) {
+            prompts().message(QStringLiteral("没有维修项目和配件信息，不能打印"));
+            return;
+        }
+        // The line being typed is written too, so the quotation shows what the grid shows.
+        w.cleanUpBlankLines();
+        thenBlankLines(w, 50, [&] { printOrder(w, QStringLiteral("报价单"), false); });
+        return;
+
+    case RepairPrintKind::PrintAfterSave:
+        // The save has cleaned up the lines; the editor resets afterwards.
+        zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
+        printOrder(w, QString(), true);
+        return;
+
+    case RepairPrintKind::Approval:
+        zeroIfEmpty({w.eyjfy, w.Edit1});
+        if (repair::scratchPartsCount(dbhouse) == 0) {
+            prompts().message(QStringLiteral("至少先输入一条配件记录，才能打印审批单！"));
+            return;
+        }
+        w.cleanUpBlankLines();
+        thenBlankLines(w, 50, [&] { printApproval(w); });
+        return;
+
+    case RepairPrintKind::ApprovalAfterSave:
+        zeroIfEmpty({w.eyjfy, w.Edit1});
+        printApproval(w);
+        return;
+
+    case RepairPrintKind::DesignOrder:
+        design(w, repair::kOrderTemplate);
+        return;
+    case RepairPrintKind::DesignOrderNoParts:
+        design(w, repair::kOrderTemplateNoParts);
+        return;
+    case RepairPrintKind::DesignApproval:
+        design(w, repair::kApprovalTemplate);
+        return;
+    }
+}
+
+void installRepairPrinting()
+{
+    repairPrintHook = printRepairDocument;
+}
