@@ -731,11 +731,7 @@ void TFormwxgl::buildParts(QVBoxLayout *outer)
     v->addWidget(sb1);
     outer->addWidget(GroupBox3, 1);
 
-    m_parts = dbhouse->partsLines();
-    m_parts->setEditStrategy(QSqlTableModel::OnRowChange);
-    m_parts->setSort(0, Qt::AscendingOrder);
-    DBGrid2->setModel(m_parts);
-    connect(m_parts, &PartsLinesModel::totalsChanged, this, [this](double sl, double je) { onTotals(sl, je); });
+    parts();
 
     gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("PopupMenu2"));
@@ -762,6 +758,21 @@ void TFormwxgl::buildParts(QVBoxLayout *outer)
                     DBGrid2->commitLine();
             });
     });
+}
+
+PartsLinesModel *TFormwxgl::parts()
+{
+    // The lines model belongs to the data session and goes when the connection is closed (a
+    // restore, for example); the grid then binds to the new one.
+    if (!m_parts) {
+        m_parts = dbhouse->partsLines();
+        m_parts->setEditStrategy(QSqlTableModel::OnRowChange);
+        m_parts->setSort(0, Qt::AscendingOrder);
+        DBGrid2->setModel(m_parts);
+        DBGrid2->setProperty("widthsSet", false);
+        connect(m_parts, &PartsLinesModel::totalsChanged, this, [this](double sl, double je) { onTotals(sl, je); });
+    }
+    return m_parts;
 }
 
 void TFormwxgl::showEvent(QShowEvent *event)
@@ -807,19 +818,19 @@ void TFormwxgl::reopenGrids()
     }
 
     const QModelIndex cur = DBGrid2->currentIndex();
-    m_parts->select();
-    while (m_parts->canFetchMore())
-        m_parts->fetchMore();
-    const QSqlRecord r = m_parts->record();
+    parts()->select();
+    while (parts()->canFetchMore())
+        parts()->fetchMore();
+    const QSqlRecord r = parts()->record();
     QHeaderView *hh = DBGrid2->horizontalHeader();
     const int iid = r.indexOf(QStringLiteral("iid"));
-    m_parts->setHeaderData(iid, Qt::Horizontal, QStringLiteral("序号"));
+    parts()->setHeaderData(iid, Qt::Horizontal, QStringLiteral("序号"));
     hh->moveSection(hh->visualIndex(iid), 0);
     DBGrid2->setColumnWidth(iid, 46);
     int visual = 1;
     for (const GridColumn &c : kColumns) {
         const int col = r.indexOf(QString::fromLatin1(c.field));
-        m_parts->setHeaderData(col, Qt::Horizontal, QString::fromUtf8(c.title));
+        parts()->setHeaderData(col, Qt::Horizontal, QString::fromUtf8(c.title));
         hh->moveSection(hh->visualIndex(col), visual++);
         if (DBGrid2->columnWidth(col) < 20 || !DBGrid2->property("widthsSet").toBool())
             DBGrid2->setColumnWidth(col, c.width);
@@ -828,10 +839,10 @@ void TFormwxgl::reopenGrids()
     for (const char *hidden : {"djh", "jhdj"})
         DBGrid2->setColumnHidden(r.indexOf(QString::fromLatin1(hidden)), true);
     hh->setStretchLastSection(true);
-    if (m_parts->rowCount() > 0) {
-        const int row = cur.isValid() ? std::min(cur.row(), m_parts->rowCount() - 1) : 0;
+    if (parts()->rowCount() > 0) {
+        const int row = cur.isValid() ? std::min(cur.row(), parts()->rowCount() - 1) : 0;
         const int col = cur.isValid() ? cur.column() : r.indexOf(QStringLiteral("spbh"));
-        DBGrid2->setCurrentIndex(m_parts->index(row, col));
+        DBGrid2->setCurrentIndex(parts()->index(row, col));
     }
 }
 
@@ -881,15 +892,15 @@ void TFormwxgl::commitCurrentLine()
 void TFormwxgl::cleanUpBlankLines()
 {
     commitCurrentLine();
-    m_parts->revertAll();
+    parts()->revertAll();
     repair::cleanUpBlankPartsLines(dbhouse);
     reopenGrids();
 }
 
 void TFormwxgl::appendBlankLines(int n)
 {
-    if (m_parts->isDirty())
-        m_parts->submit();
+    if (parts()->isDirty())
+        parts()->submit();
     repair::appendBlankPartsLines(dbhouse, n);
     reopenGrids();
 }
@@ -925,7 +936,7 @@ void TFormwxgl::reset()
         Edit15->setText(today);
         for (QTimeEdit *t : {sj1, sj2, sj3})
             t->setTime(nowToMinute());
-        m_parts->revertAll();
+        parts()->revertAll();
         repair::clearScratch(dbhouse);
         repair::appendBlankPartsLines(dbhouse, 100);
         reopenGrids();
@@ -991,7 +1002,7 @@ void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
             Edit16->setText(dbv::number(r.num(QStringLiteral("hkje"))));
         r.close();
     }
-    m_parts->revertAll();
+    parts()->revertAll();
     repair::copyOrderLinesToScratch(dbhouse, djh);
     repair::appendBlankPartsLines(dbhouse, 50);
     reopenGrids();
@@ -1033,7 +1044,7 @@ void TFormwxgl::BitBtn3Click()
             prompts().message(QStringLiteral("已经是今天第一张了！"));
             return;
         }
-        m_parts->revertAll();
+        parts()->revertAll();
         repair::clearScratch(dbhouse);
         Edit2->setText(prefix + QStringLiteral("%1").arg(seq - 1, 6, 10, QLatin1Char('0')));
         loadOrder(Edit2->text(), true);
@@ -1048,7 +1059,7 @@ void TFormwxgl::BitBtn4Click()
         int seq = 0;
         if (!browseSequence(&seq))
             return;
-        m_parts->revertAll();
+        parts()->revertAll();
         repair::clearScratch(dbhouse);
         const QString prefix = browsePrefix();
         Edit2->setText(prefix + QStringLiteral("%1").arg(seq + 1, 6, 10, QLatin1Char('0')));
@@ -1074,7 +1085,7 @@ void TFormwxgl::BitBtn22Click()
     const QString djh = dlg.chosenText(QStringLiteral("djh"));
     reset();
     guarded([&] {
-        m_parts->revertAll();
+        parts()->revertAll();
         Query &q = dbhouse->q(QStringLiteral("qdelbd"));
         q.setSql(QStringLiteral("delete from wx_pjckbbd  "));
         q.exec();
@@ -1141,7 +1152,7 @@ void TFormwxgl::reportedItemLookup()
 void TFormwxgl::catalogueLookup()
 {
     const int row = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().row() : 0;
-    const QString text = dbv::text(m_parts->data(m_parts->index(row, m_parts->fieldIndex(QStringLiteral("spbh")))));
+    const QString text = dbv::text(parts()->data(parts()->index(row, parts()->fieldIndex(QStringLiteral("spbh")))));
     Query &q = dbhouse->q(QStringLiteral("qdcspxx"));
     if (!guarded([&] {
             q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,jf_spmcb.jhdj,jf_spmcb.dj,jf_kcb.kcsl from jf_spmcb,jf_kcb where  jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
@@ -1169,7 +1180,7 @@ void TFormwxgl::catalogueLookup()
             return;
     }
     const auto set = [&](const char *field, const QVariant &v) {
-        m_parts->setData(m_parts->index(row, m_parts->fieldIndex(QString::fromLatin1(field))), v);
+        parts()->setData(parts()->index(row, parts()->fieldIndex(QString::fromLatin1(field))), v);
     };
     const auto val = [&](const char *f) { return q.modelValue(chosen, QString::fromLatin1(f)); };
     set("spbh", dbv::text(val("spbh")));
@@ -1197,29 +1208,29 @@ void TFormwxgl::copyDown()
     if (f != QLatin1String("spmc") && f != QLatin1String("xhgg") && f != QLatin1String("dw") && f != QLatin1String("lb"))
         return;
     commitCurrentLine();
-    const QVariant value = m_parts->data(m_parts->index(cur.row(), cur.column()), Qt::EditRole);
+    const QVariant value = parts()->data(parts()->index(cur.row(), cur.column()), Qt::EditRole);
     if (value.isNull() || value.toString().isEmpty())
         return;
     int row = cur.row();
     for (int i = 0; i < 5; ++i) {
-        if (row + 1 < m_parts->rowCount())
+        if (row + 1 < parts()->rowCount())
             ++row;
-        m_parts->setData(m_parts->index(row, cur.column()), value);
-        m_parts->submit();
+        parts()->setData(parts()->index(row, cur.column()), value);
+        parts()->submit();
     }
-    DBGrid2->setCurrentIndex(m_parts->index(row, cur.column()));
+    DBGrid2->setCurrentIndex(parts()->index(row, cur.column()));
 }
 
 void TFormwxgl::deleteRow()
 {
     const QModelIndex cur = DBGrid2->currentIndex();
-    if (!cur.isValid() || m_parts->rowCount() == 0)
+    if (!cur.isValid() || parts()->rowCount() == 0)
         return;
     if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
         return;
     guarded([&] {
         commitCurrentLine();
-        const QVariant iid = m_parts->data(m_parts->index(cur.row(), m_parts->fieldIndex(QStringLiteral("iid"))));
+        const QVariant iid = parts()->data(parts()->index(cur.row(), parts()->fieldIndex(QStringLiteral("iid"))));
         Query &q = dbhouse->q(QStringLiteral("qdelbd"));
         q.setSql(QStringLiteral("delete from wx_pjckbbd where iid= :iid "));
         q.bind(QStringLiteral("iid"), iid);

@@ -2,14 +2,15 @@
 // parts lines over the scratch table wx_pjckbbd, save, delete, browse and open by query.
 #pragma once
 #include "printhook.h"
+#include "shell/dbware.h"
 #include "wxglops.h"
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
 
 class DateField;
-class PartsLinesModel;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -147,7 +148,8 @@ private:
     bool browseSequence(int *seq);
     bool guarded(const std::function<void()> &body);
 
-    PartsLinesModel *m_parts = nullptr;
+    PartsLinesModel *parts();
+    QPointer<PartsLinesModel> m_parts;
     QList<QWidget *> m_chain;
     bool m_shownOnce = false;
 };

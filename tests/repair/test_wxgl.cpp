@@ -861,7 +861,29 @@ void TestWxgl::screenshots()
     // The room a maximized child gets in the frame at 1366x768 (navigation, menu, status bar).
     w->resize(1150, 640);
     QApplication::processEvents();
-    shot(w.w, QStringLiteral("wxgl-order-in-frame.png"));
+    shot(w.w, QStringLiteral("wxgl-order-small.png"));
+
+    delete w.w;
+    w.w = nullptr;
+
+    // And as the operator sees it: a maximized child of the frame at 1366x768.
+    TFormmain::setProgramDir(fx.programDir);
+    TFormmain frame;
+    registerRepairWindows(&frame);
+    frame.resize(1366, 768);
+    frame.show();
+    frame.timer1()->stop();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.openEntry(QStringLiteral("s_rccl"));
+    QApplication::processEvents();
+    QVERIFY(Formwxgl);
+    Formwxgl->loadOrder(QString(), false); // an empty order: header and blank lines only
+    Formwxgl->reset();
+    typeCell(Formwxgl, 0, QStringLiteral("spbh"), QStringLiteral("jy"));
+    typeCell(Formwxgl, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    QApplication::processEvents();
+    shot(&frame, QStringLiteral("wxgl-in-frame.png"));
+    frame.closeChildren();
 }
 
 QTEST_MAIN(TestWxgl)
