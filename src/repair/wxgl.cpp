@@ -515,7 +515,7 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     QWidget *p = GroupBox1;
 
     Edit3 = field(QStringLiteral("Edit3"), p);
-    Edit3->setPlaceholderText(QStringLiteral("姓名、电话或车牌，回车查找"));
+    Edit3->setPlaceholderText(QStringLiteral("姓名/电话/车牌"));
     BitBtn6 = new QPushButton(QStringLiteral(">>>"), Edit3);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
     BitBtn6->setAutoDefault(false);
