@@ -315,10 +315,16 @@ void PartsGrid::commitLine()
 void PartsGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    // Entering another cell writes the line that was edited.
+    // Entering another cell writes the line that was edited (the cell left has handed its text
+    // over already). An editor open meanwhile is left alone.
     if (previous.isValid() && current != previous)
-        if (auto *m = qobject_cast<QSqlTableModel *>(model()); m && m->isDirty())
-            QTimer::singleShot(0, this, [this] { commitLine(); });
+        submitPending();
+}
+
+void PartsGrid::submitPending()
+{
+    if (auto *m = qobject_cast<QSqlTableModel *>(model()); m && m->isDirty())
+        m->submit();
 }
 
 QModelIndex PartsGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -754,8 +760,8 @@ void TFormwxgl::buildParts(QVBoxLayout *outer)
             return;
         if (m_parts && m_parts->isDirty())
             QTimer::singleShot(0, this, [this] {
-                if (m_parts && m_parts->isDirty())
-                    DBGrid2->commitLine();
+                if (m_parts)
+                    DBGrid2->submitPending();
             });
     });
 }

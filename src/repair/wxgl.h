@@ -31,6 +31,8 @@ public:
     explicit PartsGrid(TFormwxgl *editor, QWidget *parent = nullptr);
     // Writes the line being edited (open editor included); errors are ignored.
     void commitLine();
+    // Writes lines whose edits reached the model; an open cell editor keeps its text.
+    void submitPending();
     // Enter or the ellipsis button on the current cell.
     void enterPressed();
     // Current cell by field name.

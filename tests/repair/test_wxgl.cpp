@@ -154,6 +154,7 @@ private slots:
     void enterWalksTheHeader();
     void typingALineUpdatesTotals();
     void arrowKeysKeepWhatWasTyped();
+    void fastTypingKeepsEveryKey();
     void discountChangesTotalAtOnce();
     void catalogueLookupByPinyin();
     void catalogueLookupSeveralHitsAndNone();
@@ -390,6 +391,28 @@ void TestWxgl::arrowKeysKeepWhatWasTyped()
     QTRY_COMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='末行'")), 1);
     QVERIFY(w->partsModel()->rowCount() > last + 1);
     QCOMPARE(w->DBGrid2->currentIndex().row(), last + 1);
+}
+
+void TestWxgl::fastTypingKeepsEveryKey()
+{
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    w->DBGrid2->selectField(QStringLiteral("sl"), 0);
+    typeText(w->DBGrid2, QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The next cell is typed into while the program still has events of the last Enter to run.
+    typeText(QApplication::focusWidget(), QStringLiteral("3"));
+    QApplication::processEvents();
+    typeText(QApplication::focusWidget(), QStringLiteral("5.5"));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(cell(w.w, 0, QStringLiteral("dj")).toDouble(), 35.5);
+    QTRY_COMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
+    // Typing over a filled cell replaces its content, as in a spreadsheet.
+    typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("40"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("dj")).toDouble(), 40.0);
 }
 
 void TestWxgl::discountChangesTotalAtOnce()
