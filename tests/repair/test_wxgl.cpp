@@ -168,6 +168,7 @@ private slots:
     void noToPaidAmountWritesNothing();
     void saveStoresOrderAndResets();
     void saveRefusesBadValueByName();
+    void failedSaveShowsErrorAndKeepsTheOrder();
     void deleteAsksAndRemoves();
     void commission_data();
     void commission();
@@ -738,6 +739,29 @@ void TestWxgl::saveRefusesBadValueByName()
     // The form keeps the order as typed.
     QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
+}
+
+void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
+{
+    Fixture fx;
+    Editor w;
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit16->setText(QStringLiteral("20"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    fx.exec(QStringLiteral("create temp trigger boom before insert on wx_pjckb begin select raise(abort, 'disk full'); end"));
+    fx.prompts.questionAnswers << true << true;
+    const QString djh = w->Edit2->text();
+    w->BitBtn1->click();
+    QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
+    QVERIFY(fx.prompts.lastShown().contains(QStringLiteral("disk full")));
+    for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
+        QCOMPARE(fx.count(QString::fromLatin1(t)), 0);
+    // Same order on screen, its line kept, blank lines to go on with.
+    QCOMPARE(w->Edit2->text(), djh);
+    QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+    QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
+    QCOMPARE(w->partsModel()->rowCount(), 1 + 50);
 }
 
 void TestWxgl::deleteAsksAndRemoves()
