@@ -53,6 +53,7 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     BitBtn2 = button(group, "BitBtn2", QStringLiteral("修改期初库存"));
     BitBtn3 = button(group, "BitBtn3", QStringLiteral("导出Excel"));
     BitBtn4 = button(group, "BitBtn4", QStringLiteral("返回"));
+    BitBtn2->setMinimumWidth(110);
     auto *row = new QHBoxLayout(group);
     row->addWidget(new QLabel(QStringLiteral("配件编号或名称"), group));
     row->addWidget(Edit1);

@@ -1,6 +1,7 @@
 #include "listgrid.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,6 +109,11 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
         if (it->amount && !grid->itemDelegateForColumn(c))
             grid->setItemDelegateForColumn(c, new RightAligned(grid));
     }
+    // Wide enough for titles and values, never narrower than the default.
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < rec.count(); ++c)
+        if (!grid->isColumnHidden(c))
+            grid->setColumnWidth(c, std::clamp(grid->columnWidth(c) + 12, 90, 320));
 }
 
 QVariant CurrentField(QTableView *grid, const QString &field)

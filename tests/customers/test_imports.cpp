@@ -1,0 +1,267 @@
+// Customer and goods import: the sample files, a file the program exported, replacement by
+// key, stock reset, and the refusals (bad number cell, file that is not a spreadsheet).
+#include "fixture.h"
+#include "customers/customerops.h"
+#include "customers/dyzl.h"
+#include "customers/khcx.h"
+#include "inventory/catalogue.h"
+#include "inventory/spxxcx.h"
+#include "inventory/stockrule.h"
+#include "shell/main.h"
+#include "shell/xls.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+QString sample(const QString &name)
+{
+    return qEnvironmentVariable("QH_SOURCE_DIR") + QStringLiteral("/import-samples/") + name;
+}
+
+XlsSheet openSheet(const QString &path)
+{
+    XlsSheet s;
+    QString error;
+    if (!s.open(path, &error))
+        qWarning("%s", qPrintable(error));
+    return s;
+}
+
+// A goods sheet written by our own writer; each row is eight texts.
+QString goodsFile(const QString &dir, const QList<QStringList> &rows)
+{
+    QList<XlsColumn> cols;
+    for (const char *t : {"编号", "名称", "规格型号", "单位", "进货价", "销售价", "类别", "库存数量"})
+        cols << XlsColumn{QString::fromUtf8(t), true, XlsKind::Text};
+    QList<QVector<QVariant>> data;
+    for (const QStringList &r : rows) {
+        QVector<QVariant> line;
+        for (const QString &v : r)
+            line << v;
+        data << line;
+    }
+    const QString path = dir + QStringLiteral("goods.xls");
+    WriteXlsFile(path, cols, data);
+    return path;
+}
+} // namespace
+
+class TestImports : public QObject {
+    Q_OBJECT
+private slots:
+    void customerSample();
+    void customerRowReplacesSameNameAndPlate();
+    void goodsSample();
+    void goodsRowResetsStock();
+    void badCellImportsNothing();
+    void notASpreadsheet();
+    void exportedCustomerListImportsAgain();
+    void exportedCatalogueImportsAgain();
+};
+
+void TestImports::customerSample()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    TFormdyzl dlg;
+    dlg.show();
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(sample(QStringLiteral("客户信息导入样例.xls")));
+    dlg.BitBtn2->click();
+    QCOMPARE(fx.prompts.log.first(), QStringLiteral("question|询问|您确定要导入客户信息吗"));
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 4);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='张三'")), 2);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb"),
+                      QStringLiteral("khmc='李明' and pyzjh='lm' and khdh='0513-83200188' and khdz='开发区长江路8号' and cx='卡罗拉'"
+                                     " and cph='苏F88888' and cjh='LFMARE2C0D0000003' and fdjh='1ZR0000003' and gmrq='2019-11-20' and czy=:u"),
+                      {{"u", session().loginuser}}),
+             1);
+    QCOMPARE(fx.scalar(QStringLiteral("select pyzjh from wx_khmcb where khmc='王A1物流'")).toString(), QStringLiteral("wA1wl"));
+
+    // No to the question: no file is asked for, nothing happens
+    fx.prompts.clearShown();
+    TFormdyzl again;
+    again.show();
+    fx.prompts.questionAnswers.enqueue(false);
+    fx.prompts.fileAnswers.enqueue(QStringLiteral("unused"));
+    again.BitBtn2->click();
+    QCOMPARE(fx.prompts.fileAnswers.size(), 1);
+    QVERIFY(again.isVisible());
+}
+
+void TestImports::customerRowReplacesSameNameAndPlate()
+{
+    Fixture fx;
+    CustomerRecord old;
+    old.khmc = QStringLiteral("李明");
+    old.cph = QStringLiteral("苏F88888");
+    old.khdh = QStringLiteral("1");
+    old.pyzjh = QStringLiteral("old");
+    SaveCustomer(fx.house, old, QStringLiteral("旧操作员"));
+    const int oldIid = fx.scalar(QStringLiteral("select iid from wx_khmcb")).toInt();
+    const XlsSheet sheet = openSheet(sample(QStringLiteral("客户信息导入样例.xls")));
+    QCOMPARE(ImportCustomers(fx.house, sheet, QStringLiteral("导入员")), 4);
+    QCOMPARE(ImportCustomers(fx.house, sheet, QStringLiteral("导入员")), 4); // twice: still one row each
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 4);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='李明' and khdh='0513-83200188' and pyzjh='lm' and czy='导入员' and iid<>:i"),
+                      {{"i", oldIid}}),
+             1);
+}
+
+void TestImports::goodsSample()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    TFormdyzl dlg;
+    dlg.show();
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(sample(QStringLiteral("商品信息导入样例.xls")));
+    dlg.BitBtn1->click();
+    QCOMPARE(fx.prompts.log.first(), QStringLiteral("question|询问|您确定要导入产品信息吗"));
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 4);
+    QCOMPARE(fx.count(QStringLiteral("jf_kcb")), 4);
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb"),
+                      QStringLiteral("spbh='P002' and spmc='空气滤清器' and xhgg='C2433' and dw='个' and jhdj=18.5 and dj=35"
+                                     " and lb='产品类' and pyzjh='kqlqq' and jf=0 and ckmc=''")),
+             1);
+    double q = 0, v = 0;
+    QVERIFY(stock::level(fx.house, {QStringLiteral("P002"), QStringLiteral("空气滤清器"), QStringLiteral("C2433")}, &q, &v));
+    QCOMPARE(q, 10.0);
+    QCOMPARE(v, 185.0);
+    // the service row has an empty number, specification and quantity
+    QVERIFY(stock::level(fx.house, {QString(), QStringLiteral("四轮定位"), QString()}, &q, &v));
+    QCOMPARE(q, 0.0);
+    QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("spmc='四轮定位' and lb='服务类' and dw='次' and ckmc=''")), 1);
+}
+
+void TestImports::goodsRowResetsStock()
+{
+    Fixture fx;
+    const ItemKey k{QStringLiteral("P001"), QStringLiteral("机油滤清器"), QStringLiteral("W712/75")};
+    AddCatalogueItem(fx.house, {k, QStringLiteral("只"), 9, 15, stock::kProduct});
+    stock::change(fx.house, k, 33, 297);
+    ImportGoods(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
+    double q = 0, v = 0;
+    QVERIFY(stock::level(fx.house, k, &q, &v));
+    QCOMPARE(q, 20.0);
+    QCOMPARE(v, 240.0);
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spmc='机油滤清器'")), 1);
+    QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("spmc='机油滤清器'")), 1);
+    QCOMPARE(fx.scalar(QStringLiteral("select jhdj from jf_spmcb where spmc='机油滤清器'")).toDouble(), 12.0);
+    // two rows of one key in a file: the later one wins
+    const QString path = goodsFile(fx.programDir, {{"P9", "刹车片", "", "套", "50", "90", "产品类", "4"},
+                                                   {"P9", "刹车片", "", "套", "60", "95", "产品类", "2"}});
+    ImportGoods(fx.house, openSheet(path));
+    QVERIFY(stock::level(fx.house, {QStringLiteral("P9"), QStringLiteral("刹车片"), QString()}, &q, &v));
+    QCOMPARE(q, 2.0);
+    QCOMPARE(v, 120.0);
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spmc='刹车片'")), 1);
+}
+
+void TestImports::badCellImportsNothing()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    const ItemKey k{QStringLiteral("P1"), QStringLiteral("火花塞"), QString()};
+    AddCatalogueItem(fx.house, {k, QStringLiteral("个"), 20, 30, stock::kProduct});
+    stock::change(fx.house, k, 7, 140);
+    // the first row would replace the existing item; the bad cell comes after it
+    const QString path = goodsFile(fx.programDir, {{"P1", "火花塞", "", "个", "21", "30", "产品类", "1"},
+                                                   {"P2", "雨刮", "", "副", "15", "abc", "产品类", "3"}});
+    TFormdyzl dlg;
+    dlg.show();
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(path);
+    dlg.BitBtn1->click();
+    QVERIFY(fx.prompts.log.last().startsWith(QStringLiteral("error|")));
+    const QString msg = fx.prompts.lastShown();
+    QVERIFY2(msg.contains(QStringLiteral("第3行")) && msg.contains(QStringLiteral("F列")) && msg.contains(QStringLiteral("abc")),
+             qPrintable(msg));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 1);
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spmc='雨刮'")), 0);
+    double q = 0, v = 0;
+    QVERIFY(stock::level(fx.house, k, &q, &v));
+    QCOMPARE(q, 7.0);
+    QCOMPARE(v, 140.0);
+    QCOMPARE(fx.scalar(QStringLiteral("select jhdj from jf_spmcb")).toDouble(), 20.0);
+
+    // the quantity column is checked too
+    const QString qtyPath = goodsFile(fx.programDir, {{"P3", "灯泡", "", "个", "3", "5", "产品类", "2个"}});
+    try {
+        ImportGoods(fx.house, openSheet(qtyPath));
+        QFAIL("a bad quantity must stop the import");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("第2行")) && e.message().contains(QStringLiteral("H列")), qPrintable(e.message()));
+    }
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 1);
+}
+
+void TestImports::notASpreadsheet()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    const QString path = fx.programDir + QStringLiteral("客户.xls");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("khmc,khdh\n张三,138\n");
+    f.close();
+    TFormdyzl dlg;
+    dlg.show();
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(path);
+    dlg.BitBtn2->click();
+    QVERIFY(fx.prompts.log.last().startsWith(QStringLiteral("error|")));
+    QVERIFY2(fx.prompts.lastShown().contains(QStringLiteral("不是可读取的Excel文件")), qPrintable(fx.prompts.lastShown()));
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 0);
+    QVERIFY(dlg.isVisible());
+}
+
+void TestImports::exportedCustomerListImportsAgain()
+{
+    Fixture fx;
+    ImportCustomers(fx.house, openSheet(sample(QStringLiteral("客户信息导入样例.xls"))), QStringLiteral("甲"));
+    const QString before = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
+                                                    "(select * from wx_khmcb order by khmc, cph)")).toString();
+    TFormkhcx w;
+    w.show();
+    const QString path = fx.programDir + QStringLiteral("客户导出.xls");
+    fx.prompts.fileAnswers.enqueue(path);
+    w.BitBtn5->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
+    fx.exec(QStringLiteral("delete from wx_khmcb"));
+    QCOMPARE(ImportCustomers(fx.house, openSheet(path), QStringLiteral("甲")), 4);
+    const QString after = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
+                                                   "(select * from wx_khmcb order by khmc, cph)")).toString();
+    QCOMPARE(after, before);
+}
+
+void TestImports::exportedCatalogueImportsAgain()
+{
+    Fixture fx;
+    ImportGoods(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
+    const QString sql = QStringLiteral("select group_concat(spbh||'|'||spmc||'|'||xhgg||'|'||dw||'|'||jhdj||'|'||dj||'|'||lb, ';') from "
+                                       "(select * from jf_spmcb order by spbh, spmc)");
+    const QString before = fx.scalar(sql).toString();
+    TFormspxxcx w;
+    w.show();
+    const QString path = fx.programDir + QStringLiteral("商品导出.xls");
+    fx.prompts.fileAnswers.enqueue(path);
+    w.BitBtn5->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
+    fx.exec(QStringLiteral("delete from jf_spmcb"));
+    fx.exec(QStringLiteral("delete from jf_kcb"));
+    QCOMPARE(ImportGoods(fx.house, openSheet(path)), 4);
+    QCOMPARE(fx.scalar(sql).toString(), before);
+    // the list has no quantity column: every item comes back with its stock row, empty
+    QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("kcsl=0 and kcje=0")), 4);
+}
+
+QTEST_MAIN(TestImports)
+#include "test_imports.moc"
