@@ -2,12 +2,14 @@
 #include "admin/register.h"
 #include "customers/register.h"
 #include "inventory/register.h"
+#include "repair/register.h"
 #include "shell/dbware.h"
 #include "shell/look.h"
 #include "shell/main.h"
 #include "shell/tglobal.h"
 
 #include <QApplication>
+#include <QScreen>
 
 
 int main(int argc, char *argv[])
@@ -25,8 +27,12 @@ int main(int argc, char *argv[])
     registerAdminWindows(frame);
     registerCustomersWindows(frame);
     registerInventoryWindows(frame);
+    registerRepairWindows(frame);
     // Each subsystem registers the windows its menu entries open.
 
+    // Without a window manager (a bare X server) maximizing does nothing: take the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
     const int rc = app.exec();
 

@@ -3,10 +3,39 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyleFactory>
+
+namespace {
+// The program's icon: the character 禾 on a blue tile.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0x2f, 0x5d, 0x8a));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont f(QStringLiteral("Noto Sans CJK SC"));
+        f.setPixelSize(int(size * 0.72));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("禾"));
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+} // namespace
 
 void applyLook(QApplication &app)
 {
+    app.setWindowIcon(programIcon());
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QStringLiteral("Noto Sans CJK SC"));
     f.setPointSizeF(10);

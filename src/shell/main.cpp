@@ -343,7 +343,7 @@ void TFormmain::addChild(QWidget *w)
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
-    sub->setWindowIcon(QIcon());
+    sub->setWindowIcon(QApplication::windowIcon());
     connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
     sub->showMaximized();
 }
