@@ -224,7 +224,7 @@ void TestWxgl::openedOnceFromTheFrame()
     Fixture fx;
     TFormmain frame;
     registerRepairWindows(&frame);
-    frame.openEntry(QStringLiteral("s_rccl"));
+    frame.openNavigation(QStringLiteral("nav_s_rccl"));
     QVERIFY(Formwxgl);
     frame.openEntry(QStringLiteral("s_rccl"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
