@@ -22,7 +22,7 @@ TFormdckh::TFormdckh(QWidget *parent)
     Label1->setText(QStringLiteral("输入姓名手机号或车牌号"));
     setGridChooses(GridChooses::WhenRows);
     setFocusGridOnShow(true);
-    resize(900, 480);
+    resize(1000, 480);
 }
 
 void TFormdckh::search()
