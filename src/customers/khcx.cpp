@@ -91,6 +91,8 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     lay->addWidget(StatusBar1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormkhcx::query);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFormkhcx::query);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TFormkhcx::query);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormkhcx::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormkhcx::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormkhcx::BitBtn4Click);

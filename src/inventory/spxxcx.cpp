@@ -97,6 +97,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
     lay->addWidget(StatusBar1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormspxxcx::query);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFormspxxcx::query);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormspxxcx::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormspxxcx::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormspxxcx::BitBtn4Click);

@@ -21,6 +21,8 @@ QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
     e->setObjectName(QLatin1String(name));
     e->setMinimumWidth(220);
     e->setReadOnly(readOnly);
+    if (readOnly)
+        e->setStyleSheet(QStringLiteral("background: #eeeeee;"));
     return e;
 }
 } // namespace

@@ -4,6 +4,10 @@
 #include "customers/customerops.h"
 #include "customers/dyzl.h"
 #include "customers/khcx.h"
+#include "customers/register.h"
+#include "inventory/kccx.h"
+#include "inventory/khgysgl.h"
+#include "inventory/register.h"
 #include "inventory/catalogue.h"
 #include "inventory/spxxcx.h"
 #include "inventory/stockrule.h"
@@ -60,6 +64,7 @@ private slots:
     void notASpreadsheet();
     void exportedCustomerListImportsAgain();
     void exportedCatalogueImportsAgain();
+    void entriesOpenTheirWindows();
 };
 
 void TestImports::customerSample()
@@ -261,6 +266,30 @@ void TestImports::exportedCatalogueImportsAgain()
     QCOMPARE(fx.scalar(sql).toString(), before);
     // the list has no quantity column: every item comes back with its stock row, empty
     QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("kcsl=0 and kcje=0")), 4);
+}
+
+void TestImports::entriesOpenTheirWindows()
+{
+    Fixture fx;
+    TFormmain frame;
+    registerCustomersWindows(&frame);
+    registerInventoryWindows(&frame);
+    frame.openEntry(QStringLiteral("s_khzlgl"));
+    QVERIFY(Formkhcx && frame.children_() == QList<QWidget *>{Formkhcx});
+    frame.openEntry(QStringLiteral("N18"));
+    QTRY_VERIFY(!Formkhcx); // opening another window closes the open one
+    QVERIFY(Formspxxcx && frame.children_() == QList<QWidget *>{Formspxxcx});
+    frame.openEntry(QStringLiteral("N16"));
+    QVERIFY(Formkccx);
+    frame.openEntry(QStringLiteral("N23"));
+    QVERIFY(Formkhgysgl);
+    // 返回 closes the window and clears its variable
+    Formkhgysgl->BitBtn7->click();
+    QTRY_VERIFY(!Formkhgysgl);
+    QTRY_VERIFY(frame.children_().isEmpty());
+    // the import dialog is modal
+    frame.openEntry(QStringLiteral("N2"));
+    QVERIFY(fx.prompts.log.contains(QStringLiteral("dialog|导入资料信息|")));
 }
 
 QTEST_MAIN(TestImports)
