@@ -42,7 +42,7 @@ void DeleteCatalogueItem(Tdbhouse *house, const ItemKey &key, const QVariant &ii
 int SearchCatalogue(Tdbhouse *house, const QString &text, const QString &lb);
 
 // Imports the goods rows of a sheet (row 0 is the heading; columns A number, B name,
-// C specification, D unit, E cost price, F sale price, G category, H stock quantity). Each row
+// C model (规格型号), D unit, E cost price, F sale price, G category, H stock quantity). Each row
 // replaces the catalogue and stock rows of its key; the stock becomes the sheet's quantity,
 // valued at the sheet's cost price. Rows without a name are skipped. Every price and quantity
 // cell is checked before anything is written; a bad one throws DbError naming its row and

@@ -9,7 +9,7 @@ class Tdbhouse;
 struct ItemKey {
     QString spbh; // item number
     QString spmc; // item name
-    QString xhgg; // specification
+    QString xhgg; // model (规格型号)
 };
 
 namespace stock {

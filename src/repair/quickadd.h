@@ -12,7 +12,7 @@ struct NewGoods {
     QString dw;   // unit
     QString jhdj; // cost price
     QString dj;   // sale price
-    QString xhgg; // specification
+    QString xhgg; // model (规格型号)
     QString kcsl; // opening stock quantity
 };
 
@@ -23,7 +23,7 @@ enum class QuickAddResult {
     BadValue,    // a price or the quantity is not a number; the message names the field
 };
 
-// Checks the values, refuses an item whose number, name and specification already exist and
+// Checks the values, refuses an item whose number, name and model already exist and
 // otherwise writes the catalogue row (category "产品类") and its stock row (quantity x cost)
 // in one transaction. *message gets the text to show. A database error throws DbError and
 // leaves nothing written.

@@ -139,7 +139,7 @@ void TestImports::goodsSample()
     QVERIFY(stock::level(fx.house, {QStringLiteral("P002"), QStringLiteral("空气滤清器"), QStringLiteral("C2433")}, &q, &v));
     QCOMPARE(q, 10.0);
     QCOMPARE(v, 185.0);
-    // the service row has an empty number, specification and quantity
+    // the service row has an empty number, model and quantity
     QVERIFY(stock::level(fx.house, {QString(), QStringLiteral("四轮定位"), QString()}, &q, &v));
     QCOMPARE(q, 0.0);
     QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("spmc='四轮定位' and lb='服务类' and dw='次' and ckmc=''")), 1);

@@ -69,7 +69,7 @@ void TestCatalogue::addDialog()
     int refreshed = 0;
     d.afterSave = [&] { ++refreshed; };
     d.show();
-    // empty prices are stored as 0; empty number and specification are allowed
+    // empty prices are stored as 0; empty number and model are allowed
     fillAdd(d, QString(), QStringLiteral("四轮定位"), QString(), QString(), QString(), 1);
     d.BitBtn1->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据保存成功！"));
@@ -90,7 +90,7 @@ void TestCatalogue::addDialog()
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 1);
     QCOMPARE(fx.count(QStringLiteral("jf_kcb")), 1);
 
-    // another specification is another item
+    // another model is another item
     fillAdd(d, QString(), QStringLiteral("四轮定位"), QStringLiteral("SUV"), QStringLiteral("0"), QStringLiteral("120.5"), 1);
     d.BitBtn1->click();
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("xhgg='SUV' and dj=120.5")), 1);

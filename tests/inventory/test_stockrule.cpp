@@ -36,7 +36,7 @@ void TestStockRule::movements()
     QVERIFY(stock::level(fx.house, k, &q, &v));
     QCOMPARE(q, 7.0);
     QCOMPARE(v, 17.5);
-    // the key is compared exactly: another specification is another item
+    // the key is compared exactly: another model is another item
     QCOMPARE(stock::catalogueCost(fx.house, {QStringLiteral("P01"), QStringLiteral("机油滤清器"), QStringLiteral("W713")}), 0.0);
 }
 
