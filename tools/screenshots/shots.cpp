@@ -3,6 +3,9 @@
 // Uses a temporary program folder with a fresh delivered database.
 #include "admin/login.h"
 #include "admin/register.h"
+#include "customers/register.h"
+#include "inventory/register.h"
+#include "repair/register.h"
 #include "shell/dbware.h"
 #include "shell/look.h"
 #include "shell/main.h"
@@ -46,6 +49,9 @@ int main(int argc, char *argv[])
     auto *frame = new TFormmain;
     Formmain = frame;
     registerAdminWindows(frame);
+    registerCustomersWindows(frame);
+    registerInventoryWindows(frame);
+    registerRepairWindows(frame);
     frame->resize(1366, 768);
     frame->firstShow();
     frame->timer1()->stop();
@@ -65,6 +71,13 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         save(m, out + QStringLiteral("/menu_%1.png").arg(QString::fromLatin1(g)));
         m->hide();
+    }
+    // Every window a menu entry opens, inside the frame as the operator sees it.
+    for (const char *entry : {"s_rccl", "s_khzlgl", "N23", "s_qtsz", "N18", "N16", "s_xzczy", "s_czysqgl", "s_sjbf", "s_csh"}) {
+        frame->openEntry(QString::fromLatin1(entry));
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        save(frame, out + QStringLiteral("/entry_%1.png").arg(QString::fromLatin1(entry)));
     }
     frame->closeChildren();
     delete frame;
