@@ -1,0 +1,118 @@
+// Every window a menu entry opens, every button pressed once on an empty database and on a
+// database with one order: nothing crashes, and no dialog bypasses the prompts.
+#include "admin/register.h"
+#include "customers/register.h"
+#include "fixture.h"
+#include "inventory/register.h"
+#include "repair/register.h"
+#include "shell/main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const char *const kEntries[] = {"s_rccl", "s_khzlgl", "N23", "s_qtsz", "N18", "N16",
+                                "s_xzczy", "s_czysqgl", "s_sjbf", "s_csh"};
+
+// Buttons a window offers right now, by object name (unnamed ones by their text).
+QStringList buttonsOf(QWidget *w)
+{
+    QStringList names;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        if (b->isVisibleTo(w) && b->isEnabled())
+            names << (b->objectName().isEmpty() ? b->text() : b->objectName());
+    names.removeDuplicates();
+    return names;
+}
+
+QAbstractButton *findButton(QWidget *w, const QString &name)
+{
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        if ((b->objectName().isEmpty() ? b->text() : b->objectName()) == name && b->isVisibleTo(w) && b->isEnabled())
+            return b;
+    return nullptr;
+}
+} // namespace
+
+class TestSmoke : public QObject {
+    Q_OBJECT
+private slots:
+    void everyButtonOfEveryWindow_data();
+    void everyButtonOfEveryWindow();
+};
+
+void TestSmoke::everyButtonOfEveryWindow_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("withData");
+    for (const char *e : kEntries) {
+        QTest::newRow(QByteArray(e).append(" empty").constData()) << QString::fromLatin1(e) << false;
+        QTest::newRow(QByteArray(e).append(" data").constData()) << QString::fromLatin1(e) << true;
+    }
+}
+
+void TestSmoke::everyButtonOfEveryWindow()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, withData);
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    if (withData) {
+        fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph,cx,pyzjh) values ('张三','13800000000','浙A12345','大众','zs')"));
+        fx.exec(QStringLiteral("insert into jf_spmcb (spbh,spmc,xhgg,dw,jhdj,dj,lb,pyzjh) values ('P1','机油','5W-30','桶',80,120,'产品类','jy')"));
+        fx.exec(QStringLiteral("insert into jf_kcb (spbh,spmc,xhgg,dw,kcsl,kcje,lb) values ('P1','机油','5W-30','桶',5,400,'产品类')"));
+        fx.exec(QStringLiteral("insert into wx_khwxb (djh,drq,khmc,cphm,zje,fkje,qkje,czy) values ('WX241201000001','2024-12-01','张三','浙A12345',120,0,120,'管理员')"));
+        fx.exec(QStringLiteral("insert into wx_pjckb (djh,spbh,spmc,xhgg,dw,sl,dj,je,jhdj,lb) values ('WX241201000001','P1','机油','5W-30','桶',1,120,120,80,'产品类')"));
+        fx.exec(QStringLiteral("insert into y_khmcb (khmc,lxr,lxdh) values ('配件商行','李','0571-1')"));
+    }
+    // A dialog run outside the prompts would block the test: close it and fail.
+    QStringList bypassed;
+    QTimer watchdog;
+    watchdog.setInterval(200);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            bypassed << m->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+            else
+                m->close();
+        }
+    });
+    watchdog.start();
+
+    TFormmain frame;
+    registerAdminWindows(&frame);
+    registerCustomersWindows(&frame);
+    registerInventoryWindows(&frame);
+    registerRepairWindows(&frame);
+    frame.resize(1366, 768);
+    frame.show();
+
+    frame.openEntry(entry);
+    QWidget *first = frame.activeChild();
+    QVERIFY2(first, "the entry opens a window");
+    const QStringList buttons = buttonsOf(first);
+    QVERIFY(!buttons.isEmpty());
+    for (const QString &name : buttons) {
+        frame.openEntry(entry); // a fresh window for every button
+        QWidget *w = frame.activeChild();
+        QVERIFY(w);
+        QTest::qWait(20);
+        QAbstractButton *b = findButton(w, name);
+        if (!b)
+            continue; // not offered in a fresh window
+        b->click();
+        QTest::qWait(20);
+        QVERIFY2(bypassed.isEmpty(), qPrintable(name + QStringLiteral(": ") + bypassed.join(QLatin1Char(','))));
+    }
+    frame.closeChildren();
+    TFormmain::setProgramDir(QString());
+}
+
+QTEST_MAIN(TestSmoke)
+#include "test_smoke.moc"
