@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,6 +142,18 @@ void TFormqdlj::refresh()
         new QListWidgetItem(f.fileName(), FileListBox1);
 }
 
+namespace {
+// Whether a file can really be made in the folder: a probe file is created and removed. Unlike
+// the permission bits this also holds for a read-only volume and for an administrator.
+bool folderTakesFiles(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".qinghe-probe-XXXXXX")));
+    return probe.open();
+}
+} // namespace
+
 void TFormqdlj::DriveComboBox1Change()
 {
     const QString root = DriveComboBox1->currentData(PathRole).toString();
@@ -148,7 +161,7 @@ void TFormqdlj::DriveComboBox1Change()
     QString refusal;
     if (!v.isValid() || !v.isReady())
         refusal = QStringLiteral("驱动器内没有磁盘!");
-    else if (v.isReadOnly() || !QFileInfo(root).isWritable())
+    else if (v.isReadOnly() || !folderTakesFiles(root))
         refusal = m_kind == Kind::Manual ? QStringLiteral("光盘是只读的存储器，不能保存!")
                                          : QStringLiteral("软盘不可写，请检查软盘是否写保护!");
     if (!refusal.isEmpty()) {
@@ -188,8 +201,7 @@ void TFormqdlj::BitBtn1Click()
 
 void TFormqdlj::BitBtn2Click()
 {
-    const QFileInfo fi(m_dir);
-    if (!fi.isDir() || !fi.isWritable()) {
+    if (!folderTakesFiles(m_dir)) {
         // The chosen folder cannot take the copy.
         prompts().error(m_kind == Kind::Manual ? QStringLiteral("光盘是只读的存储器，不能保存!")
                                                : QStringLiteral("软盘不可写，请检查软盘是否写保护!"),

@@ -615,17 +615,22 @@ void TestAdmin::backupRefusals()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("备份路径不对，不能备份！"));
     QCOMPARE(QDir(fx.programDir + QStringLiteral("dat")).entryList(QDir::Files), QStringList{"kqtdemo.mdb"});
     // A folder that cannot be written is refused in the folder dialog.
-    const QString locked = fx.programDir + QStringLiteral("只读");
+    QString locked = fx.programDir + QStringLiteral("只读");
     QVERIFY(QDir().mkpath(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable())
-        QSKIP("running with rights that write everywhere");
+    if (QFile probe(locked + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        // An administrator writes through permission bits; /proc takes no files from anyone.
+        probe.close();
+        probe.remove();
+        locked = QStringLiteral("/proc");
+    }
     const QString before = w.Edit1->text();
     answerFolder(fx, locked);
     w.SpeedButton1->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("光盘是只读的存储器，不能保存!"));
     QCOMPARE(w.Edit1->text(), before);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(fx.programDir + QStringLiteral("只读"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestAdmin::restoreRefusesForeignFile_data()
