@@ -31,6 +31,8 @@
 #include <QUndoCommand>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace rpt;
 
 namespace {
@@ -48,6 +50,37 @@ private:
     TReportDesigner *m_d;
     Template m_before, m_after;
 };
+
+// The item last copied in any designer window, moved on by each paste.
+std::optional<Item> &clipboardItem()
+{
+    static std::optional<Item> item;
+    return item;
+}
+
+bool nameTaken(const Template &t, const QString &name)
+{
+    for (const Band &b : t.bands)
+        for (const Item &it : b.items)
+            if (it.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+// name when no item has it yet, else the stem (name without its trailing digits) with the
+// first free number.
+QString freeName(const Template &t, const QString &name)
+{
+    if (name.isEmpty() || !nameTaken(t, name))
+        return name;
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isDigit())
+        --end;
+    const QString stem = name.left(end);
+    for (int n = 1;; ++n)
+        if (!nameTaken(t, stem + QString::number(n)))
+            return stem + QString::number(n);
+}
 
 QDoubleSpinBox *mmBox(QWidget *parent, double max = 1000)
 {
@@ -321,6 +354,8 @@ TReportDesigner::TReportDesigner(const QString &file, const Template &t, QWidget
     act("acAddLine", QStringLiteral("线条"), [this] { addItem(ItemKind::Line); });
     act("acAddRect", QStringLiteral("矩形"), [this] { addItem(ItemKind::Rect); });
     act("acAddPicture", QStringLiteral("图片"), [this] { addItem(ItemKind::Picture); });
+    act("acCopy", QStringLiteral("复制"), [this] { copySelected(); }, QKeySequence::Copy);
+    act("acPaste", QStringLiteral("粘贴"), [this] { paste(); }, QKeySequence::Paste);
     act("acDelete", QStringLiteral("删除"), [this] { deleteSelected(); }, QKeySequence::Delete);
     bar->addSeparator();
     act("acZoomIn", QStringLiteral("放大"), [this] { m_canvas->setScale(std::min(8.0, m_canvas->scale() * 1.25)); });
@@ -767,6 +802,37 @@ void TReportDesigner::deleteSelected()
         change(t, QStringLiteral("删除带区"));
         select(-1);
     }
+}
+
+void TReportDesigner::copySelected()
+{
+    if (m_band < 0 || m_item < 0)
+        return;
+    clipboardItem() = m_t.bands.at(m_band).items.at(m_item);
+}
+
+bool TReportDesigner::canPaste()
+{
+    return clipboardItem().has_value();
+}
+
+void TReportDesigner::paste()
+{
+    if (!canPaste())
+        return;
+    if (m_band < 0) {
+        prompts().message(QStringLiteral("请先选择一个带区"));
+        return;
+    }
+    Item &copied = *clipboardItem();
+    copied.x += 2;
+    copied.y += 2;
+    Template t = m_t;
+    Item it = copied;
+    it.name = freeName(t, it.name);
+    t.bands[m_band].items << it;
+    change(t, QStringLiteral("粘贴"));
+    select(m_band, int(m_t.bands.at(m_band).items.size()) - 1);
 }
 
 void TReportDesigner::moveBand(int delta)

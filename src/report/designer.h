@@ -1,5 +1,6 @@
 // 报表设计: the template designer — bands and items on a page canvas, add/move/resize/delete,
-// a property panel, a field picker over the print data sets, undo/redo, preview and save.
+// copy/paste of items, a property panel, a field picker over the print data sets, undo/redo,
+// preview and save.
 #pragma once
 #include "report/reportdata.h"
 #include "report/reportmodel.h"
@@ -71,6 +72,13 @@ public:
     void addBand(rpt::BandKind kind);
     void addItem(rpt::ItemKind kind);
     void deleteSelected();
+    // Copies the selected item to the designers' clipboard (shared by every designer window of
+    // the program); pastes it into the selected band, 2 mm right and down of where it was
+    // copied (each further paste 2 mm more), as one undo step. A named item pasted beside its
+    // namesake gets the first free name of the same stem (memo3 -> memo4).
+    void copySelected();
+    void paste();
+    static bool canPaste();
     void moveBand(int delta);
     // Moves/resizes the selected item to r (mm, band coordinates), snapped to 0.5 mm.
     void setItemRect(const QRectF &r);

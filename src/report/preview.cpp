@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -54,6 +55,9 @@ TReportPreview::TReportPreview(const rpt::Prepared &prep, QWidget *parent) : QDi
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { goToPage(v); });
     act("acNext", QStringLiteral("下页"), [this] { goToPage(m_page + 1); }, QKeySequence(Qt::Key_PageDown));
     act("acLast", QStringLiteral("末页"), [this] { goToPage(pageCount()); }, QKeySequence(Qt::Key_End));
+    bar->addSeparator();
+    act("acFind", QStringLiteral("查找"), &TReportPreview::find, QKeySequence::Find);
+    act("acFindNext", QStringLiteral("查找下一个"), &TReportPreview::findNext, QKeySequence::FindNext);
     bar->addSeparator();
     act("acPrint", QStringLiteral("打印"), &TReportPreview::printReport, QKeySequence::Print);
     act("acPageSetup", QStringLiteral("页面设置"), &TReportPreview::pageSetup);
@@ -140,6 +144,17 @@ void TReportPreview::render()
     }
     const double ratio = devicePixelRatioF();
     QImage img = rpt::renderPage(m_prep.pages.at(m_page - 1), 96.0 * m_zoom * ratio);
+    if (m_foundPage == m_page && m_foundPrim >= 0 && m_foundPrim < m_prep.pages.at(m_page - 1).prims.size()) {
+        // mark the found text box: translucent yellow with an orange outline
+        const QRectF mm = m_prep.pages.at(m_page - 1).prims.at(m_foundPrim).rect;
+        const double px = 96.0 * m_zoom * ratio / 25.4;
+        const QRectF r(mm.x() * px, mm.y() * px, mm.width() * px, mm.height() * px);
+        QPainter painter(&img);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(r, QColor(255, 230, 0, 90));
+        painter.setPen(QPen(QColor(255, 140, 0), 2 * ratio));
+        painter.drawRect(r);
+    }
     QPixmap pm = QPixmap::fromImage(img);
     pm.setDevicePixelRatio(ratio);
     m_canvas->setPixmap(pm);
@@ -155,16 +170,32 @@ void TReportPreview::pageSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
     rpt::setupDevice(&printer, m_prep.page);
+    // the dialog shows the template's margins; the printer keeps none of its own
+    QPageLayout shown = printer.pageLayout();
+    shown.setMinimumMargins(QMarginsF());
+    shown.setMargins(QMarginsF(m_prep.page.left, m_prep.page.top, m_prep.page.right, m_prep.page.bottom));
+    printer.setPageLayout(shown);
     QPageSetupDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("页面设置"));
     if (prompts().runModal(&dialog) != QDialog::Accepted)
         return;
-    const QPageLayout layout = printer.pageLayout();
+    applyPageLayout(printer.pageLayout());
+}
+
+void TReportPreview::applyPageLayout(const QPageLayout &layout)
+{
     rpt::PageSpec spec = m_prep.page;
+    auto tenth = [](double mm) { return qRound(mm * 10) / 10.0; };
+    // the paper as the page size names it; the orientation turns it
     const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
-    spec.width = qRound(size.width() * 10) / 10.0;
-    spec.height = qRound(size.height() * 10) / 10.0;
+    spec.width = tenth(size.width());
+    spec.height = tenth(size.height());
     spec.landscape = layout.orientation() == QPageLayout::Landscape;
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    spec.left = tenth(m.left());
+    spec.top = tenth(m.top());
+    spec.right = tenth(m.right());
+    spec.bottom = tenth(m.bottom());
     if (m_repaginate) {
         m_prep = m_repaginate(spec);
     } else {
@@ -172,8 +203,61 @@ void TReportPreview::pageSetup()
         for (rpt::Page &p : m_prep.pages)
             p.size = spec.size();
     }
+    m_foundPage = 0;
+    m_foundPrim = -1;
     m_page = std::min(m_page, std::max(1, pageCount()));
     m_fitWidth ? fitWidth() : render();
+}
+
+void TReportPreview::find()
+{
+    QString text = m_findText;
+    if (!prompts().input(QStringLiteral("查找"), QStringLiteral("查找内容："), &text) || text.isEmpty())
+        return;
+    if (text != m_findText) {
+        m_findText = text;
+        m_foundPage = 0;
+        m_foundPrim = -1;
+    }
+    findText(text);
+}
+
+void TReportPreview::findNext()
+{
+    if (m_findText.isEmpty()) {
+        find();
+        return;
+    }
+    findText(m_findText);
+}
+
+bool TReportPreview::findText(const QString &text)
+{
+    m_findText = text;
+    // go on after the box found last while it is on the page shown; else from the page's top
+    int page = m_page, from = 0;
+    if (m_foundPage == m_page && m_foundPrim >= 0)
+        from = m_foundPrim + 1;
+    for (; page <= pageCount(); ++page, from = 0) {
+        const QList<rpt::Prim> &prims = m_prep.pages.at(page - 1).prims;
+        for (int i = from; i < prims.size(); ++i) {
+            const rpt::Prim &p = prims.at(i);
+            if (p.kind == rpt::Prim::Text && p.text.contains(text, Qt::CaseInsensitive)) {
+                m_foundPage = page;
+                m_foundPrim = i;
+                m_page = page;
+                render();
+                m_scroll->ensureVisible(int(p.rect.center().x() * 96.0 * m_zoom / 25.4),
+                                        int(p.rect.center().y() * 96.0 * m_zoom / 25.4), 50, 50);
+                return true;
+            }
+        }
+    }
+    m_foundPage = 0;
+    m_foundPrim = -1;
+    render();
+    prompts().message(QStringLiteral("没有找到“%1”").arg(text));
+    return false;
 }
 
 void TReportPreview::exportPdf()

@@ -168,7 +168,12 @@ Item *Template::findText(const QString &name)
 
 const Item *Template::findText(const QString &name) const
 {
-    return const_cast<Template *>(this)->findText(name);
+    // read through const references: the lists may be shared with copies and must not detach
+    for (const Band &b : bands)
+        for (const Item &i : b.items)
+            if (i.kind == ItemKind::Text && i.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &i;
+    return nullptr;
 }
 
 QByteArray Template::toXml() const

@@ -15,8 +15,11 @@
 #include <QTreeWidget>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QTest>
 
@@ -115,7 +118,10 @@ private slots:
 
     void missingTemplateAndUnknownObject();
     void previewNavigatesAndExports();
+    void previewFindsText();
+    void pageSetupLaysOutWithMargins();
     void designerEditsUndoesAndSavesEqual();
+    void designerCopiesAndPastesItems();
 
     void exportDocuments();
 };
@@ -640,6 +646,185 @@ void TestReport::previewNavigatesAndExports()
     QVERIFY(dark > 200);
 }
 
+namespace {
+
+// The repair order template over 3 labour and 12 parts lines: two pages.
+struct TwoPageOrder {
+    MemorySource src;
+    TReport report;
+    explicit TwoPageOrder(const Fixture &f)
+    {
+        addRepairHeader(src);
+        addRepairLines(src, 3, 12);
+        QDir().mkpath(f.programDir + "report");
+        QFile::copy(sourceDir() + "/report/sdg4.xml", f.programDir + "report/sdg4.xml");
+        report.setProgramDir(f.programDir);
+        report.setDataSource(&src);
+    }
+};
+
+// Pixels of the preview's page image inside the found text box that carry the yellow mark.
+int markedPixels(TReportPreview *pv)
+{
+    auto *canvas = pv->findChild<QLabel *>("lbPage");
+    const QImage img = canvas->pixmap().toImage();
+    const Prim &p = pv->prepared().pages.at(pv->foundPage() - 1).prims.at(pv->foundPrim());
+    const double px = img.width() / pv->prepared().pages.at(0).size.width();
+    const QRect r = QRectF(p.rect.x() * px, p.rect.y() * px, p.rect.width() * px, p.rect.height() * px).toRect();
+    int marked = 0;
+    for (int y = r.top() + 3; y < r.bottom() - 3; ++y)
+        for (int x = r.left() + 3; x < r.right() - 3; ++x) {
+            const QRgb c = img.pixel(x, y);
+            marked += qRed(c) > 200 && qGreen(c) > 190 && qBlue(c) < 200;
+        }
+    return marked;
+}
+
+} // namespace
+
+void TestReport::previewFindsText()
+{
+    Fixture f;
+    TwoPageOrder order(f);
+    QVERIFY(order.report.load("sdg4"));
+    QVERIFY(order.report.prepare());
+    const Prepared &prep = order.report.prepared();
+    QCOMPARE(prep.pages.size(), 2);
+    QCOMPARE(pagesWith(prep, "配件12号"), QList<int>({2}));
+    QCOMPARE(pagesWith(prep, "配件1号"), QList<int>({1}));
+
+    TReportPreview pv(prep);
+    pv.resize(1000, 720);
+    pv.show();
+    pv.fitWidth();
+    QAction *find = pv.findChild<QAction *>("acFind");
+    QAction *next = pv.findChild<QAction *>("acFindNext");
+    QCOMPARE(find->shortcut(), QKeySequence(QKeySequence::Find));
+    QCOMPARE(next->shortcut(), QKeySequence(QKeySequence::FindNext));
+
+    // a text on page 2 only: the preview goes there and marks its box
+    f.prompts.inputAnswers.enqueue("配件12");
+    find->trigger();
+    QCOMPARE(pv.currentPage(), 2);
+    QCOMPARE(pv.foundPage(), 2);
+    QCOMPARE(pv.prepared().pages.at(1).prims.at(pv.foundPrim()).text, QString("配件12号"));
+    QVERIFY(markedPixels(&pv) > 50);
+    QVERIFY(f.prompts.shown.isEmpty());
+
+    // found again further on, case-insensitively: the part numbers PJ0001.. run over both pages
+    pv.goToPage(1);
+    f.prompts.inputAnswers.enqueue("pj00");
+    find->trigger();
+    QCOMPARE(pv.currentPage(), 1);
+    const int firstHit = pv.foundPrim();
+    QCOMPARE(pv.prepared().pages.at(0).prims.at(firstHit).text, QString("PJ0001"));
+    next->trigger();
+    QCOMPARE(pv.foundPage(), 1);
+    QVERIFY(pv.foundPrim() > firstHit);
+    QCOMPARE(pv.prepared().pages.at(0).prims.at(pv.foundPrim()).text, QString("PJ0002"));
+    QStringList hits{"PJ0001", "PJ0002"};
+    while (pv.foundPage() != 0 && hits.size() < 20) {
+        next->trigger();
+        if (pv.foundPage() != 0)
+            hits << pv.prepared().pages.at(pv.foundPage() - 1).prims.at(pv.foundPrim()).text;
+    }
+    QCOMPARE(hits.size(), 12); // each part once, then the end
+    QCOMPARE(hits.last(), QString("PJ0012"));
+    QCOMPARE(f.prompts.shown, QStringList({"没有找到“pj00”"}));
+
+    // from page 2 on, a text of page 1 is not found; a text nowhere is not found either
+    f.prompts.clearShown();
+    pv.goToPage(2);
+    f.prompts.inputAnswers.enqueue("配件1号");
+    find->trigger();
+    f.prompts.inputAnswers.enqueue("不存在的内容");
+    find->trigger();
+    QCOMPARE(f.prompts.shown, QStringList({"没有找到“配件1号”", "没有找到“不存在的内容”"}));
+    QCOMPARE(pv.currentPage(), 2);
+    QCOMPARE(pv.foundPage(), 0);
+    // a cancelled input box searches nothing
+    find->trigger();
+    QCOMPARE(f.prompts.shown.size(), 2);
+    if (!outDir().isEmpty()) {
+        pv.goToPage(1);
+        pv.findText("张建国");
+        pv.grab().save(outDir() + "/preview-find.png");
+    }
+}
+
+void TestReport::pageSetupLaysOutWithMargins()
+{
+    Fixture f;
+    TwoPageOrder order(f);
+    QVERIFY(order.report.load("sdg4"));
+    QVERIFY(order.report.setText("memo1", "青禾汽车维修服务中心"));
+    const PageSpec before = order.report.templ().page;
+    bool ran = false;
+    f.prompts.dialogHandlers.enqueue([&](QDialog *d) {
+        auto *pv = qobject_cast<TReportPreview *>(d);
+        if (!pv)
+            return int(QDialog::Rejected);
+        [&] {
+        ran = true;
+        const Prim title = *pv->prepared().pages.at(0).findNamed("memo1");
+        const int pages = pv->pageCount();
+
+        // the page setup dialog starts from the template's paper and margins; what it gives
+        // back is laid out
+        QMarginsF shownMargins;
+        f.prompts.dialogHandlers.enqueue([&](QDialog *dd) {
+            auto *setup = qobject_cast<QPageSetupDialog *>(dd);
+            if (!setup)
+                return int(QDialog::Rejected);
+            shownMargins = setup->printer()->pageLayout().margins(QPageLayout::Millimeter);
+            return int(QDialog::Accepted);
+        });
+        pv->findChild<QAction *>("acPageSetup")->trigger();
+        QVERIFY(f.prompts.dialogHandlers.isEmpty());
+        QCOMPARE(shownMargins, QMarginsF(before.left, before.top, before.right, before.bottom));
+        QVERIFY(pv->prepared().page == before);
+
+        // the same paper with wider margins: the template takes them and the pages are laid
+        // out again, lower pages holding fewer parts lines
+        pv->goToPage(2);
+        pv->applyPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(25, 18, 12, 20), QPageLayout::Millimeter));
+        const PageSpec &now = pv->prepared().page;
+        QCOMPARE(now.landscape, true);
+        QCOMPARE(now.width, 148.0);
+        QCOMPARE(now.height, 210.0);
+        QCOMPARE(QMarginsF(now.left, now.top, now.right, now.bottom), QMarginsF(25, 18, 12, 20));
+        QVERIFY(order.report.templ().page == now);
+        QCOMPARE(pv->prepared().pages.at(0).size, QSizeF(210, 148));
+        QVERIFY(pv->pageCount() > pages);
+        QCOMPARE(pv->currentPage(), 2);
+        const Prim *moved = pv->prepared().pages.at(0).findNamed("memo1");
+        QVERIFY(moved);
+        QCOMPARE(moved->rect.left(), title.rect.left() - before.left + 25);
+        QCOMPARE(moved->rect.top(), title.rect.top() - before.top + 18);
+        QCOMPARE(moved->text, QString("青禾汽车维修服务中心"));
+        for (const Page &p : pv->prepared().pages)
+            for (const Prim &prim : p.prims) {
+                QVERIFY2(prim.rect.left() >= 25 - 1e-6, qPrintable(prim.text));
+                QVERIFY2(prim.rect.top() >= 18 - 1e-6, qPrintable(prim.text));
+                QVERIFY2(prim.rect.bottom() <= 148 - 20 + 1e-6, qPrintable(prim.text));
+            }
+        // another paper and orientation
+        pv->applyPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        QCOMPARE(pv->prepared().page.landscape, false);
+        QCOMPARE(pv->prepared().pages.at(0).size, QSizeF(210, 297));
+        QVERIFY(pv->pageCount() < pages + 1);
+        }();
+        return int(QDialog::Rejected);
+    });
+    order.report.showPreview();
+    QVERIFY(ran);
+    QVERIFY(f.prompts.shown.isEmpty());
+    // the report goes on with the new page
+    QCOMPARE(order.report.templ().page.width, 210.0);
+    QVERIFY(!order.report.templ().page.landscape);
+    QVERIFY(order.report.exportPdf(f.programDir + "横向.pdf"));
+}
+
 void TestReport::designerEditsUndoesAndSavesEqual()
 {
     Fixture f;
@@ -734,6 +919,77 @@ void TestReport::designerEditsUndoesAndSavesEqual()
     QVERIFY(back == saved);
     QVERIFY(r.templ() == saved); // the report goes on with what was saved
     QCOMPARE(back.bands.at(0).items.at(0).y, 10.0);
+}
+
+void TestReport::designerCopiesAndPastesItems()
+{
+    Fixture f;
+    MemorySource src;
+    const Template original = loadDefault("sdg4");
+    QVERIFY(!original.bands.isEmpty());
+    TReportDesigner ds(f.programDir + "copy.xml", original);
+    ds.setDataSource(&src);
+    QAction *copy = ds.findChild<QAction *>("acCopy");
+    QAction *paste = ds.findChild<QAction *>("acPaste");
+    QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    QCOMPARE(paste->shortcut(), QKeySequence(QKeySequence::Paste));
+
+    // the shop title into the customer block: 2 mm right and down, a free name, one undo step
+    const Item title = original.bands.at(0).items.at(0);
+    QCOMPARE(title.name, QString("memo1"));
+    ds.select(0, 0);
+    copy->trigger();
+    ds.select(1);
+    const qsizetype count = original.bands.at(1).items.size();
+    paste->trigger();
+    QCOMPARE(ds.templ().bands.at(1).items.size(), count + 1);
+    QCOMPARE(ds.selectedBand(), 1);
+    QCOMPARE(ds.selectedItem(), int(count));
+    Item pasted = ds.templ().bands.at(1).items.last();
+    QCOMPARE(pasted.x, title.x + 2);
+    QCOMPARE(pasted.y, title.y + 2);
+    QVERIFY(pasted.name.startsWith("memo"));
+    QVERIFY(pasted.name != "memo1");
+    QCOMPARE(ds.templ().findText(pasted.name), &ds.templ().bands.at(1).items.last());
+    pasted.x = title.x;
+    pasted.y = title.y;
+    pasted.name = title.name;
+    QVERIFY(pasted == title); // everything else as copied
+    QCOMPARE(ds.templ().bands.at(0).items.at(0), title);
+    QCOMPARE(ds.undoStack()->count(), 1);
+
+    // a second paste lies 2 mm further; undo takes the pastes back one at a time
+    paste->trigger();
+    QCOMPARE(ds.templ().bands.at(1).items.size(), count + 2);
+    QCOMPARE(ds.templ().bands.at(1).items.last().x, title.x + 4);
+    QVERIFY(ds.templ().bands.at(1).items.last().name != ds.templ().bands.at(1).items.at(count).name);
+    ds.findChild<QAction *>("acUndo")->trigger();
+    QCOMPARE(ds.templ().bands.at(1).items.size(), count + 1);
+    ds.findChild<QAction *>("acUndo")->trigger();
+    QVERIFY(ds.templ() == original);
+    ds.findChild<QAction *>("acRedo")->trigger();
+    QCOMPARE(ds.templ().bands.at(1).items.size(), count + 1);
+
+    // a line keeps its (empty) name; with no band chosen there is nowhere to paste
+    Template withLine = ds.templ();
+    Item line;
+    line.kind = ItemKind::Line;
+    line.w = 40;
+    line.h = 0;
+    withLine.bands[2].items << line;
+    ds.change(withLine, "线条");
+    ds.select(2, int(withLine.bands.at(2).items.size()) - 1);
+    copy->trigger();
+    paste->trigger();
+    QCOMPARE(ds.templ().bands.at(2).items.last().kind, ItemKind::Line);
+    QCOMPARE(ds.templ().bands.at(2).items.last().name, QString());
+    QCOMPARE(ds.templ().bands.at(2).items.last().y, 2.0);
+    QVERIFY(f.prompts.shown.isEmpty());
+    const Template kept = ds.templ();
+    ds.select(-1);
+    paste->trigger();
+    QCOMPARE(f.prompts.shown, QStringList({"请先选择一个带区"}));
+    QVERIFY(ds.templ() == kept);
 }
 
 void TestReport::exportDocuments()
