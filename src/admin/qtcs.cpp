@@ -8,6 +8,7 @@
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/tglobal.h"
 
@@ -31,13 +32,6 @@ const QString kCategories = QStringLiteral("qwxlb");
 const QString kPeople = QStringLiteral("qllr");
 const QString kItems = QStringLiteral("qwx");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableView *gridView(QWidget *parent, const char *name, const QString &query)
 {
@@ -92,22 +86,22 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
 
     Edit1 = edit(this, "Edit1");
     DBGrid1 = gridView(this, "DBGrid1", kRemarks);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("保存"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("删除"));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("删除"), 0);
     Edit2 = edit(this, "Edit2");
     DBGrid2 = gridView(this, "DBGrid2", kTeams);
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("保存"));
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral("删除"));
-    BitBtn13 = button(this, "BitBtn13", QStringLiteral("修改提成比例"));
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("保存"), 0);
+    BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("删除"), 0);
+    BitBtn13 = MakeButton(this, "BitBtn13", QStringLiteral("修改提成比例"), 0);
     Edit3 = edit(this, "Edit3");
     DBGrid3 = gridView(this, "DBGrid3", kCategories);
-    BitBtn5 = button(this, "BitBtn5", QStringLiteral("保存"));
-    BitBtn6 = button(this, "BitBtn6", QStringLiteral("删除"));
-    BitBtn7 = button(this, "BitBtn7", QStringLiteral("返回"));
+    BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("保存"), 0);
+    BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("删除"), 0);
+    BitBtn7 = MakeButton(this, "BitBtn7", QStringLiteral("返回"), 0);
     Edit4 = edit(this, "Edit4");
     DBGrid4 = gridView(this, "DBGrid4", kPeople);
-    BitBtn8 = button(this, "BitBtn8", QStringLiteral("保存"));
-    BitBtn9 = button(this, "BitBtn9", QStringLiteral("删除"));
+    BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("保存"), 0);
+    BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("删除"), 0);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(listGroup(this, QStringLiteral("备注名称设置"), QStringLiteral("备注名称"), Edit1, DBGrid1, {BitBtn1, BitBtn2}));
@@ -122,7 +116,7 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     Edit5 = edit(print, "Edit5");
     Edit6 = edit(print, "Edit6");
     Edit7 = edit(print, "Edit7");
-    BitBtn10 = button(print, "BitBtn10", QStringLiteral("保存"));
+    BitBtn10 = MakeButton(print, "BitBtn10", QStringLiteral("保存"), 0);
     auto *pg = new QGridLayout(print);
     pg->addWidget(new QLabel(QStringLiteral("票据标题："), print), 0, 0);
     pg->addWidget(Edit5, 0, 1);
@@ -150,7 +144,7 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     GroupBox7 = new QGroupBox(QStringLiteral("维修项目设置"), this);
     GroupBox7->setObjectName(QStringLiteral("GroupBox7"));
     DBGrid5 = gridView(GroupBox7, "DBGrid5", kItems);
-    BitBtn14 = button(GroupBox7, "BitBtn14", QStringLiteral("修改维修项目"));
+    BitBtn14 = MakeButton(GroupBox7, "BitBtn14", QStringLiteral("修改维修项目"), 0);
     auto *ig = new QVBoxLayout(GroupBox7);
     ig->addWidget(DBGrid5);
     ig->addWidget(BitBtn14);

@@ -8,6 +8,7 @@
 
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QAction>
@@ -32,14 +33,6 @@ Query &grid()
     return dbhouse->q(QStringLiteral("qed"));
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
-}
 } // namespace
 
 Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
@@ -74,14 +67,14 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setVisible(false);
 
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("新增"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("修改"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral("取消"));
-    BitBtn5 = button(this, "BitBtn5", QStringLiteral("保存"));
-    BitBtn6 = button(this, "BitBtn6", QStringLiteral("密码修改"));
-    BitBtn7 = button(this, "BitBtn7", QStringLiteral("返回"));
-    BitBtn8 = button(this, "BitBtn8", QStringLiteral("修改姓名"));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("新增"), 90);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("修改"), 90);
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("删除"), 90);
+    BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("取消"), 90);
+    BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("保存"), 90);
+    BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("密码修改"), 90);
+    BitBtn7 = MakeButton(this, "BitBtn7", QStringLiteral("返回"), 90);
+    BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("修改姓名"), 90);
 
     N1 = new QAction(QStringLiteral("密码修改"), this);
     N1->setObjectName(QStringLiteral("N1"));

@@ -7,6 +7,7 @@
 
 #include "shell/dbware.h"
 #include "shell/main.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
 #include "shell/tglobal.h"
@@ -24,14 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, int width = 90)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(width);
-    return b;
-}
 
 void saveSettings()
 {
@@ -59,19 +52,19 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     // The folder comes from the folder dialog only: typed text never names where to write.
     Edit1->setReadOnly(true);
-    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("..."), 36);
+    SpeedButton1 = MakeButton(this, "SpeedButton1", QStringLiteral("..."), 36);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("..."), 36);
+    SpeedButton2 = MakeButton(this, "SpeedButton2", QStringLiteral("..."), 36);
     GroupBox2 = new QGroupBox(QStringLiteral("自动备份目录设置(退出软件时，会自动备份到指定的目录下)"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     Edit3 = new QLineEdit(GroupBox2);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setReadOnly(true);
-    BitBtn4 = button(GroupBox2, "BitBtn4", QStringLiteral("选择备份目录"), 110);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("备份"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("恢复"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("返回"));
+    BitBtn4 = MakeButton(GroupBox2, "BitBtn4", QStringLiteral("选择备份目录"), 110);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("备份"), 90);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("恢复"), 90);
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("返回"), 90);
 
     auto *box = new QGroupBox(QStringLiteral("数据备份与恢复"), this);
     auto *g = new QGridLayout(box);

@@ -4,6 +4,7 @@
 #include "adminops.h"
 
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QComboBox>
@@ -20,14 +21,6 @@ namespace {
 constexpr int NameRole = Qt::UserRole;      // funcename / ownerename
 constexpr int GroupRole = Qt::UserRole + 1; // the entry's group
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(100);
-    return b;
-}
 
 QListWidget *list(QWidget *parent, const char *name)
 {
@@ -60,11 +53,11 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
     ListBox1 = list(this, "ListBox1");
     ListBox2 = list(this, "ListBox2");
     ListBox3 = list(this, "ListBox3");
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("授权"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("撤消"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("全部撤消"));
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral("全部授权"));
-    BitBtn5 = button(this, "BitBtn5", QStringLiteral("关闭"));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("授权"), 100);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("撤消"), 100);
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("全部撤消"), 100);
+    BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("全部授权"), 100);
+    BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("关闭"), 100);
     auto *note = new QLabel(QStringLiteral("注：权限设置好后，请重新登录系统！"), this);
     note->setStyleSheet(QStringLiteral("color: #a03000;"));
 

@@ -3,7 +3,7 @@
 
 #include "customerops.h"
 #include "xzkh.h"
-#include "inventory/listgrid.h"
+#include "shell/listgrid.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
@@ -32,13 +32,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符")},
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumWidth(80);
-    return b;
-}
 } // namespace
 
 TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
@@ -55,13 +48,13 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     Edit2 = new QLineEdit(group);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMinimumWidth(140);
-    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button(group, "BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = button(group, "BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = button(group, "BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = button(group, "BitBtn5", QStringLiteral("导出Excel"));
-    BitBtn6 = button(group, "BitBtn6", QStringLiteral("返回"));
-    BitBtn7 = button(group, "BitBtn7", QStringLiteral("图片管理"));
+    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
+    BitBtn6 = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
+    BitBtn7 = MakeButton(group, "BitBtn7", QStringLiteral("图片管理"));
     auto *row1 = new QHBoxLayout;
     row1->addWidget(new QLabel(QStringLiteral("客户姓名/助记符"), group));
     row1->addWidget(Edit1);
@@ -77,12 +70,8 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     gl->addLayout(row1);
     gl->addLayout(row2);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    SetupListGrid(DBGrid1);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    DBGrid1 = MakeListGrid(this);
+    StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总记录数"), &m_count);
 
     auto *lay = new QVBoxLayout(this);

@@ -2,7 +2,7 @@
 #include "xzkh.h"
 
 #include "customerops.h"
-#include "inventory/listgrid.h"
+#include "shell/listgrid.h"
 #include "shell/dbware.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"

@@ -1,7 +1,7 @@
 // 修改库存 (change stock): the opening-stock dialog of the stock query.
 #include "gxkc.h"
 
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "stocklevels.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"

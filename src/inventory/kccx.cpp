@@ -2,7 +2,7 @@
 #include "kccx.h"
 
 #include "gxkc.h"
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "stocklevels.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -29,13 +29,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("kcje"), QStringLiteral("库存金额"), true},
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumWidth(80);
-    return b;
-}
 } // namespace
 
 TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
@@ -49,10 +42,10 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(180);
-    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button(group, "BitBtn2", QStringLiteral("修改期初库存"));
-    BitBtn3 = button(group, "BitBtn3", QStringLiteral("导出Excel"));
-    BitBtn4 = button(group, "BitBtn4", QStringLiteral("返回"));
+    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("修改期初库存"));
+    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("导出Excel"));
+    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("返回"));
     BitBtn2->setMinimumWidth(110);
     auto *row = new QHBoxLayout(group);
     row->addWidget(new QLabel(QStringLiteral("配件编号或名称"), group));
@@ -62,12 +55,8 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
         row->addWidget(b);
     row->addStretch();
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    SetupListGrid(DBGrid1);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    DBGrid1 = MakeListGrid(this);
+    StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总数量："), &m_qty);
     auto *valueCaption = new QLabel(QStringLiteral("总金额："), StatusBar1);
     valueCaption->setObjectName(QStringLiteral("StatusPanel2"));

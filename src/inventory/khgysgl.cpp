@@ -2,7 +2,7 @@
 #include "khgysgl.h"
 
 #include "drgys.h"
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "suppliers.h"
 #include "xzkhgys.h"
 #include "shell/dbvalues.h"
@@ -28,13 +28,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("khdz"), QStringLiteral("地址")},
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumWidth(80);
-    return b;
-}
 } // namespace
 
 TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
@@ -48,13 +41,13 @@ TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(180);
-    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button(group, "BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = button(group, "BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = button(group, "BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = button(group, "BitBtn5", QStringLiteral("导入供应商"));
-    BitBtn6 = button(group, "BitBtn6", QStringLiteral("导出Excel"));
-    BitBtn7 = button(group, "BitBtn7", QStringLiteral("返回"));
+    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("导入供应商"));
+    BitBtn6 = MakeButton(group, "BitBtn6", QStringLiteral("导出Excel"));
+    BitBtn7 = MakeButton(group, "BitBtn7", QStringLiteral("返回"));
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), group);
     hint->setObjectName(QStringLiteral("Label2"));
     hint->setStyleSheet(QStringLiteral("color: #b03020;"));
@@ -72,12 +65,8 @@ TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
     gl->addLayout(row1);
     gl->addLayout(row2);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    SetupListGrid(DBGrid1);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    DBGrid1 = MakeListGrid(this);
+    StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
 
     auto *lay = new QVBoxLayout(this);

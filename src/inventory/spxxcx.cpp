@@ -2,7 +2,7 @@
 #include "spxxcx.h"
 
 #include "catalogue.h"
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "xgspxx.h"
 #include "xzspxx.h"
 #include "shell/dbvalues.h"
@@ -32,13 +32,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("lb"), QStringLiteral("类别")},
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumWidth(80);
-    return b;
-}
 } // namespace
 
 TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
@@ -56,12 +49,12 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
     cblb->setObjectName(QStringLiteral("cblb"));
     cblb->addItems({QStringLiteral("所有"), stock::kProduct, stock::kService});
     cblb->setCurrentIndex(0);
-    BitBtn1 = button(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = button(group, "BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = button(group, "BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = button(group, "BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = button(group, "BitBtn5", QStringLiteral("导出Excel"));
-    BitBtn6 = button(group, "BitBtn6", QStringLiteral("返回"));
+    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
+    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
+    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
+    BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
+    BitBtn6 = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), group);
     hint->setObjectName(QStringLiteral("Label3"));
     hint->setStyleSheet(QStringLiteral("color: #b03020;"));
@@ -83,12 +76,8 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
     gl->addLayout(row1);
     gl->addLayout(row2);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    SetupListGrid(DBGrid1);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    DBGrid1 = MakeListGrid(this);
+    StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
 
     auto *lay = new QVBoxLayout(this);

@@ -2,7 +2,7 @@
 #include "xgspxx.h"
 
 #include "catalogue.h"
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "shell/dbvalues.h"
 #include "shell/keyfilter.h"
 #include "shell/prompts.h"

@@ -1,7 +1,7 @@
 // 编辑客户供应商 (edit customer or supplier): the supplier dialog.
 #include "xzkhgys.h"
 
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "suppliers.h"
 #include "shell/dbware.h"
 #include "shell/prompts.h"

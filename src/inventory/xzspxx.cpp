@@ -2,7 +2,7 @@
 #include "xzspxx.h"
 
 #include "catalogue.h"
-#include "listgrid.h"
+#include "shell/listgrid.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
 #include "shell/prompts.h"

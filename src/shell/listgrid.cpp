@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -168,4 +169,30 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last)
             break;
         chain[i]->installEventFilter(new EnterMoves(chain[i], next, next ? nullptr : last));
     }
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, int minWidth)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (minWidth > 0)
+        b->setMinimumWidth(minWidth);
+    return b;
+}
+
+QTableView *MakeListGrid(QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    SetupListGrid(grid);
+    return grid;
+}
+
+QStatusBar *MakeStatusBar(QWidget *parent)
+{
+    auto *bar = new QStatusBar(parent);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    return bar;
 }

@@ -1,4 +1,4 @@
-// Helpers the register windows share: list grids (whole-row selection, alternating rows,
+// Helpers the list windows and dialogs share: named buttons, list grids (whole-row selection, alternating rows,
 // titles, right-aligned amounts, the wheel moving the current row), the status bar panels,
 // finding a row again by its iid, and the Enter chain of entry dialogs.
 #pragma once
@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class QLabel;
+class QPushButton;
 class QSqlQueryModel;
 class QStatusBar;
 class QTableView;
@@ -36,3 +37,11 @@ QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second
 // Enter in each widget of `chain` moves the focus to the next; in the last it clicks `last`
 // (a button), when given.
 void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);
+
+// A button with its object name that never acts as the default button; minWidth 0 keeps the
+// style's width.
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, int minWidth = 80);
+// The list grid "DBGrid1" of a list window, set up as SetupListGrid does.
+QTableView *MakeListGrid(QWidget *parent);
+// The status bar "StatusBar1" under a list grid.
+QStatusBar *MakeStatusBar(QWidget *parent);
