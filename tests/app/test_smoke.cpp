@@ -75,7 +75,8 @@ void TestSmoke::everyButtonOfEveryWindow()
     QTimer watchdog;
     watchdog.setInterval(200);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && !fx.prompts.running.contains(qobject_cast<QDialog *>(m))) {
             bypassed << m->windowTitle();
             if (auto *d = qobject_cast<QDialog *>(m))
                 d->reject();

@@ -67,6 +67,7 @@ bool ScriptedPrompts::input(const QString &caption, const QString &label, QStrin
 int ScriptedPrompts::runModal(QDialog *dialog)
 {
     log << QStringLiteral("dialog|%1|").arg(dialog->windowTitle());
+    running << dialog;
     dialog->show();
     QCoreApplication::processEvents();
     int result = QDialog::Rejected;
@@ -76,6 +77,7 @@ int ScriptedPrompts::runModal(QDialog *dialog)
         dialog->done(result);
     else
         result = dialog->result();
+    running.removeOne(dialog);
     return result;
 }
 

@@ -24,6 +24,9 @@ public:
     // code. An empty queue rejects the dialog.
     QQueue<std::function<int(QDialog *)>> dialogHandlers;
     QStringList opened;            // paths handed to the desktop
+    // Dialogs being run through runModal right now (a watchdog looking for dialogs that bypass
+    // the prompts skips these).
+    QList<QDialog *> running;
 
     QString lastShown() const { return shown.isEmpty() ? QString() : shown.last(); }
     void clearShown() { shown.clear(); log.clear(); }
