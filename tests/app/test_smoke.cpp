@@ -91,6 +91,9 @@ void TestSmoke::everyButtonOfEveryWindow()
     registerCustomersWindows(&frame);
     registerInventoryWindows(&frame);
     registerRepairWindows(&frame);
+    // The fixture has logged the operator in already; the frame's own login (one second after
+    // it shows) must not end the run halfway through the windows.
+    frame.setLoginRunner([] { return true; });
     frame.resize(1366, 768);
     frame.show();
 
@@ -107,8 +110,12 @@ void TestSmoke::everyButtonOfEveryWindow()
         QAbstractButton *b = findButton(w, name);
         if (!b)
             continue; // not offered in a fresh window
+        QPointer<QWidget> guard(w);
         b->click();
         QTest::qWait(20);
+        // A button that closes its window ("返回"): let the window go before the next round
+        // reopens the entry, or the frame would hand back the window being deleted.
+        QTRY_VERIFY2(!guard || guard->isVisible(), qPrintable(name));
         QVERIFY2(bypassed.isEmpty(), qPrintable(name + QStringLiteral(": ") + bypassed.join(QLatin1Char(','))));
     }
     frame.closeChildren();
