@@ -58,6 +58,16 @@ CustomerSaveResult SaveCustomer(Tdbhouse *house, const CustomerRecord &c, const 
     return result;
 }
 
+void ReplaceCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &czy)
+{
+    Query &d = house->qdel();
+    d.setSql(QStringLiteral("delete from wx_khmcb where khmc= :khmc and cph= :cph "));
+    d.bind(QStringLiteral("khmc"), c.khmc);
+    d.bind(QStringLiteral("cph"), c.cph);
+    d.exec();
+    insertCustomer(house, c, czy);
+}
+
 int SearchCustomers(Tdbhouse *house, const QString &nameOrMnemonic, const QString &telephone)
 {
     Query &q = house->q(QStringLiteral("qkhcx"));
@@ -103,12 +113,7 @@ int ImportCustomers(Tdbhouse *house, const XlsSheet &sheet, const QString &czy, 
             c.pyzjh = PinyinInitials(c.khmc);
             if (step)
                 step();
-            Query &d = house->qdel();
-            d.setSql(QStringLiteral("delete from wx_khmcb where khmc= :khmc and cph= :cph "));
-            d.bind(QStringLiteral("khmc"), c.khmc);
-            d.bind(QStringLiteral("cph"), c.cph);
-            d.exec();
-            insertCustomer(house, c, czy);
+            ReplaceCustomer(house, c, czy);
             ++imported;
         }
     });

@@ -26,6 +26,10 @@ enum class CustomerSaveResult { Inserted, Updated };
 // new row (mnemonic as given, czy the operator) when there is none.
 CustomerSaveResult SaveCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &czy);
 
+// Replaces every row with the record's name and plate by one new row (czy the operator).
+// Runs inside the caller's transaction.
+void ReplaceCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &czy);
+
 // Opens the list query qkhcx: name or mnemonic containing nameOrMnemonic, and the telephone
 // equal to `telephone` when that is not empty; ordered by name and plate. Returns the row count.
 // The grid columns come first in display order, iid last.

@@ -16,17 +16,6 @@ void bindKey(Query &q, const ItemKey &k)
     q.bind(QStringLiteral("xhgg"), k.xhgg);
 }
 
-int catalogueCount(Tdbhouse *house, const ItemKey &key)
-{
-    Query &q = house->qcx();
-    q.setSql(QStringLiteral("select count(*) as expr1001 from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg  "));
-    bindKey(q, key);
-    q.open();
-    const int n = int(q.num(QStringLiteral("expr1001")));
-    q.close();
-    return n;
-}
-
 void insertCatalogueRow(Tdbhouse *house, const CatalogueItem &item)
 {
     Query &q = house->qins();
@@ -66,16 +55,27 @@ bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *err
     return false;
 }
 
-CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
+bool CatalogueHasItem(Tdbhouse *house, const ItemKey &key)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select count(*) as expr1001 from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg  "));
+    bindKey(q, key);
+    q.open();
+    const bool found = q.num(QStringLiteral("expr1001")) > 0;
+    q.close();
+    return found;
+}
+
+CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item, double openingQty)
 {
     CatalogueAddResult result = CatalogueAddResult::Added;
     house->transact([&] {
-        if (catalogueCount(house, item.key) > 0) {
+        if (CatalogueHasItem(house, item.key)) {
             result = CatalogueAddResult::Duplicate;
             return;
         }
         insertCatalogueRow(house, item);
-        stock::createRow(house, item.key, item.dw, item.lb, 0, 0);
+        stock::createRow(house, item.key, item.dw, item.lb, openingQty, openingQty * item.jhdj);
     });
     return result;
 }

@@ -24,9 +24,13 @@ bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *err
 
 enum class CatalogueAddResult { Added, Duplicate };
 
+// True when an item with this key is in the catalogue.
+bool CatalogueHasItem(Tdbhouse *house, const ItemKey &key);
+
 // Adds the catalogue row (mnemonic from the name, points 0, no warehouse) and its stock row
-// with quantity and value 0; refuses an item whose key is already in the catalogue.
-CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item);
+// holding the opening quantity valued at the cost price (0 and 0 by default); refuses an item
+// whose key is already in the catalogue.
+CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item, double openingQty = 0);
 
 // Changes unit, prices and category of the item with this key. Turning it into a service
 // item replaces its stock row with an empty one; turning it into (or keeping it as) a product

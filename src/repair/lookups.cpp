@@ -45,7 +45,7 @@ int repairItems(Tdbhouse *house, const QString &text)
     return rows(q);
 }
 
-int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly)
+int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere)
 {
     Query &q = house->q(QStringLiteral("qdcspxx"));
     q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,"
@@ -59,7 +59,7 @@ int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly)
         q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
                              "or jf_spmcb.pyzjh like :pyzjh )  order by jf_spmcb.spbh,jf_spmcb.spmc  "));
     }
-    q.bind(QStringLiteral("spbh"), startsWith(text));
+    q.bind(QStringLiteral("spbh"), numberAnywhere ? contains(text) : startsWith(text));
     q.bind(QStringLiteral("spmc"), contains(text));
     q.bind(QStringLiteral("pyzjh"), contains(text));
     return rows(q);

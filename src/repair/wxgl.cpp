@@ -6,6 +6,7 @@
 #include "dcbxxm.h"
 #include "dckh.h"
 #include "dcxmxx.h"
+#include "lookups.h"
 #include "xzwx.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-const QString kNoRecord = QStringLiteral("没有查询到您需要的记录！");
 
 // Columns of wx_pjckbbd as the grid shows them, after the row-number column (iid).
 struct GridColumn {
@@ -1092,9 +1092,7 @@ void TFormwxgl::BitBtn22Click()
     reset();
     guarded([&] {
         parts()->revertAll();
-        Query &q = dbhouse->q(QStringLiteral("qdelbd"));
-        q.setSql(QStringLiteral("delete from wx_pjckbbd  "));
-        q.exec();
+        repair::clearScratch(dbhouse);
         Edit2->setText(djh);
         loadOrder(djh, false);
     });
@@ -1118,14 +1116,7 @@ void TFormwxgl::fillCustomer(const Query &q, int row)
 void TFormwxgl::customerLookup()
 {
     Query &q = dbhouse->q(QStringLiteral("qdckh"));
-    if (!guarded([&] {
-            q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid "));
-            const QString like = QLatin1Char('%') + Edit3->text() + QLatin1Char('%');
-            q.bind(QStringLiteral("khmc"), like);
-            q.bind(QStringLiteral("khdh"), like);
-            q.bind(QStringLiteral("cph"), like);
-            q.openModel();
-        }))
+    if (!guarded([&] { lookups::customers(dbhouse, Edit3->text()); }))
         return;
     if (q.model()->rowCount() == 1) {
         fillCustomer(q, 0);
@@ -1140,11 +1131,7 @@ void TFormwxgl::customerLookup()
 void TFormwxgl::reportedItemLookup()
 {
     Query &q = dbhouse->q(QStringLiteral("qzy"));
-    if (!guarded([&] {
-            q.setSql(QStringLiteral("select * from x_bxxmb where bxxm like :bxxm order by bxxm "));
-            q.bind(QStringLiteral("bxxm"), QLatin1Char('%') + Memo2->toPlainText() + QLatin1Char('%'));
-            q.openModel();
-        }))
+    if (!guarded([&] { lookups::reportedItems(dbhouse, Memo2->toPlainText()); }))
         return;
     if (q.model()->rowCount() == 0)
         return;
@@ -1160,19 +1147,11 @@ void TFormwxgl::catalogueLookup()
     const int row = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().row() : 0;
     const QString text = dbv::text(parts()->data(parts()->index(row, parts()->fieldIndex(QStringLiteral("spbh")))));
     Query &q = dbhouse->q(QStringLiteral("qdcspxx"));
-    if (!guarded([&] {
-            q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,jf_spmcb.jhdj,jf_spmcb.dj,jf_kcb.kcsl from jf_spmcb,jf_kcb where  jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
-            q.add(QStringLiteral(" and  jf_spmcb.xhgg=jf_kcb.xhgg and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc or jf_spmcb.pyzjh like :pyzjh ) order by jf_spmcb.spbh,jf_spmcb.spmc  "));
-            const QString like = QLatin1Char('%') + text + QLatin1Char('%');
-            q.bind(QStringLiteral("spbh"), like);
-            q.bind(QStringLiteral("spmc"), like);
-            q.bind(QStringLiteral("pyzjh"), like);
-            q.openModel();
-        }))
+    if (!guarded([&] { lookups::catalogueItems(dbhouse, text, false, true); }))
         return;
     const int found = q.model()->rowCount();
     if (found == 0) {
-        prompts().message(kNoRecord);
+        prompts().message(lookups::kNoRecord);
         DBGrid2->selectField(QStringLiteral("spbh"), row);
         return;
     }
@@ -1237,10 +1216,7 @@ void TFormwxgl::deleteRow()
     guarded([&] {
         commitCurrentLine();
         const QVariant iid = parts()->data(parts()->index(cur.row(), parts()->fieldIndex(QStringLiteral("iid"))));
-        Query &q = dbhouse->q(QStringLiteral("qdelbd"));
-        q.setSql(QStringLiteral("delete from wx_pjckbbd where iid= :iid "));
-        q.bind(QStringLiteral("iid"), iid);
-        q.exec();
+        repair::deleteScratchPartsLine(dbhouse, iid);
         reopenGrids();
         recomputeTotals();
         eyjfy->setText(dbv::number(repair::scratchPartsSum(dbhouse)));
@@ -1301,10 +1277,7 @@ void TFormwxgl::labourDelete()
         return;
     const QVariant iid = m->record(cur.row()).value(QStringLiteral("iid"));
     guarded([&] {
-        Query &q = dbhouse->q(QStringLiteral("qdelbd"));
-        q.setSql(QStringLiteral("delete from wx_gsmxbbd where iid= :iid "));
-        q.bind(QStringLiteral("iid"), iid);
-        q.exec();
+        repair::deleteScratchLabourLine(dbhouse, iid);
         reopenGrids();
         recomputeTotals();
     });

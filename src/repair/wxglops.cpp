@@ -1,5 +1,6 @@
 #include "wxglops.h"
 
+#include "customers/customerops.h"
 #include "inventory/stockrule.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -111,6 +112,16 @@ void run(Tdbhouse *house, const QString &sql, const QString &param, const QVaria
     q.setSql(sql);
     q.bind(param, value);
     q.exec();
+}
+
+// A stored order's stock goes back and its header and lines are removed (saving again and
+// deleting both start here).
+void takeApartOrder(Tdbhouse *house, const QString &djh)
+{
+    giveBackStock(house, djh);
+    run(house, QStringLiteral("delete from wx_khwxb where djh= :djh "), QStringLiteral("djh"), djh);
+    run(house, QStringLiteral("delete from wx_gsmxb where djh= :djh "), QStringLiteral("djh"), djh);
+    run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), djh);
 }
 
 double sumOf(Tdbhouse *house, const QString &sql)
@@ -271,12 +282,8 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
     house->transact([&] {
         // A stored order of this number is taken apart first.
         result.resaved = orderExists(house, v.djh);
-        if (result.resaved) {
-            giveBackStock(house, v.djh);
-            run(house, QStringLiteral("delete from wx_khwxb where djh= :djh "), QStringLiteral("djh"), v.djh);
-            run(house, QStringLiteral("delete from wx_gsmxb where djh= :djh "), QStringLiteral("djh"), v.djh);
-            run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), v.djh);
-        }
+        if (result.resaved)
+            takeApartOrder(house, v.djh);
 
         Query &q = house->qins();
         q.setSql(QStringLiteral("insert into wx_khwxb(djh,khmc,khdh,khdz,wxsj,jcsj,cx,cjh,cphm,fdjh,gmrq,xxlc,wgsj,czy,drq,gsje,pjje,zje,fkje,qkje,wxlb,yhje,zjez,bzsm,bxxm,yjje)"));
@@ -401,24 +408,7 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
         q.exec();
 
         // Customer register: the header's customer and vehicle replace their register row.
-        Query &d = house->qdel();
-        d.setSql(QStringLiteral("delete from wx_khmcb where khmc= :khmc and cph= :cph  "));
-        d.bind(QStringLiteral("khmc"), v.khmc);
-        d.bind(QStringLiteral("cph"), v.cphm);
-        d.exec();
-        q.setSql(QStringLiteral("insert into wx_khmcb(khmc,pyzjh,khdh,khdz,cx,cph,cjh,fdjh,gmrq,czy)"));
-        q.add(QStringLiteral(" values(:khmc,:pyzjh,:khdh,:khdz,:cx,:cph,:cjh,:fdjh,:gmrq,:czy) "));
-        q.bind(QStringLiteral("khmc"), v.khmc);
-        q.bind(QStringLiteral("pyzjh"), pyzjh);
-        q.bind(QStringLiteral("khdh"), v.khdh);
-        q.bind(QStringLiteral("khdz"), v.khdz);
-        q.bind(QStringLiteral("cx"), v.cx);
-        q.bind(QStringLiteral("cph"), v.cphm);
-        q.bind(QStringLiteral("cjh"), v.cjh);
-        q.bind(QStringLiteral("fdjh"), v.fdjh);
-        q.bind(QStringLiteral("gmrq"), v.gmrqText);
-        q.bind(QStringLiteral("czy"), czy);
-        q.exec();
+        ReplaceCustomer(house, {v.khmc, pyzjh, v.khdh, v.khdz, v.cx, v.cphm, v.cjh, v.fdjh, v.gmrqText}, czy);
 
         // Reported items: each text once.
         if (!v.bxxm.isEmpty()) {
@@ -434,11 +424,8 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
 void deleteOrder(Tdbhouse *house, const QString &djh)
 {
     house->transact([&] {
-        giveBackStock(house, djh);
+        takeApartOrder(house, djh);
         run(house, QStringLiteral("delete from wx_hfb where wxdh= :wxdh "), QStringLiteral("wxdh"), djh);
-        run(house, QStringLiteral("delete from wx_khwxb where djh= :djh "), QStringLiteral("djh"), djh);
-        run(house, QStringLiteral("delete from wx_gsmxb where djh= :djh "), QStringLiteral("djh"), djh);
-        run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), djh);
         run(house, QStringLiteral("delete from x_hkb where qkdh= :qkdh "), QStringLiteral("qkdh"), djh);
     });
 }
@@ -452,6 +439,26 @@ void clearScratch(Tdbhouse *house)
     q.exec();
     q.setSql(QStringLiteral("delete from wx_pjckbbd  "));
     q.exec();
+}
+
+namespace {
+void deleteScratchLine(Tdbhouse *house, const QString &table, const QVariant &iid)
+{
+    Query &q = house->q(QStringLiteral("qdelbd"));
+    q.setSql(QStringLiteral("delete from %1 where iid= :iid ").arg(table));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}
+} // namespace
+
+void deleteScratchPartsLine(Tdbhouse *house, const QVariant &iid)
+{
+    deleteScratchLine(house, QStringLiteral("wx_pjckbbd"), iid);
+}
+
+void deleteScratchLabourLine(Tdbhouse *house, const QVariant &iid)
+{
+    deleteScratchLine(house, QStringLiteral("wx_gsmxbbd"), iid);
 }
 
 void appendBlankPartsLines(Tdbhouse *house, int n)

@@ -105,6 +105,9 @@ bool orderExists(Tdbhouse *house, const QString &djh);
 
 // Empties both scratch tables.
 void clearScratch(Tdbhouse *house);
+// Removes one line of a scratch table by its iid.
+void deleteScratchPartsLine(Tdbhouse *house, const QVariant &iid);
+void deleteScratchLabourLine(Tdbhouse *house, const QVariant &iid);
 // Appends n blank parts lines: empty texts, no quantity, price or amount, cost 0.
 void appendBlankPartsLines(Tdbhouse *house, int n);
 // Removes every parts line without a name or without a non-zero quantity.

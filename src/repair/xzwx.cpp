@@ -2,6 +2,7 @@
 #include "xzwx.h"
 
 #include "dcxm.h"
+#include "lookups.h"
 #include "wxglops.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -158,9 +159,7 @@ void TFormxzwx::itemLookup()
 {
     Query &q = dbhouse->q(QStringLiteral("qdcxm"));
     try {
-        q.setSql(QStringLiteral("select * from wx_wxxmb where wxmc like :wxmc order by wxmc "));
-        q.bind(QStringLiteral("wxmc"), QLatin1Char('%') + Edit1->text() + QLatin1Char('%'));
-        q.openModel();
+        lookups::repairItems(dbhouse, Edit1->text());
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
