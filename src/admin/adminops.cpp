@@ -64,18 +64,21 @@ bool codeTaken(const QString &dm, const QString &exceptDm)
     return taken;
 }
 
-QString defaultWarehouse()
+QStringList warehouses()
 {
     Query &c = q("qcx");
     c.setSql(QStringLiteral("select * from jf_ckb order by ckmc "));
     c.open();
-    QString name;
-    if (c.recordCount() >= 2) {
-        c.seek(1);
-        name = c.str(QStringLiteral("ckmc"));
-    }
+    QStringList names;
+    for (c.first(); !c.eof(); c.next())
+        names << c.str(QStringLiteral("ckmc"));
     c.close();
-    return name;
+    return names;
+}
+
+QString defaultWarehouse()
+{
+    return warehouses().value(1);
 }
 
 void save(const QString &originalDm, const QString &dm, const QString &name, const QString &userid,
@@ -166,20 +169,32 @@ bool isSuperUser(const QString &dm)
 
 namespace rights {
 namespace {
-void replaceRow(const QString &user, const QString &name, const QString &caption)
+// Rows of an open query as rights, by the two field names.
+QList<Right> readRights(Query &s, const char *name, const char *caption)
 {
-    Query &d = q("qdel");
-    d.setSql(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"));
-    d.bind(QStringLiteral("fdde"), name);
-    d.bind(QStringLiteral("user"), user);
-    d.exec();
+    s.open();
+    QList<Right> rows;
+    for (s.first(); !s.eof(); s.next())
+        rows.append({s.str(QString::fromLatin1(name)), s.str(QString::fromLatin1(caption))});
+    s.close();
+    return rows;
+}
+
+void insertRow(const QString &user, const Right &r)
+{
     Query &i = q("qins");
     i.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"));
     i.add(QStringLiteral(" values(:t0,:t1,:t2)"));
     i.bind(QStringLiteral("t0"), user);
-    i.bind(QStringLiteral("t1"), name);
-    i.bind(QStringLiteral("t2"), caption);
+    i.bind(QStringLiteral("t1"), r.name);
+    i.bind(QStringLiteral("t2"), r.caption);
     i.exec();
+}
+
+void replaceRow(const QString &user, const QString &name, const QString &caption)
+{
+    revoke(user, name);
+    insertRow(user, {name, caption});
 }
 
 QString groupCaption(const QString &group)
@@ -196,20 +211,35 @@ QString groupCaption(const QString &group)
 }
 } // namespace
 
+QList<Right> groups()
+{
+    Query &f = q("funk");
+    f.setSql(QStringLiteral("select * from fcd "));
+    return readRights(f, "ownerename", "ownercname");
+}
+
+QList<Right> entriesOf(const QString &group)
+{
+    Query &s = q("subfunk");
+    s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
+    s.bind(QStringLiteral("g"), group);
+    return readRights(s, "funcename", "funccname");
+}
+
+QList<Right> grantedTo(const QString &user)
+{
+    Query &g = q("yhgrant");
+    g.setSql(QStringLiteral("select * from yhqxb where loginuser= :tj "));
+    g.bind(QStringLiteral("tj"), user);
+    return readRights(g, "funcename", "funccname");
+}
+
 void grantGroup(const QString &user, const QString &group)
 {
     dbhouse->transact([&] {
         replaceRow(user, group, groupCaption(group));
-        Query &s = q("qxy");
-        s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
-        s.bind(QStringLiteral("g"), group);
-        s.open();
-        QList<QPair<QString, QString>> entries;
-        for (s.first(); !s.eof(); s.next())
-            entries.append({s.str(QStringLiteral("funcename")), s.str(QStringLiteral("funccname"))});
-        s.close();
-        for (const auto &e : entries)
-            replaceRow(user, e.first, e.second);
+        for (const Right &e : entriesOf(group))
+            replaceRow(user, e.name, e.caption);
     });
 }
 
@@ -233,30 +263,13 @@ void grantEntry(const QString &user, const QString &group, const QString &entry)
 void grantAll(const QString &user)
 {
     dbhouse->transact([&] {
-        Query &d = q("qdel");
-        d.setSql(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"));
-        d.bind(QStringLiteral("swqdqq"), user);
-        d.exec();
-        const auto insertAll = [&](const QString &sql, const char *name, const char *caption) {
-            Query &s = q("qcx");
-            s.setSql(sql);
-            s.open();
-            QList<QPair<QString, QString>> rows;
-            for (s.first(); !s.eof(); s.next())
-                rows.append({s.str(QString::fromLatin1(name)), s.str(QString::fromLatin1(caption))});
-            s.close();
-            Query &i = q("qins");
-            for (const auto &r : rows) {
-                i.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"));
-                i.add(QStringLiteral(" values(:t0,:t1,:t2)"));
-                i.bind(QStringLiteral("t0"), user);
-                i.bind(QStringLiteral("t1"), r.first);
-                i.bind(QStringLiteral("t2"), r.second);
-                i.exec();
-            }
-        };
-        insertAll(QStringLiteral("select * from fcd "), "ownerename", "ownercname");
-        insertAll(QStringLiteral("select * from scd "), "funcename", "funccname");
+        revokeAll(user);
+        Query &s = q("qcx");
+        s.setSql(QStringLiteral("select * from scd "));
+        const QList<Right> entries = readRights(s, "funcename", "funccname");
+        for (const QList<Right> &rows : {groups(), entries})
+            for (const Right &r : rows)
+                insertRow(user, r);
     });
 }
 
@@ -596,9 +609,10 @@ bool stockRuleAtIssue()
     Query &p = q("pub");
     p.setSql(QStringLiteral("select * from x_csb "));
     p.open();
+    const bool found = !p.isEmpty();
     const QString sffk = p.str(QStringLiteral("sffk"));
     p.close();
-    if (global)
+    if (found && global)
         global->strsffk = sffk;
     return sffk == QStringLiteral("是");
 }

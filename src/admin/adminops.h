@@ -2,6 +2,7 @@
 // other parameters. Plain database work on the data session; no widgets.
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class Tdbhouse;
@@ -11,6 +12,8 @@ namespace operators {
 bool userIdTaken(const QString &userid, const QString &exceptDm = {});
 // True when another operator (code other than exceptDm) already has the code (any case).
 bool codeTaken(const QString &dm, const QString &exceptDm = {});
+// Warehouse names in name order.
+QStringList warehouses();
 // The warehouse new operators get: the second warehouse by name, empty with fewer than two.
 QString defaultWarehouse();
 // Writes an operator: a new one when originalDm is empty, otherwise the row of originalDm (its
@@ -27,6 +30,17 @@ bool isSuperUser(const QString &dm);
 } // namespace operators
 
 namespace rights {
+// A menu group (fcd) or entry (scd) as the rights tables name it.
+struct Right {
+    QString name;    // funcename / ownerename
+    QString caption; // funccname / ownercname
+};
+// The main-menu groups (query object funk) and the entries of one group in menu order
+// (subfunk).
+QList<Right> groups();
+QList<Right> entriesOf(const QString &group);
+// The rights rows of an operator (yhgrant).
+QList<Right> grantedTo(const QString &user);
 // The group row and a row for each entry of the group, replacing earlier rows of those names.
 void grantGroup(const QString &user, const QString &group);
 // The group row and the one entry row.
@@ -76,7 +90,7 @@ void addCategory(const QString &name);
 void addPerson(const QString &name);
 void removeRow(List list, qint64 iid);
 // The stock rule: true ("是") when only a warehouse issue lowers the stock. Reading also copies
-// the value into the settings key strsffk.
+// the value into the settings key strsffk (kept as it is when the parameter row is missing).
 bool stockRuleAtIssue();
 // Writes x_csb.sffk and strsffk and saves the settings; false with *error when the settings
 // file cannot be written (the database holds the new value).

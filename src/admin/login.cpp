@@ -2,6 +2,7 @@
 // session values and applies the operator's rights to the main menu.
 #include "login.h"
 
+#include "adminops.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
@@ -36,12 +37,7 @@ bool adminHasDefaultPassword()
 LoginResult checkLogin(const QString &code, const QString &typed, QString *message)
 {
     // The stock rule is copied from the parameter table at every press.
-    Query &p = dbhouse->q(QStringLiteral("pub"));
-    p.setSql(QStringLiteral("select * from x_csb "));
-    p.open();
-    if (!p.isEmpty() && global)
-        global->strsffk = p.str(QStringLiteral("sffk"));
-    p.close();
+    params::stockRuleAtIssue();
 
     if (typed.isEmpty() || code.isEmpty()) {
         *message = QStringLiteral("请输和用户名和密码");

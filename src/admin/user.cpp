@@ -126,12 +126,7 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
 
     try {
         reload();
-        Query &c = dbhouse->qcx();
-        c.setSql(QStringLiteral("select * from jf_ckb order by ckmc "));
-        c.open();
-        for (c.first(); !c.eof(); c.next())
-            ComboBox1->addItem(c.str(QStringLiteral("ckmc")));
-        c.close();
+        ComboBox1->addItems(operators::warehouses());
     } catch (const DbError &e) {
         prompts().error(e.message());
     }

@@ -119,14 +119,10 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
             ComboBox1->addItem(c.str(QStringLiteral("dm")));
         ComboBox1->setCurrentIndex(-1);
         c.close();
-        Query &f = dbhouse->q(QStringLiteral("funk"));
-        f.setSql(QStringLiteral("select * from fcd "));
-        f.open();
-        for (f.first(); !f.eof(); f.next()) {
-            auto *item = new QListWidgetItem(f.str(QStringLiteral("ownercname")), ListBox1);
-            item->setData(NameRole, f.str(QStringLiteral("ownerename")));
+        for (const rights::Right &g : rights::groups()) {
+            auto *item = new QListWidgetItem(g.caption, ListBox1);
+            item->setData(NameRole, g.name);
         }
-        f.close();
     } catch (const DbError &e) {
         prompts().error(e.message());
     }
@@ -156,16 +152,11 @@ void Tyhsqglfm::loadEntries()
     if (!g)
         return;
     try {
-        Query &s = dbhouse->q(QStringLiteral("subfunk"));
-        s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
-        s.bind(QStringLiteral("g"), g->data(NameRole));
-        s.open();
-        for (s.first(); !s.eof(); s.next()) {
-            auto *item = new QListWidgetItem(s.str(QStringLiteral("funccname")), ListBox2);
-            item->setData(NameRole, s.str(QStringLiteral("funcename")));
+        for (const rights::Right &e : rights::entriesOf(g->data(NameRole).toString())) {
+            auto *item = new QListWidgetItem(e.caption, ListBox2);
+            item->setData(NameRole, e.name);
             item->setData(GroupRole, g->data(NameRole));
         }
-        s.close();
     } catch (const DbError &e) {
         prompts().error(e.message());
     }
@@ -177,15 +168,10 @@ void Tyhsqglfm::loadGranted()
     const QString code = chosenCode();
     if (code.isEmpty())
         return;
-    Query &g = dbhouse->q(QStringLiteral("yhgrant"));
-    g.setSql(QStringLiteral("select * from yhqxb where loginuser= :tj "));
-    g.bind(QStringLiteral("tj"), code);
-    g.open();
-    for (g.first(); !g.eof(); g.next()) {
-        auto *item = new QListWidgetItem(g.str(QStringLiteral("funccname")), ListBox3);
-        item->setData(NameRole, g.str(QStringLiteral("funcename")));
+    for (const rights::Right &r : rights::grantedTo(code)) {
+        auto *item = new QListWidgetItem(r.caption, ListBox3);
+        item->setData(NameRole, r.name);
     }
-    g.close();
 }
 
 void Tyhsqglfm::ComboBox1Change()
