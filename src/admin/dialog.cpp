@@ -2,6 +2,7 @@
 #include "dialog.h"
 
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QHBoxLayout>
@@ -26,17 +27,10 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     auto *note = new QLabel(QStringLiteral("提示：密码为数字,且最长不超过7位！"), this);
     note->setObjectName(QStringLiteral("Label2"));
     note->setStyleSheet(QStringLiteral("color: #a03000;"));
-    OKBtn = new QPushButton(QStringLiteral("确定"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAutoDefault(false);
-    CancelBtn = new QPushButton(QStringLiteral("取消"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    OKBtn = MakeButton(this, "OKBtn", QStringLiteral("确定"), 0);
+    CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("取消"), 0);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    auto *buttons = ButtonRow({OKBtn, CancelBtn});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addWidget(Label1);

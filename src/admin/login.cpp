@@ -5,6 +5,7 @@
 #include "adminops.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/main.h"
 #include "shell/password.h"
 #include "shell/prompts.h"
@@ -111,22 +112,15 @@ Tloginfm::Tloginfm(TFormmain *frame, QWidget *parent)
         Label3->setText(QStringLiteral("提示：请输入用户代码和数字口令。"));
     Label3->setWordWrap(true);
 
-    BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("登录"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("退出"), 0);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("用户代码："), this), 0, 0);
     grid->addWidget(Edit1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("口    令:"), this), 1, 0);
     grid->addWidget(Edit2, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setSpacing(12);

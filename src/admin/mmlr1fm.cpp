@@ -2,6 +2,7 @@
 #include "mmlr1fm.h"
 
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QGridLayout>
@@ -31,9 +32,7 @@ Tmmlr1fm::Tmmlr1fm(QWidget *parent) : QDialog(parent)
     DigitsOnlyKeyFilter::install(Edit1, refused);
     DigitsOnlyKeyFilter::install(Edit2, refused);
     SignedNumberKeyFilter::install(Edit3);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("确定"), 0);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("请输入你的旧密码:"), this), 0, 0);
@@ -44,9 +43,7 @@ Tmmlr1fm::Tmmlr1fm(QWidget *parent) : QDialog(parent)
     grid->addWidget(Edit3, 2, 1);
     auto *note = new QLabel(QStringLiteral("提示：密码为数字,且最长不超过7位！"), this);
     note->setStyleSheet(QStringLiteral("color: #a03000;"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
+    auto *buttons = ButtonRow({BitBtn1});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addLayout(grid);

@@ -1,6 +1,7 @@
 // 确定路径 / 自动备份路径选择 (choose folder) — picks the folder a backup is written to.
 #include "qdlj.h"
 
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QComboBox>
@@ -65,12 +66,8 @@ TFormqdlj::TFormqdlj(Kind kind, const QString &startFolder, QWidget *parent) : Q
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     FileListBox1 = new QListWidget(this);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    BitBtn1 = new QPushButton(QStringLiteral("新建文件夹"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("新建文件夹"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("确定"), 0);
 
     auto *grid = new QGridLayout;
     grid->addWidget(DriveComboBox1, 0, 0);

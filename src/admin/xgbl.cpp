@@ -2,6 +2,7 @@
 #include "xgbl.h"
 
 #include "shell/dbvalues.h"
+#include "shell/listgrid.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,20 +41,13 @@ TFormxgbl::TFormxgbl(const QString &ratio, QWidget *parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAlignment(Qt::AlignRight);
     Edit1->installEventFilter(new RatioKeys(Edit1));
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("确定"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"), 0);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("提成比例"), this));
     row->addWidget(Edit1, 1);
     row->addWidget(new QLabel(QStringLiteral("%"), this));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addLayout(row);

@@ -3,6 +3,7 @@
 
 #include "shell/dbvalues.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,21 +22,14 @@ TFormxggsje::TFormxggsje(const QString &name, const QString &amount, QWidget *pa
     Edit14->setObjectName(QStringLiteral("Edit14"));
     Edit14->setAlignment(Qt::AlignRight);
     SignedNumberKeyFilter::install(Edit14);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("确定"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("返回"), 0);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("维修项目名称"), this), 0, 0);
     grid->addWidget(Edit5, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("工时金额"), this), 1, 0);
     grid->addWidget(Edit14, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addLayout(grid);

@@ -1,5 +1,6 @@
 // 修改姓名 (change name) — shows an operator's code and takes a new name.
 #include "xgxm.h"
+#include "shell/listgrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,21 +18,14 @@ TFormxgxm::TFormxgxm(const QString &dm, const QString &name, QWidget *parent) : 
     Edit1->setReadOnly(true);
     Edit2 = new QLineEdit(name, this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("确定"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"), 0);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("用户代号"), this), 0, 0);
     grid->addWidget(Edit1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("用户姓名"), this), 1, 0);
     grid->addWidget(Edit2, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addLayout(grid);

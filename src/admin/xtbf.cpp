@@ -6,8 +6,8 @@
 #include "qdlj.h"
 
 #include "shell/dbware.h"
-#include "shell/main.h"
 #include "shell/listgrid.h"
+#include "shell/main.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
 #include "shell/tglobal.h"
@@ -81,11 +81,7 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
     ag->addWidget(new QLabel(QStringLiteral("自动备份目录"), GroupBox2));
     ag->addWidget(Edit3, 1);
     ag->addWidget(BitBtn4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2, BitBtn3});
     auto *column = new QVBoxLayout;
     column->addWidget(box);
     column->addWidget(GroupBox2);

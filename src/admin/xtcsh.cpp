@@ -4,6 +4,7 @@
 #include "adminops.h"
 
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QHBoxLayout>
@@ -31,13 +32,9 @@ TFormxtcsh::TFormxtcsh(QWidget *parent) : QWidget(parent)
         l->setStyleSheet(QStringLiteral("color: #c00000;"));
         wl->addWidget(l);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("初始化"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("初始化"), 0);
     BitBtn1->setMinimumSize(110, 34);
-    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("返回"), 0);
     BitBtn2->setMinimumSize(110, 34);
 
     auto *buttons = new QHBoxLayout;

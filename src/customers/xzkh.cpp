@@ -2,8 +2,8 @@
 #include "xzkh.h"
 
 #include "customerops.h"
-#include "shell/listgrid.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
@@ -68,10 +68,7 @@ TFormxzkh::TFormxzkh(QWidget *parent) : QDialog(parent)
     date->addWidget(SpeedButton1);
     grid->addWidget(new QLabel(QStringLiteral("购买日期"), this), 4, 0);
     grid->addLayout(date, 4, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addLayout(buttons);

@@ -3,6 +3,7 @@
 
 #include "suppliers.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
 #include "shell/xls.h"
@@ -21,12 +22,8 @@ TFormdrgys::TFormdrgys(QWidget *parent) : QDialog(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::RichText);
     Label1->setCursor(Qt::PointingHandCursor);
-    BitBtn1 = new QPushButton(QStringLiteral("导入供货商资料"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("删除所有供货商"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("导入供货商资料"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("删除所有供货商"), 0);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);

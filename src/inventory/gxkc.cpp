@@ -1,10 +1,10 @@
 // 修改库存 (change stock): the opening-stock dialog of the stock query.
 #include "gxkc.h"
 
-#include "shell/listgrid.h"
 #include "stocklevels.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QFormLayout>
@@ -35,22 +35,15 @@ TFormgxkc::TFormgxkc(QWidget *parent) : QDialog(parent)
     Edit2 = edit(this, "Edit2", true);
     Edit6 = edit(this, "Edit6", false);
     SignedNumberKeyFilter::install(Edit6);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("返回"), 0);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("商品编号"), Edit1);
     form->addRow(QStringLiteral("配件名称"), Edit4);
     form->addRow(QStringLiteral("规格型号"), Edit2);
     form->addRow(QStringLiteral("期初库存"), Edit6);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);

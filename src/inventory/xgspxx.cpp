@@ -2,9 +2,9 @@
 #include "xgspxx.h"
 
 #include "catalogue.h"
-#include "shell/listgrid.h"
 #include "shell/dbvalues.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QComboBox>
@@ -42,12 +42,8 @@ TFormxgspxx::TFormxgspxx(QWidget *parent) : QDialog(parent)
     cblb = new QComboBox(this);
     cblb->setObjectName(QStringLiteral("cblb"));
     cblb->addItems({stock::kProduct, stock::kService});
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("确定"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"), 0);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("编号"), Edit3);
@@ -57,10 +53,7 @@ TFormxgspxx::TFormxgspxx(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("成本单价"), Edit1);
     form->addRow(QStringLiteral("销售单价"), Edit2);
     form->addRow(QStringLiteral("类别"), cblb);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);

@@ -1,9 +1,9 @@
 // 编辑客户供应商 (edit customer or supplier): the supplier dialog.
 #include "xzkhgys.h"
 
-#include "shell/listgrid.h"
 #include "suppliers.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QFormLayout>
@@ -26,22 +26,15 @@ TFormxzkhgys::TFormxzkhgys(QWidget *parent) : QDialog(parent)
     Edit2 = edit("Edit2");
     Edit3 = edit("Edit3");
     Edit4 = edit("Edit4");
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("返回"), 0);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("名称"), Edit1);
     form->addRow(QStringLiteral("联系电话"), Edit2);
     form->addRow(QStringLiteral("地址"), Edit3);
     form->addRow(QStringLiteral("联系人"), Edit4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);

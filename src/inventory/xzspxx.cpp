@@ -2,9 +2,9 @@
 #include "xzspxx.h"
 
 #include "catalogue.h"
-#include "shell/listgrid.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QComboBox>
@@ -40,15 +40,9 @@ Tformxzspxx::Tformxzspxx(QWidget *parent) : QDialog(parent)
     cblb = new QComboBox(this);
     cblb->setObjectName(QStringLiteral("cblb"));
     cblb->addItems({stock::kProduct, stock::kService});
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("重填"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    BitBtn3->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("重填"), 0);
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("返回"), 0);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("编号"), Edit1);
@@ -66,11 +60,7 @@ Tformxzspxx::Tformxzspxx(QWidget *parent) : QDialog(parent)
     auto *note = new QLabel(QStringLiteral("提示：类别为服务类则不参与库存管理！"), this);
     note->setObjectName(QStringLiteral("Label9"));
     note->setStyleSheet(QStringLiteral("color: #b03020;"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2, BitBtn3});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(note);

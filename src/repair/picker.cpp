@@ -3,6 +3,7 @@
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QGridLayout>
@@ -223,11 +224,8 @@ TPickerForm::TPickerForm(const QString &caption, const QString &queryName, const
 
 QPushButton *TPickerForm::addButton(const QString &text, const QString &objectName)
 {
-    auto *b = new QPushButton(text, GroupBox1);
-    b->setObjectName(objectName);
     // Enter in the search box or the grid must not press a button by itself.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    QPushButton *b = MakeButton(GroupBox1, objectName, text, 0);
     m_buttons->addWidget(b);
     return b;
 }

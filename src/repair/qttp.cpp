@@ -7,6 +7,7 @@
 #include "customers/khcx.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QFileInfo>
@@ -62,18 +63,12 @@ TFormqttp::TFormqttp(QWidget *parent)
     editcp->setObjectName(QStringLiteral("editcp"));
     editcp->hide();
 
-    auto button = [this](const QString &text, const QString &name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnChoose = button(QStringLiteral("选择图片"), QStringLiteral("btnChoose"));
-    btnSave = button(QStringLiteral("保存图片"), QStringLiteral("btnSave"));
-    btnDelete = button(QStringLiteral("删除图片"), QStringLiteral("btnDelete"));
-    btnDownload = button(QStringLiteral("图片下载"), QStringLiteral("btnDownload"));
-    btnPreview = button(QStringLiteral("放大预览"), QStringLiteral("btnPreview"));
-    auto *close = button(QStringLiteral("返回"), QStringLiteral("btnClose"));
+    btnChoose = MakeButton(this, QStringLiteral("btnChoose"), QStringLiteral("选择图片"), 0);
+    btnSave = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存图片"), 0);
+    btnDelete = MakeButton(this, QStringLiteral("btnDelete"), QStringLiteral("删除图片"), 0);
+    btnDownload = MakeButton(this, QStringLiteral("btnDownload"), QStringLiteral("图片下载"), 0);
+    btnPreview = MakeButton(this, QStringLiteral("btnPreview"), QStringLiteral("放大预览"), 0);
+    auto *close = MakeButton(this, QStringLiteral("btnClose"), QStringLiteral("返回"), 0);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("图片名称"), this), 0, 0, Qt::AlignRight);

@@ -5,6 +5,7 @@
 #include "qttp.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QCheckBox>
@@ -28,14 +29,6 @@
 namespace {
 // Step of "灰暗" / "变白".
 constexpr int kBrightnessStep = 16;
-
-QPushButton *makeButton(QWidget *parent, const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QSlider *makeSlider(QWidget *parent, const QString &name, int min, int max, int value)
 {
@@ -76,17 +69,17 @@ TFormtpbj::TFormtpbj(QWidget *parent) : QDialog(parent)
     ProgressBar1->setTextVisible(false);
 
     // bottom bar
-    btnPrev = makeButton(this, QStringLiteral("上一张"), QStringLiteral("btnPrev"));
+    btnPrev = MakeButton(this, QStringLiteral("btnPrev"), QStringLiteral("上一张"), 0);
     TrackBar1 = makeSlider(this, QStringLiteral("TrackBar1"), 0, 300, 50);
     TrackBar1->setToolTip(QStringLiteral("移动滚动条可以调节图像比例"));
     TrackBar1->setMinimumWidth(220);
     CheckBox1 = new QCheckBox(QStringLiteral("自动比例"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setMinimumWidth(CheckBox1->fontMetrics().horizontalAdvance(QStringLiteral("自动比例(300%)")) + 30);
-    btnNext = makeButton(this, QStringLiteral("下一张"), QStringLiteral("btnNext"));
-    btnPrint = makeButton(this, QStringLiteral("打印"), QStringLiteral("btnPrint"));
-    btnDownload = makeButton(this, QStringLiteral("图片下载"), QStringLiteral("btnDownload"));
-    btnBack = makeButton(this, QStringLiteral("返回"), QStringLiteral("btnBack"));
+    btnNext = MakeButton(this, QStringLiteral("btnNext"), QStringLiteral("下一张"), 0);
+    btnPrint = MakeButton(this, QStringLiteral("btnPrint"), QStringLiteral("打印"), 0);
+    btnDownload = MakeButton(this, QStringLiteral("btnDownload"), QStringLiteral("图片下载"), 0);
+    btnBack = MakeButton(this, QStringLiteral("btnBack"), QStringLiteral("返回"), 0);
     auto *bar = new QHBoxLayout;
     bar->addWidget(btnPrev);
     bar->addWidget(TrackBar1);
@@ -102,8 +95,8 @@ TFormtpbj::TFormtpbj(QWidget *parent) : QDialog(parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto *adjust = new QWidget;
     auto *gBright = new QGroupBox(QStringLiteral("调亮度"), adjust);
-    btnDarker = makeButton(gBright, QStringLiteral("灰暗"), QStringLiteral("btnDarker"));
-    btnLighter = makeButton(gBright, QStringLiteral("变白"), QStringLiteral("btnLighter"));
+    btnDarker = MakeButton(gBright, QStringLiteral("btnDarker"), QStringLiteral("灰暗"), 0);
+    btnLighter = MakeButton(gBright, QStringLiteral("btnLighter"), QStringLiteral("变白"), 0);
     auto *lb = new QVBoxLayout(gBright);
     lb->addWidget(btnDarker);
     lb->addWidget(btnLighter);
@@ -113,7 +106,7 @@ TFormtpbj::TFormtpbj(QWidget *parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(QStringLiteral("30"), gSat);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    btnSaturation = makeButton(gSat, QStringLiteral("开始调节"), QStringLiteral("btnSaturation"));
+    btnSaturation = MakeButton(gSat, QStringLiteral("btnSaturation"), QStringLiteral("开始调节"), 0);
     auto *ls = new QGridLayout(gSat);
     ls->addWidget(new QLabel(QStringLiteral("饱和度(0..100)"), gSat), 0, 0);
     ls->addWidget(Edit1, 0, 1);
@@ -124,7 +117,7 @@ TFormtpbj::TFormtpbj(QWidget *parent) : QDialog(parent)
     auto *gSharp = new QGroupBox(QStringLiteral("清晰度"), adjust);
     Edit3 = new QLineEdit(QStringLiteral("30"), gSharp);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    btnSharpen = makeButton(gSharp, QStringLiteral("开始调节"), QStringLiteral("btnSharpen"));
+    btnSharpen = MakeButton(gSharp, QStringLiteral("btnSharpen"), QStringLiteral("开始调节"), 0);
     auto *lsh = new QGridLayout(gSharp);
     lsh->addWidget(new QLabel(QStringLiteral("范围(0..100)"), gSharp), 0, 0);
     lsh->addWidget(Edit3, 0, 1);

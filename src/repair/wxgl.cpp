@@ -12,6 +12,7 @@
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
@@ -40,14 +41,13 @@
 
 namespace {
 
-
 // Columns of wx_pjckbbd as the grid shows them, after the row-number column (iid).
-struct GridColumn {
+struct PartsColumn {
     const char *field;
     const char *title;
     int width;
 };
-const GridColumn kColumns[] = {
+const PartsColumn kColumns[] = {
     {"spbh", "编号", 110}, {"spmc", "名称", 200}, {"xhgg", "规格型号", 130}, {"dw", "单位", 60},
     {"lb", "类别", 80},    {"sl", "数量", 70},    {"dj", "单价", 80},        {"je", "金额", 90},
     {"zmlb", "备注", 200},
@@ -231,14 +231,6 @@ QLineEdit *field(const QString &name, QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QTimeEdit *timePicker(const QString &name, QWidget *parent)
@@ -462,26 +454,26 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     h->addWidget(new QLabel(QStringLiteral("填单日期"), band));
     h->addWidget(Edit15);
     h->addSpacing(8);
-    BitBtn18 = button(QStringLiteral("BitBtn18"), QStringLiteral("重填单据"), band);
-    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("保存整张维修单"), band);
+    BitBtn18 = MakeButton(band, QStringLiteral("BitBtn18"), QStringLiteral("重填单据"), 0);
+    BitBtn1 = MakeButton(band, QStringLiteral("BitBtn1"), QStringLiteral("保存整张维修单"), 0);
     BitBtn1->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #1d4f80; }"));
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("删除整张维修单"), band);
-    BitBtn3 = button(QStringLiteral("BitBtn3"), QStringLiteral("前一条记录"), band);
-    BitBtn4 = button(QStringLiteral("BitBtn4"), QStringLiteral("后一条记录"), band);
-    BitBtn22 = button(QStringLiteral("BitBtn22"), QStringLiteral("查询"), band);
-    BitBtn19 = button(QStringLiteral("BitBtn19"), QStringLiteral("打印预览"), band);
-    BitBtn24 = button(QStringLiteral("BitBtn24"), QStringLiteral("打印报价单"), band);
-    BitBtn23 = button(QStringLiteral("BitBtn23"), QStringLiteral("打印审批单"), band);
-    BitBtn20 = button(QStringLiteral("BitBtn20"), QStringLiteral("报表设计"), band);
-    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("返回"), band);
+    BitBtn2 = MakeButton(band, QStringLiteral("BitBtn2"), QStringLiteral("删除整张维修单"), 0);
+    BitBtn3 = MakeButton(band, QStringLiteral("BitBtn3"), QStringLiteral("前一条记录"), 0);
+    BitBtn4 = MakeButton(band, QStringLiteral("BitBtn4"), QStringLiteral("后一条记录"), 0);
+    BitBtn22 = MakeButton(band, QStringLiteral("BitBtn22"), QStringLiteral("查询"), 0);
+    BitBtn19 = MakeButton(band, QStringLiteral("BitBtn19"), QStringLiteral("打印预览"), 0);
+    BitBtn24 = MakeButton(band, QStringLiteral("BitBtn24"), QStringLiteral("打印报价单"), 0);
+    BitBtn23 = MakeButton(band, QStringLiteral("BitBtn23"), QStringLiteral("打印审批单"), 0);
+    BitBtn20 = MakeButton(band, QStringLiteral("BitBtn20"), QStringLiteral("报表设计"), 0);
+    BitBtn5 = MakeButton(band, QStringLiteral("BitBtn5"), QStringLiteral("返回"), 0);
     // The print buttons sit in the header beside the remarks (buildHeader).
     for (QPushButton *b : {BitBtn18, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn5})
         h->addWidget(b);
     h->addStretch(1);
-    ini = button(QStringLiteral("ini"), QStringLiteral("ini"), band);
-    prt = button(QStringLiteral("prt"), QStringLiteral("prt"), band);
-    prtsp = button(QStringLiteral("prtsp"), QStringLiteral("prtsp"), band);
-    BitBtn21 = button(QStringLiteral("BitBtn21"), QStringLiteral("无配件报表设计"), band);
+    ini = MakeButton(band, QStringLiteral("ini"), QStringLiteral("ini"), 0);
+    prt = MakeButton(band, QStringLiteral("prt"), QStringLiteral("prt"), 0);
+    prtsp = MakeButton(band, QStringLiteral("prtsp"), QStringLiteral("prtsp"), 0);
+    BitBtn21 = MakeButton(band, QStringLiteral("BitBtn21"), QStringLiteral("无配件报表设计"), 0);
     for (QPushButton *b : {ini, prt, prtsp, BitBtn21})
         b->hide();
     outer->addWidget(band);
@@ -522,9 +514,7 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
 
     Edit3 = field(QStringLiteral("Edit3"), p);
     Edit3->setPlaceholderText(QStringLiteral("姓名/电话/车牌"));
-    BitBtn6 = new QPushButton(QStringLiteral(">>>"), Edit3);
-    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
-    BitBtn6->setAutoDefault(false);
+    BitBtn6 = MakeButton(Edit3, "BitBtn6", QStringLiteral(">>>"), 0);
     BitBtn6->setCursor(Qt::ArrowCursor);
     BitBtn6->hide();
     Edit3->setTextMargins(0, 0, 40, 0);
@@ -585,7 +575,7 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     limit(Memo1, 248);
     limit(Memo2, 255);
     Label_bxxm = label(QStringLiteral("报修项目"), p);
-    BitBtn7 = button(QStringLiteral("BitBtn7"), QStringLiteral("选择"), p);
+    BitBtn7 = MakeButton(p, QStringLiteral("BitBtn7"), QStringLiteral("选择"), 0);
     Memo2->hide();
     Label_bxxm->hide();
     BitBtn7->hide();
@@ -688,9 +678,9 @@ void TFormwxgl::buildLabour(QVBoxLayout *outer)
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *v = new QVBoxLayout(GroupBox2);
     auto *buttons = new QHBoxLayout;
-    BitBtn8 = button(QStringLiteral("BitBtn8"), QStringLiteral("新增维修项目"), GroupBox2);
-    BitBtn9 = button(QStringLiteral("BitBtn9"), QStringLiteral("修改维修项目"), GroupBox2);
-    BitBtn10 = button(QStringLiteral("BitBtn10"), QStringLiteral("删除维修项目"), GroupBox2);
+    BitBtn8 = MakeButton(GroupBox2, QStringLiteral("BitBtn8"), QStringLiteral("新增维修项目"), 0);
+    BitBtn9 = MakeButton(GroupBox2, QStringLiteral("BitBtn9"), QStringLiteral("修改维修项目"), 0);
+    BitBtn10 = MakeButton(GroupBox2, QStringLiteral("BitBtn10"), QStringLiteral("删除维修项目"), 0);
     buttons->addWidget(BitBtn8);
     buttons->addWidget(BitBtn9);
     buttons->addWidget(BitBtn10);
@@ -834,7 +824,7 @@ void TFormwxgl::reopenGrids()
     hh->moveSection(hh->visualIndex(iid), 0);
     DBGrid2->setColumnWidth(iid, 46);
     int visual = 1;
-    for (const GridColumn &c : kColumns) {
+    for (const PartsColumn &c : kColumns) {
         const int col = r.indexOf(QString::fromLatin1(c.field));
         parts()->setHeaderData(col, Qt::Horizontal, QString::fromUtf8(c.title));
         hh->moveSection(hh->visualIndex(col), visual++);

@@ -7,6 +7,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QComboBox>
@@ -45,9 +46,7 @@ TFormxzwx::TFormxzwx(QWidget *parent) : QDialog(parent)
     Edit5->setReadOnly(true);
     for (QLineEdit *e : {Edit2, Edit3})
         SignedNumberKeyFilter::install(e);
-    BitBtn3 = new QPushButton(QStringLiteral(">>>"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral(">>>"), 0);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMaxVisibleItems(15);
@@ -58,12 +57,8 @@ TFormxzwx::TFormxzwx(QWidget *parent) : QDialog(parent)
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"), 0);
 
     auto *item = new QHBoxLayout;
     item->addWidget(Edit1, 1);
@@ -90,10 +85,7 @@ TFormxzwx::TFormxzwx(QWidget *parent) : QDialog(parent)
     for (QWidget *w : {static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label5), static_cast<QWidget *>(Label6),
                        static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5), static_cast<QWidget *>(edjh)})
         w->hide();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto *buttons = ButtonRow({BitBtn1, BitBtn2});
     g->addLayout(buttons, 8, 0, 1, 3);
     resize(380, 240);
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <algorithm>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,14 +172,23 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last)
     }
 }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, int minWidth)
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int minWidth)
 {
     auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    b->setObjectName(name);
     b->setAutoDefault(false);
     if (minWidth > 0)
         b->setMinimumWidth(minWidth);
     return b;
+}
+
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 QTableView *MakeListGrid(QWidget *parent)

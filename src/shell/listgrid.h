@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSqlQueryModel;
@@ -40,7 +41,9 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);
 
 // A button with its object name that never acts as the default button; minWidth 0 keeps the
 // style's width.
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, int minWidth = 80);
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int minWidth = 80);
+// A dialog's row of buttons, aligned right.
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 // The list grid "DBGrid1" of a list window, set up as SetupListGrid does.
 QTableView *MakeListGrid(QWidget *parent);
 // The status bar "StatusBar1" under a list grid.

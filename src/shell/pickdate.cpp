@@ -1,6 +1,7 @@
 // 选择日期 (choose date): month calendar dialog and the ">>>" date field helper.
 #include "shell/pickdate.h"
 
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 
 #include <QAbstractItemView>
@@ -69,10 +70,7 @@ TBrDateForm::TBrDateForm(QWidget *parent, const QDate &start)
     moves->addWidget(SpeedButton2);
     moves->addWidget(SpeedButton3);
     moves->addWidget(SpeedButton4);
-    auto *closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(BitBtn1);
-    closing->addWidget(BitBtn2);
+    auto *closing = ButtonRow({BitBtn1, BitBtn2});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(labels);
