@@ -97,8 +97,8 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
     connect(ListBox2, &QListWidget::itemPressed, this, [this] { ListEnter(2); });
     connect(ListBox3, &QListWidget::itemPressed, this, [this] { ListEnter(3); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { loadEntries(); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListBox2DblClick(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListDblClick(1); });
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListDblClick(2); });
     connect(ListBox3, &QListWidget::itemDoubleClicked, this, [this] {
         ListEnter(3);
         BitBtn2Click();
@@ -238,21 +238,10 @@ void Tyhsqglfm::BitBtn1Click()
     }
 }
 
-void Tyhsqglfm::ListBox1DblClick()
+// A double click in the group list (1) or the entry list (2) grants like "授权".
+void Tyhsqglfm::ListDblClick(int which)
 {
-    ListEnter(1);
-    if (ListBox1->count() == 0 || !BitBtn1->isEnabled()) {
-        if (!requireCode())
-            return;
-        prompts().error(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
-        return;
-    }
-    BitBtn1Click();
-}
-
-void Tyhsqglfm::ListBox2DblClick()
-{
-    ListEnter(2);
+    ListEnter(which);
     if (ListBox1->count() == 0 || !BitBtn1->isEnabled()) {
         if (!requireCode())
             return;

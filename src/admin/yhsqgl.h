@@ -34,8 +34,7 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn4Click();
-    void ListBox1DblClick();
-    void ListBox2DblClick();
+    void ListDblClick(int which);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -40,8 +40,7 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Formkhcx"));
     setWindowTitle(QStringLiteral("客户信息"));
 
-    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
+    QGroupBox *group = MakeConditionsBox(this);
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(160);
@@ -55,29 +54,14 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
     BitBtn6 = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
     BitBtn7 = MakeButton(group, "BitBtn7", QStringLiteral("图片管理"));
-    auto *row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("客户姓名/助记符"), group));
-    row1->addWidget(Edit1);
-    row1->addSpacing(12);
-    row1->addWidget(new QLabel(QStringLiteral("客户电话"), group));
-    row1->addWidget(Edit2);
-    row1->addStretch();
-    auto *row2 = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn7, BitBtn6})
-        row2->addWidget(b);
-    row2->addStretch();
-    auto *gl = new QVBoxLayout(group);
-    gl->addLayout(row1);
-    gl->addLayout(row2);
 
     DBGrid1 = MakeListGrid(this);
     StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总记录数"), &m_count);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(group);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(StatusBar1);
+    LayOutListWindow(this, group,
+                     {new QLabel(QStringLiteral("客户姓名/助记符"), group), Edit1,
+                      new QLabel(QStringLiteral("客户电话"), group), Edit2},
+                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn7, BitBtn6}, DBGrid1, StatusBar1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormkhcx::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFormkhcx::query);

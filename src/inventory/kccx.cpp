@@ -37,8 +37,7 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Formkccx"));
     setWindowTitle(QStringLiteral("库存查询"));
 
-    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
+    QGroupBox *group = MakeConditionsBox(this);
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(180);
@@ -47,13 +46,6 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("导出Excel"));
     BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("返回"));
     BitBtn2->setMinimumWidth(110);
-    auto *row = new QHBoxLayout(group);
-    row->addWidget(new QLabel(QStringLiteral("配件编号或名称"), group));
-    row->addWidget(Edit1);
-    row->addSpacing(12);
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
-        row->addWidget(b);
-    row->addStretch();
 
     DBGrid1 = MakeListGrid(this);
     StatusBar1 = MakeStatusBar(this);
@@ -65,11 +57,8 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     m_value->setMinimumWidth(160);
     StatusBar1->addWidget(valueCaption);
     StatusBar1->addWidget(m_value);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(group);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(StatusBar1);
+    LayOutListWindow(this, group, {new QLabel(QStringLiteral("配件编号或名称"), group), Edit1},
+                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4}, DBGrid1, StatusBar1, true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormkccx::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFormkccx::query);

@@ -36,8 +36,7 @@ TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Formkhgysgl"));
     setWindowTitle(QStringLiteral("客户供应商管理"));
 
-    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
+    QGroupBox *group = MakeConditionsBox(this);
     Edit1 = new QLineEdit(group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(180);
@@ -51,28 +50,12 @@ TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), group);
     hint->setObjectName(QStringLiteral("Label2"));
     hint->setStyleSheet(QStringLiteral("color: #b03020;"));
-    auto *row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("名称或电话"), group));
-    row1->addWidget(Edit1);
-    row1->addSpacing(12);
-    row1->addWidget(hint);
-    row1->addStretch();
-    auto *row2 = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7})
-        row2->addWidget(b);
-    row2->addStretch();
-    auto *gl = new QVBoxLayout(group);
-    gl->addLayout(row1);
-    gl->addLayout(row2);
 
     DBGrid1 = MakeListGrid(this);
     StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(group);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(StatusBar1);
+    LayOutListWindow(this, group, {new QLabel(QStringLiteral("名称或电话"), group), Edit1, hint},
+                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}, DBGrid1, StatusBar1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormkhgysgl::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFormkhgysgl::query);

@@ -171,8 +171,7 @@ TPickerForm::TPickerForm(const QString &caption, const QString &queryName, const
     setWindowTitle(caption);
     setModal(true);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = MakeConditionsBox(this);
     Label1 = new QLabel(GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(GroupBox1);

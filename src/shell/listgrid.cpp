@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <algorithm>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -189,6 +191,43 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
     for (QPushButton *b : buttons)
         row->addWidget(b);
     return row;
+}
+
+QGroupBox *MakeConditionsBox(QWidget *window)
+{
+    auto *box = new QGroupBox(QStringLiteral("查询条件"), window);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    return box;
+}
+
+void LayOutListWindow(QWidget *window, QGroupBox *conditions, const QList<QWidget *> &fields,
+                      const QList<QPushButton *> &buttons, QTableView *grid, QStatusBar *bar, bool oneRow)
+{
+    auto *first = new QHBoxLayout;
+    for (QWidget *w : fields) {
+        if (w != fields.first() && qobject_cast<QLabel *>(w))
+            first->addSpacing(12);
+        first->addWidget(w);
+    }
+    QHBoxLayout *second = first;
+    if (oneRow) {
+        first->addSpacing(12);
+    } else {
+        first->addStretch();
+        second = new QHBoxLayout;
+    }
+    for (QPushButton *b : buttons)
+        second->addWidget(b);
+    second->addStretch();
+    auto *box = new QVBoxLayout(conditions);
+    box->addLayout(first);
+    if (second != first)
+        box->addLayout(second);
+
+    auto *lay = new QVBoxLayout(window);
+    lay->addWidget(conditions);
+    lay->addWidget(grid, 1);
+    lay->addWidget(bar);
 }
 
 QTableView *MakeListGrid(QWidget *parent)

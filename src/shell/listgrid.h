@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -44,6 +45,13 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int minWidth = 80);
 // A dialog's row of buttons, aligned right.
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
+// The conditions box "GroupBox1" ("查询条件") of a list window.
+QGroupBox *MakeConditionsBox(QWidget *window);
+// Lays out a list window: in the conditions box the search fields (each label after the first
+// set off by a gap) and under them the buttons (in the same row when oneRow), then the grid
+// taking the height, then the status bar.
+void LayOutListWindow(QWidget *window, QGroupBox *conditions, const QList<QWidget *> &fields,
+                      const QList<QPushButton *> &buttons, QTableView *grid, QStatusBar *bar, bool oneRow = false);
 // The list grid "DBGrid1" of a list window, set up as SetupListGrid does.
 QTableView *MakeListGrid(QWidget *parent);
 // The status bar "StatusBar1" under a list grid.

@@ -457,7 +457,7 @@ void TestAdmin::grantAndRevoke()
     w.ListBox2->setCurrentRow(listRow(w.ListBox2, QStringLiteral("N14")));
     w.ListEnter(2);
     w.BitBtn1->click();
-    w.ListBox2DblClick();
+    w.ListDblClick(2);
     QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='N14'")), 1);
     QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='m_sjtj'")), 1);
     QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='s_sjtj'")), 0);
@@ -486,7 +486,7 @@ void TestAdmin::grantAndRevoke()
     Tyhsqglfm empty;
     chooseCode(empty, QStringLiteral("li"));
     const int before = fx.count(QStringLiteral("yhqxb"));
-    empty.ListBox1DblClick();
+    empty.ListDblClick(1);
     QCOMPARE(fx.prompts.log.last(), QStringLiteral("error|提示|没有选择权限等级，操作无效!"));
     QCOMPARE(fx.count(QStringLiteral("yhqxb")), before);
 }
