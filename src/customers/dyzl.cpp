@@ -101,29 +101,25 @@ bool TFormdyzl::chooseSheet(const QString &question, XlsSheet *sheet)
 
 void TFormdyzl::BitBtn1Click()
 {
-    XlsSheet sheet;
-    if (!chooseSheet(QStringLiteral("您确定要导入产品信息吗"), &sheet))
-        return;
-    try {
-        ImportGoods(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
-    } catch (const DbError &e) {
-        ProgressBar1->setValue(0);
-        prompts().error(e.message());
-        return;
-    }
-    prompts().message(QStringLiteral("导入成功！"));
-    ProgressBar1->setValue(0);
-    accept();
+    runImport(QStringLiteral("您确定要导入产品信息吗"), [](const XlsSheet &sheet, const std::function<void()> &step) {
+        ImportGoods(dbhouse, sheet, step);
+    });
 }
 
 void TFormdyzl::BitBtn2Click()
 {
+    runImport(QStringLiteral("您确定要导入客户信息吗"), [](const XlsSheet &sheet, const std::function<void()> &step) {
+        ImportCustomers(dbhouse, sheet, session().loginuser, step);
+    });
+}
+
+void TFormdyzl::runImport(const QString &question, const Importer &import)
+{
     XlsSheet sheet;
-    if (!chooseSheet(QStringLiteral("您确定要导入客户信息吗"), &sheet))
+    if (!chooseSheet(question, &sheet))
         return;
     try {
-        ImportCustomers(dbhouse, sheet, session().loginuser,
-                        [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
+        import(sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
     } catch (const DbError &e) {
         ProgressBar1->setValue(0);
         prompts().error(e.message());

@@ -1,10 +1,12 @@
 // 导入资料信息 — TFormdyzl: imports customers or goods from spreadsheets.
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class XlsSheet;
 
 class TFormdyzl : public QDialog {
     Q_OBJECT
@@ -24,5 +26,9 @@ public:
 
 private:
     // Asks, lets the operator choose the file and opens it; false when stopped or unreadable.
-    bool chooseSheet(const QString &question, class XlsSheet *sheet);
+    bool chooseSheet(const QString &question, XlsSheet *sheet);
+    // Asks, reads the chosen sheet and runs import with a progress step; "导入成功！" and
+    // closing, or the error and the dialog stays.
+    using Importer = std::function<void(const XlsSheet &, const std::function<void()> &step)>;
+    void runImport(const QString &question, const Importer &import);
 };

@@ -9,19 +9,12 @@
 
 namespace {
 
-void bindKey(Query &q, const ItemKey &k)
-{
-    q.bind(QStringLiteral("spbh"), k.spbh);
-    q.bind(QStringLiteral("spmc"), k.spmc);
-    q.bind(QStringLiteral("xhgg"), k.xhgg);
-}
-
 void insertCatalogueRow(Tdbhouse *house, const CatalogueItem &item)
 {
     Query &q = house->qins();
     q.setSql(QStringLiteral("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc,xhgg,lb)"));
     q.add(QStringLiteral(" values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc,:xhgg,:lb)"));
-    bindKey(q, item.key);
+    BindItemKey(q, item.key);
     q.bind(QStringLiteral("pyzjh"), PinyinInitials(item.key.spmc));
     q.bind(QStringLiteral("dw"), item.dw);
     q.bind(QStringLiteral("jhdj"), item.jhdj);
@@ -59,7 +52,7 @@ bool CatalogueHasItem(Tdbhouse *house, const ItemKey &key)
 {
     Query &q = house->qcx();
     q.setSql(QStringLiteral("select count(*) as expr1001 from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg  "));
-    bindKey(q, key);
+    BindItemKey(q, key);
     q.open();
     const bool found = q.num(QStringLiteral("expr1001")) > 0;
     q.close();
@@ -90,7 +83,7 @@ void ChangeCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
             u.setSql(QStringLiteral("update   jf_kcb set lb= :lb,dw= :dw  where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
             u.bind(QStringLiteral("lb"), item.lb);
             u.bind(QStringLiteral("dw"), item.dw);
-            bindKey(u, item.key);
+            BindItemKey(u, item.key);
             u.exec();
         } else {
             stock::createRow(house, item.key, item.dw, item.lb, 0, 0);
@@ -101,7 +94,7 @@ void ChangeCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
         q.bind(QStringLiteral("dj"), item.dj);
         q.bind(QStringLiteral("dw"), item.dw);
         q.bind(QStringLiteral("lb"), item.lb);
-        bindKey(q, item.key);
+        BindItemKey(q, item.key);
         q.exec();
     });
 }
@@ -169,7 +162,7 @@ int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void
                 step();
             Query &d = house->qdel();
             d.setSql(QStringLiteral("delete from jf_spmcb where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
-            bindKey(d, row.item.key);
+            BindItemKey(d, row.item.key);
             d.exec();
             insertCatalogueRow(house, row.item);
             stock::replaceRow(house, row.item.key, row.item.dw, row.item.lb, row.kcsl, row.kcsl * row.item.jhdj);

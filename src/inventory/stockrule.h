@@ -12,6 +12,10 @@ struct ItemKey {
     QString xhgg; // model (规格型号)
 };
 
+class Query;
+// Binds the key to the parameters :spbh, :spmc and :xhgg.
+void BindItemKey(Query &q, const ItemKey &k);
+
 namespace stock {
 inline const QString kProduct = QStringLiteral("产品类");
 inline const QString kService = QStringLiteral("服务类");

@@ -20,6 +20,21 @@ QImage rgb(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
+
+// The image with every pixel replaced by f(pixel); a null image stays null.
+template <class F>
+QImage mapPixels(const QImage &image, F f)
+{
+    if (image.isNull())
+        return image;
+    QImage out = rgb(image);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = f(line[x]);
+    }
+    return out;
+}
 } // namespace
 
 namespace pictures {
@@ -111,36 +126,20 @@ QImage brighten(const QImage &image, int step)
 
 QImage offsetChannels(const QImage &image, int red, int green, int blue)
 {
-    if (image.isNull())
-        return image;
-    QImage out = rgb(image);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = qRgba(clamp255(qRed(p) + red), clamp255(qGreen(p) + green), clamp255(qBlue(p) + blue), qAlpha(p));
-        }
-    }
-    return out;
+    return mapPixels(image, [=](QRgb p) {
+        return qRgba(clamp255(qRed(p) + red), clamp255(qGreen(p) + green), clamp255(qBlue(p) + blue), qAlpha(p));
+    });
 }
 
 QImage adjustSaturation(const QImage &image, double saturation, double lightness)
 {
-    if (image.isNull())
-        return image;
-    QImage out = rgb(image);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            QColor c = QColor::fromRgba(line[x]);
-            float h, s, l, a;
-            c.getHslF(&h, &s, &l, &a);
-            s = std::clamp(float(s * (1.0 + saturation)), 0.0f, 1.0f);
-            l = std::clamp(float(l + lightness * (lightness > 0 ? 1.0 - l : l)), 0.0f, 1.0f);
-            line[x] = QColor::fromHslF(h, s, l, a).rgba();
-        }
-    }
-    return out;
+    return mapPixels(image, [=](QRgb p) {
+        float h, s, l, a;
+        QColor::fromRgba(p).getHslF(&h, &s, &l, &a);
+        s = std::clamp(float(s * (1.0 + saturation)), 0.0f, 1.0f);
+        l = std::clamp(float(l + lightness * (lightness > 0 ? 1.0 - l : l)), 0.0f, 1.0f);
+        return QColor::fromHslF(h, s, l, a).rgba();
+    });
 }
 
 QImage sharpen(const QImage &image, double amount)

@@ -3,6 +3,7 @@
 
 #include "report/preview.h"
 #include "report/reportprepare.h"
+#include "report/toolaction.h"
 #include "shell/dbware.h"
 #include "shell/prompts.h"
 
@@ -317,12 +318,7 @@ TReportDesigner::TReportDesigner(const QString &file, const Template &t, QWidget
     bar->setObjectName(QStringLiteral("tbDesigner"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto act = [&](const char *name, const QString &text, auto slot, const QKeySequence &key = {}) {
-        QAction *a = bar->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return AddToolAction(bar, this, name, text, slot, key);
     };
     act("acSave", QStringLiteral("保存"), [this] { save(); }, QKeySequence::Save);
     act("acPreview", QStringLiteral("预览"), [this] { preview(); });

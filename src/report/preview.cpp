@@ -2,6 +2,7 @@
 #include "report/preview.h"
 
 #include "report/reportpainter.h"
+#include "report/toolaction.h"
 #include "report/treport.h"
 #include "shell/prompts.h"
 
@@ -28,12 +29,7 @@ TReportPreview::TReportPreview(const rpt::Prepared &prep, QWidget *parent) : QDi
     bar->setObjectName(QStringLiteral("tbPreview"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto act = [&](const char *name, const QString &text, auto slot, const QKeySequence &key = {}) {
-        QAction *a = bar->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return AddToolAction(bar, this, name, text, slot, key);
     };
     act("acZoomIn", QStringLiteral("放大"), &TReportPreview::zoomIn, QKeySequence::ZoomIn);
     act("acZoomOut", QStringLiteral("缩小"), &TReportPreview::zoomOut, QKeySequence::ZoomOut);
