@@ -47,13 +47,6 @@ QTableView *gridView(QWidget *parent, const char *name, const QString &query)
     return v;
 }
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 // One list group: field with its label, grid, and the buttons in a row below.
 QGroupBox *listGroup(QWidget *parent, const QString &title, const QString &label, QLineEdit *field, QTableView *grid,
                      const QList<QPushButton *> &buttons)
@@ -84,21 +77,21 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Formqtcs"));
     setWindowTitle(QStringLiteral("其它参数"));
 
-    Edit1 = edit(this, "Edit1");
+    Edit1 = MakeEdit(this, "Edit1");
     DBGrid1 = gridView(this, "DBGrid1", kRemarks);
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("删除"), 0);
-    Edit2 = edit(this, "Edit2");
+    Edit2 = MakeEdit(this, "Edit2");
     DBGrid2 = gridView(this, "DBGrid2", kTeams);
     BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("保存"), 0);
     BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("删除"), 0);
     BitBtn13 = MakeButton(this, "BitBtn13", QStringLiteral("修改提成比例"), 0);
-    Edit3 = edit(this, "Edit3");
+    Edit3 = MakeEdit(this, "Edit3");
     DBGrid3 = gridView(this, "DBGrid3", kCategories);
     BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("保存"), 0);
     BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("删除"), 0);
     BitBtn7 = MakeButton(this, "BitBtn7", QStringLiteral("返回"), 0);
-    Edit4 = edit(this, "Edit4");
+    Edit4 = MakeEdit(this, "Edit4");
     DBGrid4 = gridView(this, "DBGrid4", kPeople);
     BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("保存"), 0);
     BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("删除"), 0);
@@ -113,9 +106,9 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     BitBtn13->setVisible(false);
 
     auto *print = new QGroupBox(QStringLiteral("打印标题设置"), this);
-    Edit5 = edit(print, "Edit5");
-    Edit6 = edit(print, "Edit6");
-    Edit7 = edit(print, "Edit7");
+    Edit5 = MakeEdit(print, "Edit5");
+    Edit6 = MakeEdit(print, "Edit6");
+    Edit7 = MakeEdit(print, "Edit7");
     BitBtn10 = MakeButton(print, "BitBtn10", QStringLiteral("保存"), 0);
     auto *pg = new QGridLayout(print);
     pg->addWidget(new QLabel(QStringLiteral("票据标题："), print), 0, 0);

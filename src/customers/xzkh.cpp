@@ -21,21 +21,15 @@ TFormxzkh::TFormxzkh(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Formxzkh"));
     setWindowTitle(QStringLiteral("客户信息编辑"));
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMinimumWidth(200);
-        return e;
-    };
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    Edit4 = edit("Edit4");
-    Edit5 = edit("Edit5");
-    Edit6 = edit("Edit6");
-    Edit7 = edit("Edit7");
-    Edit8 = edit("Edit8");
-    Edit9 = edit("Edit9");
+    Edit1 = MakeEdit(this, "Edit1", 200);
+    Edit2 = MakeEdit(this, "Edit2", 200);
+    Edit3 = MakeEdit(this, "Edit3", 200);
+    Edit4 = MakeEdit(this, "Edit4", 200);
+    Edit5 = MakeEdit(this, "Edit5", 200);
+    Edit6 = MakeEdit(this, "Edit6", 200);
+    Edit7 = MakeEdit(this, "Edit7", 200);
+    Edit8 = MakeEdit(this, "Edit8", 200);
+    Edit9 = MakeEdit(this, "Edit9", 200);
     SpeedButton1 = new QPushButton(QStringLiteral(">>>"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFixedWidth(44);

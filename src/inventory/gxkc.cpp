@@ -13,27 +13,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit *edit(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumWidth(220);
-    e->setReadOnly(readOnly);
-    if (readOnly)
-        e->setStyleSheet(QStringLiteral("background: #eeeeee;"));
-    return e;
-}
-} // namespace
-
 TFormgxkc::TFormgxkc(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Formgxkc"));
     setWindowTitle(QStringLiteral("修改库存"));
-    Edit1 = edit(this, "Edit1", true);
-    Edit4 = edit(this, "Edit4", true);
-    Edit2 = edit(this, "Edit2", true);
-    Edit6 = edit(this, "Edit6", false);
+    Edit1 = MakeReadOnlyEdit(this, "Edit1", 220);
+    Edit4 = MakeReadOnlyEdit(this, "Edit4", 220);
+    Edit2 = MakeReadOnlyEdit(this, "Edit2", 220);
+    Edit6 = MakeEdit(this, "Edit6", 220);
     SignedNumberKeyFilter::install(Edit6);
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("返回"), 0);

@@ -14,29 +14,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumWidth(220);
-    e->setReadOnly(readOnly);
-    if (readOnly)
-        e->setStyleSheet(QStringLiteral("background: #eeeeee;"));
-    return e;
-}
-} // namespace
-
 TFormxgspxx::TFormxgspxx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Formxgspxx"));
     setWindowTitle(QStringLiteral("修改配件/维修项目"));
-    Edit3 = edit(this, "Edit3", true);
-    Edit4 = edit(this, "Edit4", true);
-    Edit6 = edit(this, "Edit6", true);
-    Edit5 = edit(this, "Edit5");
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
+    Edit3 = MakeReadOnlyEdit(this, "Edit3", 220);
+    Edit4 = MakeReadOnlyEdit(this, "Edit4", 220);
+    Edit6 = MakeReadOnlyEdit(this, "Edit6", 220);
+    Edit5 = MakeEdit(this, "Edit5", 220);
+    Edit1 = MakeEdit(this, "Edit1", 220);
+    Edit2 = MakeEdit(this, "Edit2", 220);
     SignedNumberKeyFilter::install(Edit1);
     SignedNumberKeyFilter::install(Edit2);
     cblb = new QComboBox(this);

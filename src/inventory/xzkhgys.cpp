@@ -16,16 +16,10 @@ TFormxzkhgys::TFormxzkhgys(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Formxzkhgys"));
     setWindowTitle(QStringLiteral("编辑客户供应商"));
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMinimumWidth(260);
-        return e;
-    };
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    Edit4 = edit("Edit4");
+    Edit1 = MakeEdit(this, "Edit1", 260);
+    Edit2 = MakeEdit(this, "Edit2", 260);
+    Edit3 = MakeEdit(this, "Edit3", 260);
+    Edit4 = MakeEdit(this, "Edit4", 260);
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("返回"), 0);
 

@@ -15,26 +15,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumWidth(220);
-    return e;
-}
-} // namespace
-
 Tformxzspxx::Tformxzspxx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("formxzspxx"));
     setWindowTitle(QStringLiteral("新增配件/维修项目"));
-    Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2");
-    Edit3 = edit(this, "Edit3");
-    Edit4 = edit(this, "Edit4");
-    Edit5 = edit(this, "Edit5");
-    Edit6 = edit(this, "Edit6");
+    Edit1 = MakeEdit(this, "Edit1", 220);
+    Edit2 = MakeEdit(this, "Edit2", 220);
+    Edit3 = MakeEdit(this, "Edit3", 220);
+    Edit4 = MakeEdit(this, "Edit4", 220);
+    Edit5 = MakeEdit(this, "Edit5", 220);
+    Edit6 = MakeEdit(this, "Edit6", 220);
     SignedNumberKeyFilter::install(Edit4);
     SignedNumberKeyFilter::install(Edit5);
     cblb = new QComboBox(this);

@@ -226,13 +226,6 @@ QLabel *label(const QString &text, QWidget *parent)
     return l;
 }
 
-QLineEdit *field(const QString &name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 QTimeEdit *timePicker(const QString &name, QWidget *parent)
 {
     auto *t = new QTimeEdit(parent);
@@ -443,11 +436,11 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     auto *h = new QHBoxLayout(band);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    Edit2 = field(QStringLiteral("Edit2"), band);
+    Edit2 = MakeEdit(band, QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
     Edit2->setFixedWidth(150);
     Edit2->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
-    Edit15 = field(QStringLiteral("Edit15"), band);
+    Edit15 = MakeEdit(band, QStringLiteral("Edit15"));
     Edit15->setFixedWidth(136);
     h->addWidget(new QLabel(QStringLiteral("维修单号"), band));
     h->addWidget(Edit2);
@@ -512,23 +505,23 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     g->setVerticalSpacing(4);
     QWidget *p = GroupBox1;
 
-    Edit3 = field(QStringLiteral("Edit3"), p);
+    Edit3 = MakeEdit(p, QStringLiteral("Edit3"));
     Edit3->setPlaceholderText(QStringLiteral("姓名/电话/车牌"));
     BitBtn6 = MakeButton(Edit3, "BitBtn6", QStringLiteral(">>>"), 0);
     BitBtn6->setCursor(Qt::ArrowCursor);
     BitBtn6->hide();
     Edit3->setTextMargins(0, 0, 40, 0);
-    Edit4 = field(QStringLiteral("Edit4"), p);
-    Edit5 = field(QStringLiteral("Edit5"), p);
-    Edit6 = field(QStringLiteral("Edit6"), p);
-    Edit7 = field(QStringLiteral("Edit7"), p);
-    Edit14 = field(QStringLiteral("Edit14"), p);
-    Edit8 = field(QStringLiteral("Edit8"), p);
-    Edit9 = field(QStringLiteral("Edit9"), p);
-    Edit10 = field(QStringLiteral("Edit10"), p);
-    Edit11 = field(QStringLiteral("Edit11"), p);
-    Edit12 = field(QStringLiteral("Edit12"), p);
-    Edit13 = field(QStringLiteral("Edit13"), p);
+    Edit4 = MakeEdit(p, QStringLiteral("Edit4"));
+    Edit5 = MakeEdit(p, QStringLiteral("Edit5"));
+    Edit6 = MakeEdit(p, QStringLiteral("Edit6"));
+    Edit7 = MakeEdit(p, QStringLiteral("Edit7"));
+    Edit14 = MakeEdit(p, QStringLiteral("Edit14"));
+    Edit8 = MakeEdit(p, QStringLiteral("Edit8"));
+    Edit9 = MakeEdit(p, QStringLiteral("Edit9"));
+    Edit10 = MakeEdit(p, QStringLiteral("Edit10"));
+    Edit11 = MakeEdit(p, QStringLiteral("Edit11"));
+    Edit12 = MakeEdit(p, QStringLiteral("Edit12"));
+    Edit13 = MakeEdit(p, QStringLiteral("Edit13"));
     sj1 = timePicker(QStringLiteral("sj1"), p);
     sj2 = timePicker(QStringLiteral("sj2"), p);
     sj3 = timePicker(QStringLiteral("sj3"), p);
@@ -538,18 +531,18 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     ComboBox1->setMaxVisibleItems(20);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    eyhje = field(QStringLiteral("eyhje"), p);
-    Edit1 = field(QStringLiteral("Edit1"), p);
+    eyhje = MakeEdit(p, QStringLiteral("eyhje"));
+    Edit1 = MakeEdit(p, QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
-    Edit16 = field(QStringLiteral("Edit16"), p);
+    Edit16 = MakeEdit(p, QStringLiteral("Edit16"));
     Edit16->setStyleSheet(QStringLiteral("QLineEdit { color: #c00000; font-weight: bold; }"));
-    eyjfy = field(QStringLiteral("eyjfy"), p);
+    eyjfy = MakeEdit(p, QStringLiteral("eyjfy"));
     for (QLineEdit *e : {eyhje, Edit1, Edit16, eyjfy}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SignedNumberKeyFilter::install(e);
     }
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
-    ezjez = field(QStringLiteral("ezjez"), p);
+    ezjez = MakeEdit(p, QStringLiteral("ezjez"));
     ezjez->setReadOnly(true);
     ezjez->setText(QStringLiteral("0"));
     ezjez->hide();

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -182,6 +183,23 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     if (minWidth > 0)
         b->setMinimumWidth(minWidth);
     return b;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const QString &name, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (minWidth > 0)
+        e->setMinimumWidth(minWidth);
+    return e;
+}
+
+QLineEdit *MakeReadOnlyEdit(QWidget *parent, const QString &name, int minWidth)
+{
+    QLineEdit *e = MakeEdit(parent, name, minWidth);
+    e->setReadOnly(true);
+    e->setStyleSheet(QStringLiteral("background: #eeeeee;"));
+    return e;
 }
 
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)

@@ -10,6 +10,7 @@
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QStatusBar;
@@ -43,6 +44,10 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);
 // A button with its object name that never acts as the default button; minWidth 0 keeps the
 // style's width.
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int minWidth = 80);
+// A line edit with its object name; minWidth 0 keeps the style's width.
+QLineEdit *MakeEdit(QWidget *parent, const QString &name, int minWidth = 0);
+// A read-only edit shown greyed: a field the dialog shows but does not change.
+QLineEdit *MakeReadOnlyEdit(QWidget *parent, const QString &name, int minWidth = 0);
 // A dialog's row of buttons, aligned right.
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 // The conditions box "GroupBox1" ("查询条件") of a list window.
