@@ -145,6 +145,20 @@ bool Tyhsqglfm::requireCode()
     return false;
 }
 
+QString Tyhsqglfm::changeableCode()
+{
+    if (!requireCode())
+        return {};
+    const QString code = chosenCode();
+    if (operators::isSuperUser(code)) {
+        // The super user keeps every right: a partial grant or a revoke would lock them out of
+        // this window at the next login.
+        prompts().message(QStringLiteral("超级用户不能修改"));
+        return {};
+    }
+    return code;
+}
+
 void Tyhsqglfm::loadEntries()
 {
     ListBox2->clear();
@@ -210,14 +224,9 @@ void Tyhsqglfm::ListEnter(int which)
 
 void Tyhsqglfm::BitBtn1Click()
 {
-    if (!requireCode())
+    const QString code = changeableCode();
+    if (code.isEmpty())
         return;
-    const QString code = chosenCode();
-    if (operators::isSuperUser(code)) {
-        // A partial grant would lock the super user out of this window at the next login.
-        prompts().message(QStringLiteral("超级用户不能修改"));
-        return;
-    }
     try {
         if (m_active == 1) {
             QListWidgetItem *g = ListBox1->currentItem();
@@ -253,13 +262,9 @@ void Tyhsqglfm::ListDblClick(int which)
 
 void Tyhsqglfm::BitBtn2Click()
 {
-    if (!requireCode())
+    const QString code = changeableCode();
+    if (code.isEmpty())
         return;
-    const QString code = chosenCode();
-    if (operators::isSuperUser(code)) {
-        prompts().message(QStringLiteral("超级用户不能修改"));
-        return;
-    }
     QListWidgetItem *row = ListBox3->currentItem();
     if (!row)
         return;
@@ -273,13 +278,9 @@ void Tyhsqglfm::BitBtn2Click()
 
 void Tyhsqglfm::BitBtn3Click()
 {
-    if (!requireCode())
+    const QString code = changeableCode();
+    if (code.isEmpty())
         return;
-    const QString code = chosenCode();
-    if (operators::isSuperUser(code)) {
-        prompts().message(QStringLiteral("超级用户不能修改"));
-        return;
-    }
     try {
         rights::revokeAll(code);
         prompts().message(QStringLiteral("用户权限删除成功！"));

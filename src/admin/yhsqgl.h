@@ -42,6 +42,8 @@ protected:
 private:
     QString chosenCode() const;
     bool requireCode();
+    // The chosen code when rights may change for it; otherwise the message and an empty code.
+    QString changeableCode();
     void loadEntries();
     void loadGranted();
     int m_active = 0; // 1, 2 or 3: the list "授权"/"撤消" act on
