@@ -72,7 +72,6 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn7, &QPushButton::clicked, this, &TFormkhcx::BitBtn7Click);
-    connect(DBGrid1, &QTableView::clicked, this, [this] { m_iid = CurrentField(DBGrid1, QStringLiteral("iid")); });
 }
 
 TFormkhcx::~TFormkhcx()
@@ -117,6 +116,8 @@ void TFormkhcx::BitBtn3Click()
         return;
     if (!DBGrid1->currentIndex().isValid())
         DBGrid1->selectRow(0);
+    // The changed row is current again after the list is reloaded.
+    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     TFormxzkh dlg(this);
     dlg.ini->click();
@@ -134,7 +135,7 @@ void TFormkhcx::BitBtn3Click()
     dlg.afterInsert = [this] { query(); };
     prompts().runModal(&dlg);
     query();
-    MoveToRow(DBGrid1, QStringLiteral("iid"), m_iid);
+    MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
 }
 
 void TFormkhcx::BitBtn4Click()

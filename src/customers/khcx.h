@@ -1,6 +1,5 @@
 // 客户信息 — TFormkhcx: the customer and vehicle register.
 #pragma once
-#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -43,7 +42,6 @@ protected:
 
 private:
     QLabel *m_count = nullptr;
-    QVariant m_iid; // row last clicked
     bool m_shown = false;
 };
 

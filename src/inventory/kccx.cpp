@@ -65,7 +65,6 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TFormkccx::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn4, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1, &QTableView::clicked, this, [this] { m_iid = CurrentField(DBGrid1, QStringLiteral("iid")); });
 }
 
 TFormkccx::~TFormkccx()
@@ -102,6 +101,8 @@ void TFormkccx::BitBtn2Click()
         return;
     if (!DBGrid1->currentIndex().isValid())
         DBGrid1->selectRow(0);
+    // The changed row is current again after the list is reloaded.
+    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
     TFormgxkc dlg(this);
     dlg.Edit1->setText(dbv::text(field("spbh")));
@@ -110,5 +111,5 @@ void TFormkccx::BitBtn2Click()
     dlg.Edit6->setText(dbv::number(dbv::toDouble(field("kcsl"))));
     dlg.afterSave = [this] { query(); };
     prompts().runModal(&dlg);
-    MoveToRow(DBGrid1, QStringLiteral("iid"), m_iid);
+    MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
 }

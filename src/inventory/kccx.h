@@ -1,6 +1,5 @@
 // 库存查询 — TFormkccx: stock levels of the product items, with the opening-stock correction.
 #pragma once
-#include <QVariant>
 #include <QWidget>
 
 class QLabel;
@@ -32,7 +31,6 @@ protected:
 private:
     QLabel *m_qty = nullptr;
     QLabel *m_value = nullptr;
-    QVariant m_iid;
     bool m_shown = false;
 };
 

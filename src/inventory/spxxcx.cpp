@@ -73,7 +73,6 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn4, &QPushButton::clicked, this, &TFormspxxcx::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1, &QTableView::clicked, this, [this] { m_iid = CurrentField(DBGrid1, QStringLiteral("iid")); });
 }
 
 TFormspxxcx::~TFormspxxcx()
@@ -116,6 +115,8 @@ void TFormspxxcx::BitBtn3Click()
         return;
     if (!DBGrid1->currentIndex().isValid())
         DBGrid1->selectRow(0);
+    // The changed row is current again after the list is reloaded.
+    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
     CatalogueItem item;
     item.key = {dbv::text(field("spbh")), dbv::text(field("spmc")), dbv::text(field("xhgg"))};
@@ -142,7 +143,7 @@ void TFormspxxcx::BitBtn3Click()
     }
     query();
     prompts().message(QStringLiteral("修改成功！"));
-    MoveToRow(DBGrid1, QStringLiteral("iid"), m_iid);
+    MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
 }
 
 void TFormspxxcx::BitBtn4Click()

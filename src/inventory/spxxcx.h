@@ -1,6 +1,5 @@
 // 维修项目/配件信息管理 — TFormspxxcx: the catalogue list of parts, goods and repair items.
 #pragma once
-#include <QVariant>
 #include <QWidget>
 
 class QComboBox;
@@ -38,7 +37,6 @@ protected:
 
 private:
     QLabel *m_count = nullptr;
-    QVariant m_iid; // row last clicked
     bool m_shown = false;
 };
 

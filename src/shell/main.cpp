@@ -508,7 +508,6 @@ void TFormmain::onTimer1()
 {
     m_timer1->stop();
     const bool ok = m_login ? m_login() : false;
-    emit loginFinished(ok);
     if (!ok) {
         close();
         return;

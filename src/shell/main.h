@@ -70,9 +70,6 @@ public:
     static QString programDir();
     static void setProgramDir(const QString &dir);
 
-signals:
-    void loginFinished(bool ok);
-
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -7,6 +7,7 @@
 #include "inventory/stocklevels.h"
 #include "inventory/xgspxx.h"
 #include "inventory/xzspxx.h"
+#include "shell/listgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,6 +56,7 @@ private slots:
     void addRefusals();
     void changeCategoryMovesStock();
     void changeDialogChecksPrices();
+    void changeReturnsToTheChangedRow();
     void deleteRemovesStockRow();
     void search_data();
     void search();
@@ -199,6 +201,30 @@ void TestCatalogue::changeDialogChecksPrices()
     w.BitBtn3->click();
     QVERIFY(fx.prompts.shown.isEmpty());
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("jhdj=9.5")), 1);
+}
+
+// The row reached with the keyboard (never clicked) is the one current after the change.
+void TestCatalogue::changeReturnsToTheChangedRow()
+{
+    Fixture fx;
+    for (const char *bh : {"P01", "P02", "P03"})
+        AddCatalogueItem(fx.house, product({QString::fromLatin1(bh), QStringLiteral("滤清器"), QString()}));
+    TFormspxxcx w;
+    w.show();
+    w.DBGrid1->setFocus();
+    w.DBGrid1->selectRow(0);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+    QCOMPARE(CurrentField(w.DBGrid1, QStringLiteral("spbh")).toString(), QStringLiteral("P03"));
+    fx.prompts.dialogHandlers.enqueue([](QDialog *dlg) {
+        auto *d = qobject_cast<TFormxgspxx *>(dlg);
+        d->Edit2->setText(QStringLiteral("25"));
+        d->BitBtn1->click();
+        return d->result();
+    });
+    w.BitBtn3->click(); // the list reloads; the current row must come back to P03
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='P03' and dj=25")), 1);
+    QCOMPARE(CurrentField(w.DBGrid1, QStringLiteral("spbh")).toString(), QStringLiteral("P03"));
 }
 
 void TestCatalogue::deleteRemovesStockRow()
