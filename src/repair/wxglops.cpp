@@ -1,7 +1,10 @@
 #include "wxglops.h"
 
+#include "shell/dates.h"
+
 #include "customers/customerops.h"
 #include "inventory/stockrule.h"
+#include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
@@ -40,7 +43,7 @@ bool dateTime(const QString &date, const QTime &time, const QString &field, bool
         *out = QDateTime();
         return true;
     }
-    const QDate d = parseDate(date);
+    const QDate d = dates::parse(date);
     if (!d.isValid()) {
         *error = QStringLiteral("%1不是有效的日期：%2").arg(field, date);
         return false;
@@ -136,17 +139,6 @@ double sumOf(Tdbhouse *house, const QString &sql)
 
 } // namespace
 
-QDate parseDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *fmt : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(fmt));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
 bool ordersMoveStock()
 {
     return global && global->strsffk.trimmed() == QStringLiteral("否");
@@ -177,13 +169,13 @@ bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error)
         *error = QStringLiteral("填单日期不能为空！");
         return false;
     }
-    v.drq = parseDate(h.drq);
+    v.drq = dates::parse(h.drq);
     if (!v.drq.isValid()) {
         *error = QStringLiteral("填单日期不是有效的日期：%1").arg(h.drq);
         return false;
     }
     if (!h.gmrq.trimmed().isEmpty()) {
-        v.gmrq = parseDate(h.gmrq);
+        v.gmrq = dates::parse(h.gmrq);
         if (!v.gmrq.isValid()) {
             *error = QStringLiteral("购车日期不是有效的日期：%1").arg(h.gmrq);
             return false;

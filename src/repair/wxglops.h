@@ -67,8 +67,6 @@ struct PartsLine {
 // Converts every value of the header; on a bad value returns false and *error names the field.
 // Empty money fields count as 0; the form date and the repair time are required.
 bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error);
-// Dates as the editor's fields hold them (yyyy-MM-dd; yyyy-M-d and yyyy/M/d are taken too).
-QDate parseDate(const QString &text);
 
 // The lines now in the scratch tables, in grid order. A number that is not a number throws
 // DbError naming the line and the column. Blank parts lines are read too; clean them up first.

@@ -1,5 +1,6 @@
 #include "wxprintops.h"
 
+#include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/utils.h"
@@ -66,7 +67,7 @@ QVariant printDate(const QString &text, const QString &field)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QVariant();
-    const QDate d = parseDate(t);
+    const QDate d = dates::parse(t);
     if (!d.isValid())
         throw DbError(QStringLiteral("%1不是有效的日期：%2").arg(field, text));
     if (d == QDate(1899, 12, 30))

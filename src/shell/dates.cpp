@@ -1,0 +1,39 @@
+#include "dates.h"
+
+namespace dates {
+
+QDate parse(const QString &text)
+{
+    QString t = text.trimmed();
+    // A date-time: the date part decides.
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    if (blank > 0)
+        t = t.left(blank);
+    for (const char *fmt : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(fmt));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+bool require(const QString &field, const QString &text, QDate *out, QString *error)
+{
+    const QDate d = parse(text);
+    if (!d.isValid()) {
+        if (error)
+            *error = QStringLiteral("%1不是有效的日期：%2").arg(field, text.trimmed());
+        return false;
+    }
+    if (out)
+        *out = d;
+    return true;
+}
+
+QString normalised(const QString &text)
+{
+    const QDate d = parse(text);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+} // namespace dates

@@ -1,0 +1,31 @@
+// Money and quantities as the workshop counts them: amounts rounded to the cent before they are
+// stored, what rounds to 0.00 counted as zero, and typed numbers refused when they are not
+// finite or larger than any amount or quantity a workshop can have.
+#pragma once
+#include <QString>
+
+namespace money {
+
+// Largest magnitude a typed amount, price or quantity may have (exclusive).
+inline constexpr double kLimit = 1e12;
+
+// v rounded to two decimals, half away from zero, as the decimal text of v reads
+// (1.005 -> 1.01, 0.1 * 3 -> 0.3). Non-finite values are returned unchanged.
+double round(double v);
+// True when v rounds to 0.00 (an order paid 1.00 + 0.10 of 1.10 owes nothing).
+bool isZero(double v);
+// a and b equal to the cent.
+bool sameCents(double a, double b);
+
+enum class Parse { Ok, Empty, Invalid, TooLarge };
+// Parses a typed number: surrounding blanks ignored, "-0" is 0; refuses text that is not a
+// plain decimal number ("1,5", "nan", "inf", "1e999"), and any magnitude of kLimit or more.
+Parse parse(const QString &text, double *out);
+// The operator's message for a refused field, naming it:
+// "数量不是有效的数字：abc", "单价超出范围：绝对值必须小于1000000000000", "金额不能为空！".
+QString refusal(const QString &field, const QString &text, Parse result);
+// parse() for a field that must hold a number; an empty field is emptyValue when allowEmpty.
+// Throws DbError with refusal() otherwise.
+double require(const QString &field, const QString &text, bool allowEmpty = true, double emptyValue = 0);
+
+} // namespace money
