@@ -1,8 +1,5 @@
 // Program entry: settings, main window, data session, then the event loop.
-#include "admin/register.h"
-#include "customers/register.h"
-#include "inventory/register.h"
-#include "repair/register.h"
+#include "rooms.h"
 #include "shell/dbware.h"
 #include "shell/look.h"
 #include "shell/main.h"
@@ -24,11 +21,8 @@ int main(int argc, char *argv[])
     Formmain = frame;
     dbhouse = new Tdbhouse;
 
-    registerAdminWindows(frame);
-    registerCustomersWindows(frame);
-    registerInventoryWindows(frame);
-    registerRepairWindows(frame);
-    // Each subsystem registers the windows its menu entries open.
+    // Each room registers the windows its menu entries open.
+    registerAllWindows(frame);
 
     // Without a window manager (a bare X server) maximizing does nothing: take the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -7,6 +7,12 @@
 #include "xtbf.h"
 #include "xtcsh.h"
 #include "yhsqgl.h"
+#include "xgbl.h"
+#include "xggsje.h"
+#include "xgxm.h"
+#include "dialog.h"
+#include "qdlj.h"
+#include "mmlr1fm.h"
 
 void registerAdminWindows(TFormmain *frame)
 {
@@ -16,4 +22,11 @@ void registerAdminWindows(TFormmain *frame)
     registerChild<TFormxtbf>(frame, QStringLiteral("s_sjbf"), Formxtbf);
     registerChild<TFormxtcsh>(frame, QStringLiteral("s_csh"), Formxtcsh);
     registerChild<TFormqtcs>(frame, QStringLiteral("s_qtsz"), Formqtcs);
+    // The dialogs the screenshot tool renders.
+    frame->registerDialogShot(QStringLiteral("xgbl"), [](QWidget *p) -> QWidget * { return new TFormxgbl(QStringLiteral("15"), p); });
+    frame->registerDialogShot(QStringLiteral("xggsje"), [](QWidget *p) -> QWidget * { return new TFormxggsje(QStringLiteral("更换机油"), QStringLiteral("50"), p); });
+    frame->registerDialogShot(QStringLiteral("xgxm"), [](QWidget *p) -> QWidget * { return new TFormxgxm(QStringLiteral("admin"), QStringLiteral("管理员"), p); });
+    frame->registerDialogShot(QStringLiteral("password"), [](QWidget *p) -> QWidget * { return new TPasswordDlg(p); });
+    frame->registerDialogShot(QStringLiteral("qdlj"), [](QWidget *p) -> QWidget * { return new TFormqdlj(TFormqdlj::Kind::Manual, TFormmain::programDir(), p); });
+    frame->registerDialogShot(QStringLiteral("mmlr1fm"), [](QWidget *p) -> QWidget * { return new Tmmlr1fm(p); });
 }

@@ -4,6 +4,7 @@
 #include "khcx.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
+#include "xzkh.h"
 
 void registerCustomersWindows(TFormmain *frame)
 {
@@ -12,4 +13,7 @@ void registerCustomersWindows(TFormmain *frame)
         TFormdyzl dlg(frame);
         prompts().runModal(&dlg);
     });
+    // The dialogs the screenshot tool renders.
+    frame->registerDialogShot(QStringLiteral("xzkh"), [](QWidget *p) -> QWidget * { return new TFormxzkh(p); });
+    frame->registerDialogShot(QStringLiteral("dyzl"), [](QWidget *p) -> QWidget * { return new TFormdyzl(p); });
 }

@@ -295,6 +295,8 @@ void TFormmain::buildStatusBar()
 
 void TFormmain::registerWindow(const QString &entryName, Factory factory)
 {
+    if (!m_factories.contains(entryName))
+        m_windowOrder.append(entryName);
     m_factories.insert(entryName, std::move(factory));
 }
 

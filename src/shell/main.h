@@ -27,6 +27,13 @@ public:
     // maximized child. A modal entry runs its dialog itself.
     void registerWindow(const QString &entryName, Factory factory);
     void registerModal(const QString &entryName, std::function<void()> run);
+    // Entries that open a child window, in registration order (the smoke test and the
+    // screenshot tool walk them, so a new window cannot be forgotten).
+    QStringList windowEntries() const { return m_windowOrder; }
+    // A dialog the screenshot tool renders: its file name and how to make it.
+    using DialogMaker = std::function<QWidget *(QWidget *parent)>;
+    void registerDialogShot(const QString &name, DialogMaker make) { m_dialogShots.append({name, std::move(make)}); }
+    QList<QPair<QString, DialogMaker>> dialogShots() const { return m_dialogShots; }
     // Runs the login dialog; returns true when an operator logged in.
     void setLoginRunner(std::function<bool()> run) { m_login = std::move(run); }
     // Opens the expiry reminders on tab 0 (insurance) or 1 (inspection) and runs its query.
@@ -94,6 +101,8 @@ private:
     QHash<QString, QString> m_navRight;  // button -> menu entry deciding its right
     QHash<QString, QString> m_navTarget; // button -> entry whose window it opens
     QHash<QString, Factory> m_factories;
+    QStringList m_windowOrder;
+    QList<QPair<QString, DialogMaker>> m_dialogShots;
     QHash<QString, std::function<void()>> m_modals;
     std::function<bool()> m_login;
     std::function<void(int)> m_expiry;

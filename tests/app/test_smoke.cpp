@@ -1,10 +1,7 @@
 // Every window a menu entry opens, every button pressed once on an empty database and on a
 // database with one order: nothing crashes, and no dialog bypasses the prompts.
-#include "admin/register.h"
-#include "customers/register.h"
+#include "app/rooms.h"
 #include "fixture.h"
-#include "inventory/register.h"
-#include "repair/register.h"
 #include "shell/main.h"
 
 #include <QAbstractButton>
@@ -16,9 +13,6 @@
 #include <QtTest>
 
 namespace {
-const char *const kEntries[] = {"s_rccl", "s_khzlgl", "N23", "s_qtsz", "N18", "N16",
-                                "s_xzczy", "s_czysqgl", "s_sjbf", "s_csh"};
-
 // Buttons a window offers right now, by object name (unnamed ones by their text).
 QStringList buttonsOf(QWidget *w)
 {
@@ -50,9 +44,14 @@ void TestSmoke::everyButtonOfEveryWindow_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("withData");
-    for (const char *e : kEntries) {
-        QTest::newRow(QByteArray(e).append(" empty").constData()) << QString::fromLatin1(e) << false;
-        QTest::newRow(QByteArray(e).append(" data").constData()) << QString::fromLatin1(e) << true;
+    // Every entry the rooms register a window for.
+    TFormmain frame;
+    registerAllWindows(&frame);
+    const QStringList entries = frame.windowEntries();
+    QVERIFY(!entries.isEmpty());
+    for (const QString &e : entries) {
+        QTest::newRow(qPrintable(e + QStringLiteral(" empty"))) << e << false;
+        QTest::newRow(qPrintable(e + QStringLiteral(" data"))) << e << true;
     }
 }
 
@@ -87,10 +86,7 @@ void TestSmoke::everyButtonOfEveryWindow()
     watchdog.start();
 
     TFormmain frame;
-    registerAdminWindows(&frame);
-    registerCustomersWindows(&frame);
-    registerInventoryWindows(&frame);
-    registerRepairWindows(&frame);
+    registerAllWindows(&frame);
     // The fixture has logged the operator in already; the frame's own login (one second after
     // it shows) must not end the run halfway through the windows.
     frame.setLoginRunner([] { return true; });
