@@ -129,6 +129,12 @@ QString *TGlobal::field(const QString &key)
     return nullptr;
 }
 
+QString TGlobal::value(const QString &key) const
+{
+    const QString *f = const_cast<TGlobal *>(this)->field(key);
+    return f ? *f : QString();
+}
+
 void TGlobal::setDefaults()
 {
     for (const auto &kd : kWritten)

@@ -405,13 +405,19 @@ bool XlsSheet::openBiff2(const QString &path, QString *why)
         *why = QStringLiteral("文件过大");
         return false;
     }
+    return readBiff2(file.readAll(), why);
+}
+
+bool XlsSheet::readBiff2(const QByteArray &data, QString *why)
+{
     QList<XlsCell> cells;
-    if (!ReadBiff2(file.readAll(), &cells, why))
+    if (!ReadBiff2(data, &cells, why))
         return false;
     for (const XlsCell &c : cells) {
         const QString text = c.value.typeId() == QMetaType::Double ? dbv::number(c.value.toDouble()) : c.value.toString();
         if (!setCell(c.row, c.col, text)) {
-            *why = QStringLiteral("Excel文件已损坏：单元格位置超出范围（第%1行第%2列）").arg(c.row + 1).arg(c.col + 1);
+            if (why)
+                *why = QStringLiteral("Excel文件已损坏：单元格位置超出范围（第%1行第%2列）").arg(c.row + 1).arg(c.col + 1);
             return false;
         }
     }

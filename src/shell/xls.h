@@ -82,6 +82,9 @@ public:
     // the format's limits.
     bool setCell(int row, int col, const QString &text);
     void clear();
+    // Reads a BIFF2 stream (the lists' export format); false with the reason when it is none
+    // or is damaged.
+    bool readBiff2(const QByteArray &data, QString *why);
     // Parses the reader program's output; false when it is malformed.
     bool readReaderOutput(const QByteArray &out);
     // Where the reader program is: beside the running program, else in $QH_PROGRAM_DIR.
