@@ -1,5 +1,6 @@
 // Program entry: settings, main window, data session, then the event loop.
 #include "rooms.h"
+#include "store/schema.h"
 #include "shell/dbware.h"
 #include "shell/look.h"
 #include "shell/main.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
 
     auto *frame = new TFormmain;
     Formmain = frame;
+    Tdbhouse::setUpgrade(schema::upgrade);
     dbhouse = new Tdbhouse;
 
     // Each room registers the windows its menu entries open.

@@ -288,6 +288,14 @@ bool Tdbhouse::open(const QString &programDir, QString *error)
     return openFile(dir + databaseRelativePath(), error);
 }
 
+namespace {
+std::function<void(QSqlDatabase)> &upgradeHook()
+{
+    static std::function<void(QSqlDatabase)> hook;
+    return hook;
+}
+} // namespace
+
 void Tdbhouse::recoverInterruptedRestore(const QString &file)
 {
     const QString incoming = incomingRestoreFile(file);
@@ -340,7 +348,25 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
         }
     QSqlQuery pragma(d);
     pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // 32 MB of page cache: the lists of a busy workshop's orders stay in memory.
+    pragma.exec(QStringLiteral("PRAGMA cache_size=-32000"));
+    pragma.finish();
+    if (upgradeHook()) {
+        try {
+            upgradeHook()(d);
+        } catch (const DbError &e) {
+            if (error)
+                *error = QStringLiteral("数据库升级失败：%1").arg(e.message());
+            d.close();
+            return false;
+        }
+    }
     return true;
+}
+
+void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
+{
+    upgradeHook() = std::move(upgrade);
 }
 
 void Tdbhouse::close()
@@ -352,8 +378,11 @@ void Tdbhouse::close()
         m_parts = nullptr;
     }
     QSqlDatabase d = db();
-    if (d.isOpen())
+    if (d.isOpen()) {
+        // Lets SQLite refresh the statistics its query planner uses, cheaply, as it advises.
+        QSqlQuery(d).exec(QStringLiteral("PRAGMA optimize"));
         d.close();
+    }
     m_depth = 0;
 }
 

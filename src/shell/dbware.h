@@ -146,6 +146,9 @@ public:
     static QString databaseRelativePath() { return QStringLiteral("dat/kqtdemo.mdb"); }
     // Tables every database of this program has; used to recognise one.
     static QStringList requiredTables();
+    // Runs on every database this process opens, before it is used: the schema's upgrade of an
+    // older file (installed by the program at start-up; the shell knows no tables).
+    static void setUpgrade(std::function<void(QSqlDatabase)> upgrade);
     // The copy a restore writes beside the live file before it replaces it in one step.
     static QString incomingRestoreFile(const QString &live) { return live + QStringLiteral(".restore"); }
     // Clears what an interrupted restore left beside the database file: an unfinished incoming

@@ -174,6 +174,7 @@ bool TGlobal::save(QString *error) const
 {
     // Keys of other sections and unknown keys of our section are kept as they are: nothing is
     // ever deleted from the file. Our keys are rewritten in their fixed order.
+    QStringList preamble;     // lines before the first section header
     QStringList foreign;      // lines outside section Judge, with their headers
     QStringList ownUnknown;   // lines of section Judge that are not written keys
     {
@@ -181,11 +182,13 @@ bool TGlobal::save(QString *error) const
         if (f.open(QIODevice::ReadOnly)) {
             const QString text = decodeFile(f.readAll());
             bool inJudge = false;
+            bool seenHeader = false;
             for (QString line : text.split(QLatin1Char('\n'))) {
                 if (line.endsWith(QLatin1Char('\r')))
                     line.chop(1);
                 const QString t = line.trimmed();
                 if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+                    seenHeader = true;
                     inJudge = t.mid(1, t.size() - 2).trimmed().compare(QLatin1String("judge"), Qt::CaseInsensitive) == 0;
                     if (!inJudge)
                         foreign << line;
@@ -193,6 +196,12 @@ bool TGlobal::save(QString *error) const
                 }
                 if (t.isEmpty())
                     continue;
+                // Lines before any header stay before the section, where no reader takes them
+                // for keys of ours.
+                if (!seenHeader) {
+                    preamble << line;
+                    continue;
+                }
                 if (!inJudge) {
                     foreign << line;
                     continue;
@@ -204,14 +213,18 @@ bool TGlobal::save(QString *error) const
             }
         }
     }
-    QString out = QStringLiteral("[Judge]\r\n");
+    QString out;
+    for (const QString &l : preamble)
+        out += writableValue(l) + QStringLiteral("\r\n");
+    out += QStringLiteral("[Judge]\r\n");
     auto *self = const_cast<TGlobal *>(this);
     for (const QString &key : writtenKeys())
         out += key + QLatin1Char('=') + writableValue(*self->field(key)) + QStringLiteral("\r\n");
     for (const QString &l : ownUnknown)
         out += writableValue(l) + QStringLiteral("\r\n");
     if (!foreign.isEmpty())
-        out += QStringLiteral("\r\n") + foreign.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        for (const QString &l : foreign)
+            out += (l.startsWith(QLatin1Char('[')) ? QStringLiteral("\r\n") : QString()) + writableValue(l) + QStringLiteral("\r\n");
 
     QStringEncoder gbk("GBK");
     const QByteArray bytes = gbk.encode(out);

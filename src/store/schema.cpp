@@ -150,6 +150,19 @@ const QStringList kStatements = {
     "create table yhqxb (loginuser TEXT COLLATE NOCASE, funcename TEXT, funccname TEXT)",
     "create index yhqxb_loginuser on yhqxb (loginuser)",
     "create table x_csb (sffk TEXT DEFAULT '是')",
+
+    // Search indexes: the order lists filter on date, plate and customer; document numbers are
+    // looked up by prefix with LIKE, which ignores case and so needs indexes that ignore it too.
+    "create index wx_khwxb_drq on wx_khwxb (drq)",
+    "create index wx_khwxb_cphm on wx_khwxb (cphm)",
+    "create index wx_khwxb_khmc_nc on wx_khwxb (khmc collate nocase)",
+    "create index wx_khwxb_khdh_nc on wx_khwxb (khdh collate nocase)",
+    "create index wx_khwxb_djh_nc on wx_khwxb (djh collate nocase)",
+    "create index jf_jhb_djh_nc on jf_jhb (djh collate nocase)",
+    "create index jf_ckmxb_djh_nc on jf_ckmxb (djh collate nocase)",
+    "create index y_rkhzb_djh_nc on y_rkhzb (djh collate nocase)",
+    "create index x_hkb_zddh_nc on x_hkb (zddh collate nocase)",
+    "create index y_hkb_zddh_nc on y_hkb (zddh collate nocase)",
 };
 #undef AUTO
 
@@ -308,6 +321,19 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
     if (problems != QStringList{QStringLiteral("ok")})
         return fail(QStringLiteral("数据库文件已损坏（完整性检查未通过）"), problems.mid(0, 3).join(QLatin1Char('\n')));
     return true;
+}
+
+void upgrade(QSqlDatabase db)
+{
+    for (QString s : kStatements) {
+        if (s.startsWith(QLatin1String("create index ")))
+            s.replace(0, 13, QStringLiteral("create index if not exists "));
+        else if (s.startsWith(QLatin1String("create unique index ")))
+            s.replace(0, 20, QStringLiteral("create unique index if not exists "));
+        else
+            continue;
+        run(db, s);
+    }
 }
 
 void create(QSqlDatabase db)

@@ -19,6 +19,8 @@ private slots:
     void settingsKeepsReadOnlyKeysAndForeignLines();
     void settingsWriteErrorSurfaces();
     void settingsValuesNeverBreakTheirLine();
+    void settingsCasesReadAndWriteStably_data();
+    void settingsCasesReadAndWriteStably();
     void openRefusesMissingAndCorruptFiles_data();
     void openRefusesMissingAndCorruptFiles();
     void deliveredDatabaseIsNeverOverwritten();
@@ -146,6 +148,40 @@ void TestFoundation::settingsValuesNeverBreakTheirLine()
     QCOMPARE(g.strsffk, QStringLiteral("是"));
     QCOMPARE(g.strjczy, QStringLiteral("abstradminpd=5555strsffk=否xy"));
     QCOMPARE(g.strdxgg, QStringLiteral("签名第二行"));
+}
+
+// Settings files the fuzzer turned up (and a plain one): read, written and read again, no value
+// holds a line break and a second write changes nothing.
+void TestFoundation::settingsCasesReadAndWriteStably_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir dir(qEnvironmentVariable("QH_SOURCE_DIR") + QStringLiteral("/tests/shell/data/ini-cases"));
+    for (const QString &f : dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(f)) << dir.filePath(f);
+}
+
+void TestFoundation::settingsCasesReadAndWriteStably()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("case.ini"));
+    QVERIFY(QFile::copy(file, ini));
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList first;
+    {
+        TGlobal g(ini);
+        QVERIFY(g.save());
+        TGlobal again(ini);
+        for (const QString &key : TGlobal::writtenKeys()) {
+            const QString v = again.value(key);
+            QVERIFY2(!v.contains(QLatin1Char('\r')) && !v.contains(QLatin1Char('\n')), qPrintable(key));
+            first << v;
+        }
+        QVERIFY(again.save());
+    }
+    TGlobal third(ini);
+    for (int i = 0; i < first.size(); ++i)
+        QCOMPARE(third.value(TGlobal::writtenKeys().at(i)), first.at(i));
 }
 
 void TestFoundation::openRefusesMissingAndCorruptFiles_data()

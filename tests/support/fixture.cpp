@@ -20,6 +20,7 @@ Fixture::Fixture(const QString &adminPassword)
     settings = new TGlobal(iniFile);
     settings->strautopath = programDir + QStringLiteral("backup");
     global = settings;
+    Tdbhouse::setUpgrade(schema::upgrade);
     house = new Tdbhouse;
     if (!house->open(programDir, &error))
         qFatal("fixture open: %s", qPrintable(error));

@@ -1,0 +1,135 @@
+// The statements that search orders and find the next document number use indexes (no full
+// scan of the orders), and a database made before those indexes gets them when it is opened,
+// keeping its data.
+#include "fixture.h"
+#include "repair/lookups.h"
+#include "store/schema.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+// The plan of sql with the named values bound; one detail line per step.
+QStringList plan(Tdbhouse *house, const QString &sql, const QVariantMap &binds)
+{
+    QSqlQuery q(house->db());
+    if (!q.prepare(QStringLiteral("explain query plan ") + sql))
+        return {QStringLiteral("prepare failed")};
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    QStringList steps;
+    if (!q.exec())
+        return {QStringLiteral("exec failed")};
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps;
+}
+
+// Every step over `table` searches an index (a full scan, of the table or of an index, fails).
+bool searchesOnly(const QStringList &steps, const QString &table)
+{
+    for (const QString &s : steps)
+        if (s.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(table))) && !s.startsWith(QLatin1String("SEARCH")))
+            return false;
+    return std::any_of(steps.begin(), steps.end(), [&](const QString &s) { return s.contains(table); });
+}
+} // namespace
+
+class TestQueryPlans : public QObject {
+    Q_OBJECT
+private slots:
+    void orderSearchUsesIndexes_data();
+    void orderSearchUsesIndexes();
+    void nextNumberUsesIndexes_data();
+    void nextNumberUsesIndexes();
+    void olderDatabaseGetsItsIndexes();
+};
+
+void TestQueryPlans::orderSearchUsesIndexes_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("djh");
+    QTest::addColumn<bool>("dates");
+    QTest::newRow("default 180 days") << "" << "" << "" << true;
+    QTest::newRow("customer prefix, no dates") << "张" << "" << "" << false;
+    QTest::newRow("plate, no dates") << "" << "浙A12345" << "" << false;
+    QTest::newRow("number prefix, no dates") << "" << "" << "WX2412" << false;
+}
+
+void TestQueryPlans::orderSearchUsesIndexes()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, plate);
+    QFETCH(QString, djh);
+    QFETCH(bool, dates);
+    Fixture fx;
+    lookups::OrderFilter f;
+    f.customer = customer;
+    f.plate = plate;
+    f.djh = djh;
+    if (dates) {
+        f.from = QDate(2024, 6, 1);
+        f.to = QDate(2024, 12, 1);
+    }
+    lookups::repairOrders(fx.house, f);
+    const QString sql = fx.house->q(QStringLiteral("qwxcx")).sql();
+    QVariantMap binds{{QStringLiteral("khmc"), customer + QLatin1Char('%')}, {QStringLiteral("khdh"), customer + QLatin1Char('%')}};
+    if (dates) {
+        binds.insert(QStringLiteral("rq0"), QStringLiteral("2024-06-01"));
+        binds.insert(QStringLiteral("rq1"), QStringLiteral("2024-12-01"));
+    }
+    if (!plate.isEmpty())
+        binds.insert(QStringLiteral("cphm"), plate);
+    if (!djh.isEmpty())
+        binds.insert(QStringLiteral("djh"), djh + QLatin1Char('%'));
+    const QStringList steps = plan(fx.house, sql, binds);
+    QVERIFY2(searchesOnly(steps, QStringLiteral("wx_khwxb")), qPrintable(steps.join(QStringLiteral(" | "))));
+}
+
+void TestQueryPlans::nextNumberUsesIndexes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("repair orders") << "wx_khwxb" << "djh";
+    QTest::newRow("goods-in") << "jf_jhb" << "djh";
+    QTest::newRow("issue") << "jf_ckmxb" << "djh";
+    QTest::newRow("receipts") << "x_hkb" << "zddh";
+    QTest::newRow("payments") << "y_hkb" << "zddh";
+}
+
+void TestQueryPlans::nextNumberUsesIndexes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    Fixture fx;
+    // The statement the number series runs.
+    const QString sql = QStringLiteral("select max(%1) as expr1000 from %2 where %1 like :p").arg(column, table);
+    const QStringList steps = plan(fx.house, sql, {{QStringLiteral("p"), QStringLiteral("WX241201%")}});
+    QVERIFY2(searchesOnly(steps, table), qPrintable(steps.join(QStringLiteral(" | "))));
+}
+
+void TestQueryPlans::olderDatabaseGetsItsIndexes()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_khwxb (djh, khmc, drq) values ('WX241201000001', '老客户', '2024-12-01')"));
+    // As an older version left it: none of the search indexes.
+    const QStringList added = {QStringLiteral("wx_khwxb_drq"), QStringLiteral("wx_khwxb_cphm"), QStringLiteral("wx_khwxb_djh_nc"),
+                               QStringLiteral("x_hkb_zddh_nc")};
+    for (const QString &i : added)
+        fx.exec(QStringLiteral("drop index %1").arg(i));
+    QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name='wx_khwxb_drq'")), 0);
+    fx.house->close();
+    QVERIFY(fx.house->open(fx.programDir));
+    for (const QString &i : added)
+        QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name=:n"), {{QStringLiteral("n"), i}}), 1);
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("khmc='老客户'")), 1);
+    // Opening again changes nothing.
+    fx.house->close();
+    QVERIFY(fx.house->open(fx.programDir));
+    QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name='wx_khwxb_drq'")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestQueryPlans)
+#include "test_queryplans.moc"
