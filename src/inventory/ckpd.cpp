@@ -42,6 +42,9 @@ TFormckpd::TFormckpd(QWidget *parent) : QWidget(parent)
     Edit1 = MakeEdit(group, QStringLiteral("Edit1"), 180);
     Edit2 = MakeEdit(group, QStringLiteral("Edit2"), 130);
     Edit3 = MakeEdit(group, QStringLiteral("Edit3"), 130);
+    // A date needs no more room than its text and the ">>>" beside it.
+    Edit2->setMaximumWidth(150);
+    Edit3->setMaximumWidth(150);
     BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
     BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("盘点数据新增"), 110);
     BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("删除盘点记录"), 110);
