@@ -57,3 +57,15 @@ void deleteEmployee(Tdbhouse *house, const QVariant &iid)
 }
 
 } // namespace customers
+
+QStringList customers::employeeNames(Tdbhouse *house)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select ygxm from jf_ygb order by iid "));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.str(QStringLiteral("ygxm"));
+    q.close();
+    return names;
+}

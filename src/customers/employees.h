@@ -2,6 +2,7 @@
 // mnemonic, a contact and a remark. The name is the key: saving replaces the rows of a name.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QSqlQueryModel;
@@ -29,5 +30,8 @@ void closeEmployees(Tdbhouse *house);
 void saveEmployee(Tdbhouse *house, const Employee &e);
 
 void deleteEmployee(Tdbhouse *house, const QVariant &iid);
+
+// Every employee's name in entry order: the choices of a serving-employee field.
+QStringList employeeNames(Tdbhouse *house);
 
 } // namespace customers

@@ -52,9 +52,11 @@ void TestEmployees::saveReplacesByName()
     customers::saveEmployee(fx.house, {QStringLiteral("张三"), QStringLiteral("z3"), QStringLiteral("139"), QStringLiteral("喷漆")});
     // One row per name, the replaced one with a new iid and therefore last.
     QCOMPARE(all(fx), QStringLiteral("李四/ls//;张三/z3/139/喷漆"));
+    QCOMPARE(customers::employeeNames(fx.house), (QStringList{"李四", "张三"}));
     QVERIFY(fx.scalar(QStringLiteral("select iid from jf_ygb where ygxm='张三'")) != oldIid);
     customers::deleteEmployee(fx.house, fx.scalar(QStringLiteral("select iid from jf_ygb where ygxm='李四'")));
     QCOMPARE(all(fx), QStringLiteral("张三/z3/139/喷漆"));
+    QCOMPARE(customers::employeeNames(fx.house), QStringList{"张三"});
 }
 
 void TestEmployees::failedSaveKeepsRow()
