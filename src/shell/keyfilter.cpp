@@ -59,6 +59,26 @@ bool SignedNumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+UnsignedNumberKeyFilter *UnsignedNumberKeyFilter::install(QObject *widget)
+{
+    auto *f = new UnsignedNumberKeyFilter(widget);
+    widget->installEventFilter(f);
+    blockInputMethod(widget);
+    return f;
+}
+
+bool UnsignedNumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    const QKeyEvent *key = nullptr;
+    if (keyTyped(event, &key)) {
+        const QString text = key->text();
+        for (QChar c : text)
+            if (c == QLatin1Char('-') || !SignedNumberKeyAllowed(c))
+                return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 DigitsOnlyKeyFilter *DigitsOnlyKeyFilter::install(QObject *widget, std::function<void()> onRejected)
 {
     auto *f = new DigitsOnlyKeyFilter(widget, std::move(onRejected));

@@ -19,6 +19,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// ".", digits, backspace and Esc pass, and keys that type nothing, as above: a quantity, price
+// or count that cannot be negative. Every other printable key ("-" included) is dropped.
+class UnsignedNumberKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    explicit UnsignedNumberKeyFilter(QObject *parent = nullptr) : QObject(parent) {}
+    static UnsignedNumberKeyFilter *install(QObject *widget);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 // Digits, backspace and Esc only; onRejected (when set) runs for each dropped key.
 class DigitsOnlyKeyFilter : public QObject {
     Q_OBJECT

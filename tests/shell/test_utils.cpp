@@ -84,6 +84,7 @@ private slots:
     void roundToDecimals_data();
     void roundToDecimals();
     void signedNumberFilter();
+    void unsignedNumberFilter();
     void digitsOnlyFilter();
 
     void xlsRecordsByteByByte();
@@ -204,6 +205,19 @@ void TestUtils::signedNumberFilter()
     QTest::keyClick(&edit, Qt::Key_Right);
     QTest::keyClick(&edit, Qt::Key_Period);
     QCOMPARE(edit.text(), QStringLiteral("1.2."));
+}
+
+void TestUtils::unsignedNumberFilter()
+{
+    QLineEdit edit;
+    UnsignedNumberKeyFilter::install(&edit);
+    QTest::keyClicks(&edit, QStringLiteral("-1a2.5-"));
+    QCOMPARE(edit.text(), QStringLiteral("12.5"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClick(&edit, Qt::Key_Minus);
+    QTest::keyClick(&edit, Qt::Key_3);
+    QCOMPARE(edit.text(), QStringLiteral("312."));
 }
 
 void TestUtils::digitsOnlyFilter()

@@ -71,6 +71,9 @@ int main(int argc, char *argv[])
     login.BitBtn1Click();
 
     frame->show();
+    // Showing the frame runs its first-show step again, which starts the login timer anew: on
+    // a slow machine its login dialog would otherwise open in the middle of the entries.
+    frame->timer1()->stop();
     QApplication::processEvents();
     save(frame, out + QStringLiteral("/main.png"));
     for (const char *g : {"m_jcsjgl", "m_rccl", "m_sjtj"}) {

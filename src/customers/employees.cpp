@@ -1,0 +1,71 @@
+#include "employees.h"
+
+#include "shell/dbware.h"
+
+namespace customers {
+
+int searchEmployees(Tdbhouse *house, const QString &nameText, const QString &contact)
+{
+    Query &q = house->q(QStringLiteral("qygcx"));
+    q.setSql(QStringLiteral("select ygxm,pyzjh,lxdh,bzsm,iid from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )"));
+    q.bind(QStringLiteral("ygxm"), nameText + QLatin1Char('%'));
+    q.bind(QStringLiteral("pyzjh"), nameText + QLatin1Char('%'));
+    if (!contact.isEmpty()) {
+        q.add(QStringLiteral(" and lxdh= :lxdh "));
+        q.bind(QStringLiteral("lxdh"), contact);
+    }
+    q.add(QStringLiteral(" order by iid "));
+    q.openModel();
+    return q.model()->rowCount();
+}
+
+QSqlQueryModel *employees(Tdbhouse *house)
+{
+    return house->q(QStringLiteral("qygcx")).model();
+}
+
+void closeEmployees(Tdbhouse *house)
+{
+    house->q(QStringLiteral("qygcx")).close();
+}
+
+void saveEmployee(Tdbhouse *house, const Employee &e)
+{
+    if (e.ygxm.isEmpty())
+        throw DbError(QStringLiteral("员工姓名不能为空！"));
+    house->transact([&] {
+        Query &d = house->qdel();
+        d.setSql(QStringLiteral("delete from jf_ygb where ygxm= :ygxm "));
+        d.bind(QStringLiteral("ygxm"), e.ygxm);
+        d.exec();
+        Query &q = house->qins();
+        q.setSql(QStringLiteral("insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)"));
+        q.bind(QStringLiteral("ygxm"), e.ygxm);
+        q.bind(QStringLiteral("pyzjh"), e.pyzjh);
+        q.bind(QStringLiteral("lxdh"), e.lxdh);
+        q.bind(QStringLiteral("bzsm"), e.bzsm);
+        q.exec();
+    });
+}
+
+void deleteEmployee(Tdbhouse *house, const QVariant &iid)
+{
+    Query &q = house->qdel();
+    q.setSql(QStringLiteral("delete from jf_ygb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}
+
+} // namespace customers
+
+QStringList customers::employeeNames(Tdbhouse *house)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select ygxm from jf_ygb order by iid "));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.str(QStringLiteral("ygxm"));
+    q.close();
+    return names;
+}

@@ -1,0 +1,89 @@
+#include "exchangegoods.h"
+
+#include "shell/dbware.h"
+#include "shell/money.h"
+
+namespace inventory {
+
+namespace {
+struct Numbers {
+    double dj = 0;
+    double jf = 0;
+};
+
+// The typed price and points; an empty field is 0.
+Numbers convert(const ExchangeGood &good)
+{
+    if (good.spmc.isEmpty())
+        throw DbError(QStringLiteral("商品名称不能为空！"));
+    const auto field = [](const QString &caption, const QString &text) {
+        const double v = money::require(caption, text);
+        if (v < 0)
+            throw DbError(caption + QStringLiteral("不能为负数：") + text.trimmed());
+        return v;
+    };
+    Numbers n;
+    n.dj = money::round(field(QStringLiteral("单价"), good.dj));
+    n.jf = field(QStringLiteral("兑换需积分数"), good.jf);
+    return n;
+}
+} // namespace
+
+int searchExchangeGoods(Tdbhouse *house, const QString &text)
+{
+    Query &q = house->q(QStringLiteral("qspcx"));
+    q.setSql(QStringLiteral("select spmc,pyzjh,dj,jf,iid from jf_spmcbd where spmc like :spmc or pyzjh like :pyzjh order by spmc "));
+    q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    q.bind(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
+    q.openModel();
+    return q.model()->rowCount();
+}
+
+QSqlQueryModel *exchangeGoods(Tdbhouse *house)
+{
+    return house->q(QStringLiteral("qspcx")).model();
+}
+
+void closeExchangeGoods(Tdbhouse *house)
+{
+    house->q(QStringLiteral("qspcx")).close();
+}
+
+void addExchangeGood(Tdbhouse *house, const ExchangeGood &good)
+{
+    const Numbers n = convert(good);
+    house->transact([&] {
+        Query &d = house->qdel();
+        d.setSql(QStringLiteral("delete from jf_spmcbd where spmc= :spmc "));
+        d.bind(QStringLiteral("spmc"), good.spmc);
+        d.exec();
+        Query &q = house->qins();
+        q.setSql(QStringLiteral("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:spmc,:pyzjh,:dj,:jf)"));
+        q.bind(QStringLiteral("spmc"), good.spmc);
+        q.bind(QStringLiteral("pyzjh"), good.pyzjh);
+        q.bind(QStringLiteral("dj"), n.dj);
+        q.bind(QStringLiteral("jf"), n.jf);
+        q.exec();
+    });
+}
+
+void changeExchangeGood(Tdbhouse *house, const ExchangeGood &good)
+{
+    const Numbers n = convert(good);
+    Query &q = house->qup();
+    q.setSql(QStringLiteral("update jf_spmcbd set dj= :dj,jf= :jf where spmc= :spmc "));
+    q.bind(QStringLiteral("dj"), n.dj);
+    q.bind(QStringLiteral("jf"), n.jf);
+    q.bind(QStringLiteral("spmc"), good.spmc);
+    q.exec();
+}
+
+void deleteExchangeGood(Tdbhouse *house, const QVariant &iid)
+{
+    Query &q = house->qdel();
+    q.setSql(QStringLiteral("delete from jf_spmcbd where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}
+
+} // namespace inventory
