@@ -50,6 +50,7 @@ TFormkhsrcx::TFormkhsrcx(QWidget *parent) : QWidget(parent)
     QGroupBox *group = MakeConditionsBox(this);
     Edit1 = MakeEdit(group, QStringLiteral("Edit1"), 90);
     Edit1->setText(QStringLiteral("08-10"));
+    Edit1->setMaximumWidth(120);
     auto *hint = new QLabel(QStringLiteral("(格式如：08-10表示8月10号生日）"), group);
     hint->setObjectName(QStringLiteral("Label2"));
     BitBtn1 = MakeButton(group, QStringLiteral("BitBtn1"), QStringLiteral("查询"));

@@ -155,14 +155,10 @@ GsmModem::Reply GsmModem::waitFor(bool wantPrompt, int timeoutMs, QStringList *l
     for (;;) {
         if (m_abort && m_abort->load())
             return Reply::Aborted;
-        if (wantPrompt) {
-            int i = 0;
-            while (i < m_buffer.size() && (m_buffer.at(i) == '\r' || m_buffer.at(i) == '\n'))
-                ++i;
-            if (m_buffer.mid(i).startsWith('>')) {
-                m_buffer.clear();
-                return Reply::Prompt;
-            }
+        // The prompt comes without a line end: "\r\n> ".
+        if (wantPrompt && m_buffer.trimmed().startsWith('>')) {
+            m_buffer.clear();
+            return Reply::Prompt;
         }
         int nl;
         while ((nl = int(m_buffer.indexOf('\n'))) >= 0) {
