@@ -3,9 +3,11 @@
 #include "customers/birthdays.h"
 #include "customers/dxts.h"
 #include "customers/khsrcx.h"
+#include "customers/register.h"
 #include "fixture.h"
 #include "simmodem.h"
 #include "sms/pdu.h"
+#include "shell/main.h"
 #include "sms/smsdevice.h"
 
 #include <QDir>
@@ -67,6 +69,14 @@ QStringList received(const SimModem &sim)
     return out;
 }
 
+// With QH_SHOTS_DIR set, the widget as a PNG there (for looking at it).
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QH_SHOTS_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // A window on the 08-10 list with the device connected to the simulated modem.
 struct Bench {
     Fixture fx;
@@ -103,6 +113,9 @@ private slots:
     void batch_data();
     void batch();
     void silentModemTimesOutAndCancels();
+    void textHeldToItsMaximum();
+    void deviceOpensAfterLogin_data();
+    void deviceOpensAfterLogin();
 };
 
 void TestBirthdays::query_data()
@@ -207,6 +220,7 @@ void TestBirthdays::singleSend()
         seen = dlg->lts->text() + QLatin1Char('|') + dlg->Memo1->toPlainText() + QLatin1Char('|')
                + QString::number(dlg->GroupBox1->isVisibleTo(dlg));
         dlg->Memo1->setPlainText(QStringLiteral("祝您生日快乐！"));
+        shot(dlg, QStringLiteral("dxts-single"));
         return int(QDialog::Accepted);
     });
     b.w.BitBtn3->click();
@@ -267,6 +281,7 @@ void TestBirthdays::batch()
         (all ? dlg->rbb2 : dlg->rbb1)->setChecked(true);
         if (dlg->Edit1->isEnabled() == all)
             return int(QDialog::Rejected);
+        shot(dlg, QStringLiteral("dxts-batch"));
         return int(QDialog::Accepted);
     });
     b.w.BitBtn4->click();
@@ -282,9 +297,7 @@ void TestBirthdays::batch()
     QCOMPARE(b.w.DBGrid1->currentIndex().row(), 0);
 
     if (!failed.isEmpty()) {
-        const QString dir = qEnvironmentVariable("QH_SHOTS_DIR");
-        if (!dir.isEmpty() && QDir().mkpath(dir))
-            b.w.grab().save(dir + QStringLiteral("/khsrcx-failures-%1.png").arg(QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        shot(&b.w, QStringLiteral("khsrcx-failures"));
         b.w.BitBtn6->click();
         QVERIFY(b.w.Memo1->toPlainText().isEmpty());
         b.w.BitBtn7->click();
@@ -323,6 +336,56 @@ void TestBirthdays::silentModemTimesOutAndCancels()
     QVERIFY(b.sim.pdus().size() < 3);
     QCOMPARE(lines.size(), int(b.sim.pdus().size()) + 1);
     QVERIFY(b.w.Panel1->isVisibleTo(&b.w));
+}
+
+void TestBirthdays::textHeldToItsMaximum()
+{
+    TFormdxts dlg(true);
+    dlg.Memo1->setPlainText(QString(TFormdxts::kMaxText + 50, QChar(u'祝')));
+    QCOMPARE(dlg.text(), QString(TFormdxts::kMaxText, QChar(u'祝')));
+    // the number field only while "选择前" is chosen, digits only
+    dlg.rbb2->setChecked(true);
+    QVERIFY(!dlg.Edit1->isEnabled());
+    dlg.rbb1->setChecked(true);
+    QVERIFY(dlg.Edit1->isEnabled());
+    dlg.Edit1->clear();
+    QTest::keyClicks(dlg.Edit1, QStringLiteral("1a-2.3"));
+    QCOMPARE(dlg.Edit1->text(), QStringLiteral("123"));
+}
+
+void TestBirthdays::deviceOpensAfterLogin_data()
+{
+    QTest::addColumn<QString>("strfdxr");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("enabled") << "Y" << true;
+    QTest::newRow("disabled") << "N" << false;
+}
+
+void TestBirthdays::deviceOpensAfterLogin()
+{
+    QFETCH(QString, strfdxr);
+    QFETCH(bool, connected);
+    Fixture fx;
+    SimModem sim;
+    fx.settings->strfdxr = strfdxr;
+    fx.settings->icom = sim.portPath();
+    SmsDevice device(kFast);
+    SmsDevice::set(&device);
+    TFormmain frame;
+    registerCustomersWindows(&frame);
+    bool loggedIn = false;
+    frame.setLoginRunner([&] {
+        // nothing is opened before the operator has logged in
+        loggedIn = device.state() == SmsDevice::State::Closed;
+        return true;
+    });
+    frame.timer1()->start(0);
+    QTRY_VERIFY(loggedIn);
+    // The frame goes on while the modem is opened in the background.
+    QCOMPARE(device.state(), connected ? SmsDevice::State::Opening : SmsDevice::State::Closed);
+    QTRY_COMPARE(device.isConnected(), connected);
+    QCOMPARE(sim.commands().isEmpty(), !connected);
+    SmsDevice::set(nullptr);
 }
 
 QTEST_MAIN(TestBirthdays)
