@@ -1,5 +1,6 @@
 #include "birthdays.h"
 
+#include "shell/dbvalues.h"
 #include "shell/dbware.h"
 
 #include <QSqlQueryModel>
@@ -24,6 +25,23 @@ int queryBirthdays(Tdbhouse *house, const QString &mmdd)
     q.bind(QStringLiteral("csrq"), mmdd);
     q.openModel();
     return q.model()->rowCount();
+}
+
+QSqlQueryModel *birthdayModel(Tdbhouse *house)
+{
+    return house->q(QStringLiteral("qsrcx")).model();
+}
+
+void closeBirthdays(Tdbhouse *house)
+{
+    house->q(QStringLiteral("qsrcx")).close();
+}
+
+CardCustomer birthdayRow(Tdbhouse *house, int row)
+{
+    const Query &q = house->q(QStringLiteral("qsrcx"));
+    auto field = [&](const char *f) { return dbv::text(q.modelValue(row, QLatin1String(f))); };
+    return {field("khkh"), field("khxm"), field("khsj").trimmed()};
 }
 
 int batchCount(const QString &typed, bool all, int listSize)

@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace customers {
@@ -14,6 +15,15 @@ QString birthdayRefusal(const QString &typed);
 // order they were entered. Grid columns first (khkh, khxm, khxb, khdh, khsj, addr, bz, csrq),
 // iid last. Returns the row count.
 int queryBirthdays(Tdbhouse *house, const QString &mmdd);
+// The list's rows for the grid; closing empties them.
+QSqlQueryModel *birthdayModel(Tdbhouse *house);
+void closeBirthdays(Tdbhouse *house);
+
+// The fields a message needs of one row of the list (mobile number without blanks around).
+struct CardCustomer {
+    QString khkh, khxm, khsj;
+};
+CardCustomer birthdayRow(Tdbhouse *house, int row);
 
 // How many customers from the top of a list of `listSize` a batch goes to: all of them, or the
 // typed number (digits; empty or 0 count as 1, anything larger than the list, however long

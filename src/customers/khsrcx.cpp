@@ -3,7 +3,6 @@
 
 #include "birthdays.h"
 #include "dxts.h"
-#include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
 #include "shell/listgrid.h"
@@ -34,11 +33,6 @@ const QList<GridColumn> kColumns = {
 };
 
 const QString kNotConnected = QStringLiteral("发短信设备没有正确连接，请先检查设备,退出软件再进入！");
-
-Query &list()
-{
-    return dbhouse->q(QStringLiteral("qsrcx"));
-}
 } // namespace
 
 TFormkhsrcx::TFormkhsrcx(QWidget *parent) : QWidget(parent)
@@ -103,7 +97,7 @@ TFormkhsrcx::~TFormkhsrcx()
     for (const auto &c : std::as_const(m_links))
         disconnect(c);
     if (dbhouse)
-        list().close();
+        customers::closeBirthdays(dbhouse);
 }
 
 void TFormkhsrcx::closeEvent(QCloseEvent *e)
@@ -134,10 +128,10 @@ void TFormkhsrcx::BitBtn1Click()
     }
     try {
         const int n = customers::queryBirthdays(dbhouse, typed);
-        ShowGridColumns(DBGrid1, list().model(), kColumns);
+        ShowGridColumns(DBGrid1, customers::birthdayModel(dbhouse), kColumns);
         m_count->setText(QString::number(n));
         if (n == 0) {
-            list().close();
+            customers::closeBirthdays(dbhouse);
             prompts().message(QStringLiteral("没有查询到您需要的数据！"));
             return;
         }
@@ -149,8 +143,7 @@ void TFormkhsrcx::BitBtn1Click()
 
 TFormkhsrcx::Recipient TFormkhsrcx::row(int r) const
 {
-    auto field = [&](const char *f) { return dbv::text(list().modelValue(r, QLatin1String(f))); };
-    return {field("khkh"), field("khxm"), field("khsj").trimmed()};
+    return customers::birthdayRow(dbhouse, r);
 }
 
 bool TFormkhsrcx::deviceReady(SmsDevice **device)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "birthdays.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,9 +45,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    struct Recipient {
-        QString khkh, khxm, khsj;
-    };
+    using Recipient = customers::CardCustomer;
     bool listHasRows() const;
     bool deviceReady(SmsDevice **device);
     Recipient row(int r) const;
