@@ -81,9 +81,9 @@ void shot(QWidget *w, const QString &name)
 struct Bench {
     Fixture fx;
     SimModem sim;
-    SmsDevice device{kFast};
+    SmsDevice device;
     TFormkhsrcx w;
-    Bench()
+    explicit Bench(ModemTimeouts timeouts = kFast) : device(timeouts)
     {
         addCardCustomers(fx);
         fx.settings->strdxnr = QStringLiteral("生日快乐");
@@ -307,7 +307,8 @@ void TestBirthdays::batch()
 
 void TestBirthdays::silentModemTimesOutAndCancels()
 {
-    Bench b;
+    // Each silent message takes two seconds: time enough to stop the batch during the second.
+    Bench b(ModemTimeouts{400, 600, 2000});
     QVERIFY(b.connected());
     b.sim.setMode(SimModem::Mode::SilentOnSend);
     b.fx.prompts.dialogHandlers.enqueue([](QDialog *d) {

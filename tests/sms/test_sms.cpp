@@ -318,17 +318,18 @@ void TestSms::deviceKeepsTheEventLoopRunning()
     QCOMPARE(sent.at(1).at(1).toInt(), 0);
     QCOMPARE(finished.first().first().toBool(), false);
 
-    // Cancelled after the first message: the second is never sent.
+    // Cancelled while the batch starts: at most the message under way is sent, never the rest.
     sim.setMode(SimModem::Mode::Normal);
     sent.clear();
     finished.clear();
-    connect(&device, &SmsDevice::sent, &device, &SmsDevice::cancel);
+    const int before = int(sim.pdus().size());
     QVERIFY(device.sendAll({{QStringLiteral("13800001111"), QStringLiteral("甲")}, {QStringLiteral("13800002222"), QStringLiteral("乙")},
                             {QStringLiteral("13800003333"), QStringLiteral("丙")}}));
+    device.cancel();
     QVERIFY(finished.wait(10000));
     QVERIFY(finished.first().first().toBool());
-    QVERIFY(sent.size() < 3);
-    QCOMPARE(sent.first().at(1).toInt(), 1);
+    QVERIFY(sent.size() <= 1);
+    QCOMPARE(int(sim.pdus().size()) - before, int(sent.size()));
 
     // A port that is not there fails at once, and nothing opens for "N".
     SmsDevice other(kFast);
