@@ -9,6 +9,15 @@
 #include <QSerialPort>
 #include <algorithm>
 
+namespace {
+// Errors after which the device is no longer there (pulled out, hung up).
+bool portGone(QSerialPort::SerialPortError e)
+{
+    return e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError
+        || e == QSerialPort::NotOpenError || e == QSerialPort::DeviceNotFoundError;
+}
+} // namespace
+
 GsmModem::GsmModem(ModemTimeouts timeouts) : m_timeouts(timeouts) {}
 
 GsmModem::~GsmModem()
@@ -45,6 +54,7 @@ bool GsmModem::open(const QString &portName)
         m_port.reset();
         return false;
     }
+    m_port->clearError();
     if (!startDialogue()) {
         const QString error = m_error;
         close();
@@ -185,7 +195,7 @@ GsmModem::Reply GsmModem::waitFor(bool wantPrompt, int timeoutMs, QStringList *l
         const int slice = int(std::min<qint64>(100, std::max<qint64>(1, deadline.remainingTime())));
         if (m_port->waitForReadyRead(slice)) {
             m_buffer += m_port->readAll();
-        } else if (m_port->error() == QSerialPort::ResourceError) {
+        } else if (portGone(m_port->error())) {
             close();
             return Reply::PortLost;
         }

@@ -64,6 +64,7 @@ private slots:
     void modemSendFailures_data();
     void modemSendFailures();
     void deviceKeepsTheEventLoopRunning();
+    void unpluggedModem();
 };
 
 void TestSms::publishedExample_data()
@@ -335,6 +336,24 @@ void TestSms::deviceKeepsTheEventLoopRunning()
     SmsDevice other(kFast);
     other.open(QStringLiteral("/dev/no-such-modem"));
     QCOMPARE(other.state(), SmsDevice::State::Failed);
+}
+
+void TestSms::unpluggedModem()
+{
+    auto sim = std::make_unique<SimModem>();
+    SmsDevice device(kFast);
+    device.open(sim->portPath());
+    QTRY_COMPARE(device.state(), SmsDevice::State::Connected);
+    sim.reset(); // the stick is pulled out
+    QSignalSpy sent(&device, &SmsDevice::sent);
+    QSignalSpy finished(&device, &SmsDevice::finished);
+    QVERIFY(device.sendAll({{QStringLiteral("13800001111"), QStringLiteral("甲")}, {QStringLiteral("13800002222"), QStringLiteral("乙")}}));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).at(1).toInt(), 0);
+    QCOMPARE(sent.at(1).at(1).toInt(), 0);
+    // The send buttons see the device gone.
+    QVERIFY(!device.isConnected());
 }
 
 QTEST_GUILESS_MAIN(TestSms)
