@@ -62,6 +62,8 @@ TFormdxts::TFormdxts(bool batch, QWidget *parent) : QDialog(parent)
     row->addWidget(rbb2);
     row->addStretch();
     GroupBox1->setVisible(batch);
+    // A batch has no single recipient to name.
+    lts->setVisible(!batch);
 
     BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
