@@ -65,6 +65,7 @@ TFormkhsrcx::TFormkhsrcx(QWidget *parent) : QWidget(parent)
     Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BitBtn6 = MakeButton(Panel1, QStringLiteral("BitBtn6"), QStringLiteral("清空"));
     BitBtn7 = MakeButton(Panel1, QStringLiteral("BitBtn7"), QStringLiteral("隐藏"));
     auto *side = new QVBoxLayout;

@@ -323,6 +323,7 @@ void TestBirthdays::silentModemTimesOutAndCancels()
     QVERIFY(b.w.sending());
     auto *progress = b.w.findChild<QProgressDialog *>(QStringLiteral("sendProgress"));
     QVERIFY(progress && progress->isVisible());
+    shot(progress, QStringLiteral("khsrcx-progress"));
     // The first message times out and is listed; then the operator stops the batch.
     QTRY_VERIFY_WITH_TIMEOUT(b.w.Memo1->toPlainText().count(QLatin1Char('\n')) == 1, 10000);
     QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the program kept running meanwhile
