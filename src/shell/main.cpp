@@ -514,6 +514,8 @@ void TFormmain::onTimer1()
         close();
         return;
     }
+    for (const auto &hook : std::as_const(m_loginHooks))
+        hook();
     m_tgb->start();
 }
 

@@ -36,6 +36,8 @@ public:
     QList<QPair<QString, DialogMaker>> dialogShots() const { return m_dialogShots; }
     // Runs the login dialog; returns true when an operator logged in.
     void setLoginRunner(std::function<bool()> run) { m_login = std::move(run); }
+    // Runs after every successful login, once the login dialog has closed (in the order added).
+    void addLoginHook(std::function<void()> hook) { m_loginHooks.append(std::move(hook)); }
     // Opens the expiry reminders on tab 0 (insurance) or 1 (inspection) and runs its query.
     void setExpiryOpener(std::function<void(int tab)> open) { m_expiry = std::move(open); }
 
@@ -105,6 +107,7 @@ private:
     QList<QPair<QString, DialogMaker>> m_dialogShots;
     QHash<QString, std::function<void()>> m_modals;
     std::function<bool()> m_login;
+    QList<std::function<void()>> m_loginHooks;
     std::function<void(int)> m_expiry;
     QList<QLabel *> m_panels;
     ExpiryNotice *m_bxNotice = nullptr;
