@@ -81,7 +81,8 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
         auto *sheet = new QWidget(PageControl1);
         sheet->setObjectName(tab == 0 ? QStringLiteral("TabSheet1") : QStringLiteral("TabSheet2"));
         QGroupBox *group = MakeConditionsBox(sheet);
-        QLineEdit *edit = MakeEdit(group, tab == 0 ? "Edit1" : "Edit5", 60);
+        QLineEdit *edit = MakeEdit(group, tab == 0 ? "Edit1" : "Edit5");
+        edit->setFixedWidth(60);
         SignedNumberKeyFilter::install(edit);
         auto *combo = new QComboBox(group);
         combo->setObjectName(tab == 0 ? QStringLiteral("ComboBox2") : QStringLiteral("ComboBox10"));

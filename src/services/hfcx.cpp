@@ -36,9 +36,12 @@ TFormhfcx::TFormhfcx(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("回访管理"));
 
     QGroupBox *group = MakeConditionsBox(this);
-    Edit1 = MakeEdit(group, "Edit1", 160);
-    Edit2 = MakeEdit(group, "Edit2", 110);
-    Edit3 = MakeEdit(group, "Edit3", 110);
+    Edit1 = MakeEdit(group, "Edit1");
+    Edit2 = MakeEdit(group, "Edit2");
+    Edit3 = MakeEdit(group, "Edit3");
+    Edit1->setFixedWidth(160);
+    Edit2->setFixedWidth(110);
+    Edit3->setFixedWidth(110);
     BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
     BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("导出Excel"));
     BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("新增其它回访"), 110);

@@ -217,7 +217,9 @@ int listRecords(Tdbhouse *house, Kind kind, const QString &plate, const QDate &f
     const bool ins = kind == Kind::Insurance;
     Query &q = house->q(ins ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx"));
     const QString dateColumn = ins ? QStringLiteral("Tbrq") : QStringLiteral("njrq");
-    q.setSql(QStringLiteral("select * from %1 where cphm like :cphm ").arg(recordTable(kind)));
+    // The grid's columns in their order, then what the change dialog reads.
+    q.setSql(ins ? QStringLiteral("select Cphm,khmc,khdh,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,czy,bz,iid from cl_bxjlb where cphm like :cphm ")
+                 : QStringLiteral("select Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,czy,khmc,khdh,iid from cl_yjjlb where cphm like :cphm "));
     q.bind(QStringLiteral("cphm"), startsWith(plate));
     if (from.isValid()) {
         q.add(QStringLiteral(" and %1>= :rq0 ").arg(dateColumn));
@@ -339,7 +341,10 @@ void refreshReminderDates(Tdbhouse *house, Kind kind, int days)
 int listDue(Tdbhouse *house, Kind kind, const QString &handled, const QDate &today)
 {
     Query &q = house->q(kind == Kind::Insurance ? QStringLiteral("qbxdq") : QStringLiteral("qnjdq"));
-    q.setSql(QStringLiteral("select * from %1 where %2<= :rq ").arg(dueTable(kind), reminderColumn(kind)));
+    // The grid's columns in their order, then the row's identity and dates.
+    q.setSql(kind == Kind::Insurance
+                 ? QStringLiteral("select Sfcl as sfcl,cphm as cphm,Tbdh,Tbrq,Bxzl,Bxgs,bxje,Jsr,Dqrq,bz,iid,riid,Cxdqrq from cl_bxdqb where Cxdqrq<= :rq ")
+                 : QStringLiteral("select Sfcl as sfcl,cphm as cphm,Njrq,Njh,njje,Xcnjrq,Cgsmc,Jsr,bz,iid,riid,cxXcnjrq from cl_njdqb where cxXcnjrq<= :rq "));
     q.bind(QStringLiteral("rq"), dbv::date(today));
     if (!handled.trimmed().isEmpty()) {
         q.add(QStringLiteral(" and sfcl= :sfcl "));
@@ -490,7 +495,7 @@ void deleteVisit(Tdbhouse *house, const QVariant &iid, const QString &wxdh)
 int listVisits(Tdbhouse *house, const QString &nameOrPhone, const QDate &from, const QDate &to)
 {
     Query &q = house->q(QStringLiteral("qhfcx"));
-    q.setSql(QStringLiteral("select * from wx_hfb where (khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select khmc,khdh,wxdh,wxrq,khpj,drq,hfr,hfnr,khjy,iid from wx_hfb where (khmc like :khmc or khdh like :khdh ) "));
     q.bind(QStringLiteral("khmc"), startsWith(nameOrPhone));
     q.bind(QStringLiteral("khdh"), startsWith(nameOrPhone));
     if (from.isValid()) {

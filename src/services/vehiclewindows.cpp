@@ -288,9 +288,12 @@ VehicleListWindow::VehicleListWindow(Kind kind, QWidget *parent) : QWidget(paren
     setWindowTitle(ins ? QStringLiteral("保险信息") : QStringLiteral("年检查询"));
 
     QGroupBox *group = MakeConditionsBox(this);
-    Edit1 = MakeEdit(group, "Edit1", 140);
-    Edit2 = MakeEdit(group, "Edit2", 110);
-    Edit3 = MakeEdit(group, "Edit3", 110);
+    Edit1 = MakeEdit(group, "Edit1");
+    Edit2 = MakeEdit(group, "Edit2");
+    Edit3 = MakeEdit(group, "Edit3");
+    Edit1->setFixedWidth(140);
+    Edit2->setFixedWidth(110);
+    Edit3->setFixedWidth(110);
     BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
     BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
     BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改"));

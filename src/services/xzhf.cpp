@@ -176,9 +176,9 @@ void VisitDialog::customerLookup()
             return;
         row = dlg.chosenRow();
     }
-    Query &q = dbhouse->q(QStringLiteral("qdckh"));
-    Edit1->setText(dbv::text(q.modelValue(row, QStringLiteral("khmc"))));
-    Edit2->setText(dbv::text(q.modelValue(row, QStringLiteral("khdh"))));
+    const auto field = [&](const char *f) { return dbv::text(dbhouse->q(QStringLiteral("qdckh")).modelValue(row, QLatin1String(f))); };
+    Edit1->setText(field("khmc"));
+    Edit2->setText(field("khdh"));
 }
 
 void openOrderVisitDialog(QWidget *parent, const QString &djh, const std::function<void()> &afterChange)
