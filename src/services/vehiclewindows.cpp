@@ -12,6 +12,7 @@
 #include "shell/prompts.h"
 #include "shell/session.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -153,6 +154,10 @@ VehicleDialog::VehicleDialog(Kind kind, bool change, QWidget *parent) : QDialog(
         EnterChain({due, remark});
     EnterChain({amount, handler});
 
+    // The lookup button shows only while the plate (or the button itself) has the focus.
+    lookup->hide();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { lookup->setVisible(now == plate || now == lookup); });
     connect(lookup, &QPushButton::clicked, this, &VehicleDialog::customerLookup);
     connect(BitBtn1, &QPushButton::clicked, this, &VehicleDialog::save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

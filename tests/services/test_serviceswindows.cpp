@@ -10,6 +10,7 @@
 #include "services/register.h"
 #include "services/servicesops.h"
 #include "services/xzhf.h"
+#include "repair/picker.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
@@ -78,6 +79,8 @@ private slots:
     void dayFieldRefusesFractionWritingNothing();
     void insuranceDialogsThroughTheList();
     void orderVisitThroughTheHook();
+    void customerLookup_data();
+    void customerLookup();
 };
 
 void TestServicesWindows::remindersOpenOnTheirTab_data()
@@ -284,6 +287,56 @@ void TestServicesWindows::orderVisitThroughTheHook()
     // The caller reloads after the flag is written, so it shows the new flag.
     QCOMPARE(flagSeen, QStringLiteral("是"));
     QCOMPARE(fx.count(QStringLiteral("wx_hfb"), QStringLiteral("wxdh='WX1' and drq=:d"), {{"d", day(0)}}), 1);
+}
+
+void TestServicesWindows::customerLookup_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pickRow"); // -1: no picker expected; -2: picker cancelled
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("plate");
+    QTest::newRow("one plate") << "浙A1" << -1 << "张三" << "浙A12345";
+    QTest::newRow("one telephone") << "139" << -1 << "张四" << "浙A55555";
+    QTest::newRow("starts with only") << "A1" << -2 << "" << "A1";
+    QTest::newRow("several, second chosen") << "张" << 1 << "张四" << "浙A55555";
+}
+
+void TestServicesWindows::customerLookup()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, pickRow);
+    QFETCH(QString, name);
+    QFETCH(QString, plate);
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph) values ('张三','13800000000','浙A12345')"));
+    fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph) values ('张四','13900000000','浙A55555')"));
+    bool pickerShown = false;
+    const auto picker = [&](QDialog *dlg) {
+        pickerShown = true;
+        auto *p = static_cast<TPickerForm *>(dlg);
+        if (pickRow < 0)
+            return int(QDialog::Rejected);
+        p->setCurrentRow(pickRow);
+        return int(QDialog::Accepted);
+    };
+    // The inspection dialog fills name, telephone and plate.
+    fx.prompts.dialogHandlers.enqueue(picker);
+    TFormxznj d;
+    d.plate->setText(typed);
+    d.customerLookup();
+    QCOMPARE(pickerShown, pickRow != -1);
+    QCOMPARE(d.name->text(), name);
+    QCOMPARE(d.plate->text(), plate);
+    // The other-visit dialog searches by what is in the name field and fills name and telephone.
+    pickerShown = false;
+    fx.prompts.dialogHandlers.clear();
+    fx.prompts.dialogHandlers.enqueue(picker);
+    TFormxzhf2 v;
+    v.Edit1->setText(typed);
+    v.customerLookup();
+    QCOMPARE(pickerShown, pickRow != -1);
+    QCOMPARE(v.Edit1->text(), name.isEmpty() ? typed : name);
+    QCOMPARE(v.Edit2->text().isEmpty(), name.isEmpty());
 }
 
 QTEST_MAIN(TestServicesWindows)
