@@ -132,12 +132,10 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
     m_bxNotice = new ExpiryNotice(QStringLiteral("bxNotice"));
     m_njNotice = new ExpiryNotice(QStringLiteral("njNotice"));
     connect(m_bxNotice, &ExpiryNotice::clicked, this, [this] {
-        closeChildren();
         m_bxNotice->close();
         openExpiry(0);
     });
     connect(m_njNotice, &ExpiryNotice::clicked, this, [this] {
-        closeChildren();
         m_njNotice->close();
         openExpiry(1);
     });
@@ -380,7 +378,6 @@ void TFormmain::openEntry(const QString &entryName)
         return;
     }
     if (entryName == QLatin1String("N28")) {
-        closeChildren();
         openExpiry(0);
         return;
     }
@@ -414,8 +411,13 @@ void TFormmain::openNavigation(const QString &buttonName)
 
 void TFormmain::openExpiry(int tab)
 {
-    if (m_expiry)
-        m_expiry(tab);
+    if (!m_expiry)
+        return;
+    closeChildren();
+    // A window that kept itself open (the operator chose to stay) keeps the screen.
+    if (!m_mdi->subWindowList().isEmpty())
+        return;
+    m_expiry(tab);
 }
 
 void TFormmain::openHelp()
@@ -538,29 +540,22 @@ void TFormmain::announceExpiries()
         if (global)
             global->str_tqs = QStringLiteral("0");
     }
-    const QDate due = QDate::currentDate().addDays(days);
-    Query &q = dbhouse->qcx();
-    q.setSql(QStringLiteral("select * from cl_bxdqb where sfcl= :sfcl and dqrq<= :dqrq  "));
-    q.bind(QStringLiteral("sfcl"), QStringLiteral("否"));
-    q.bind(QStringLiteral("dqrq"), dbv::date(due));
-    q.open();
-    if (!q.isEmpty()) {
+    if (!m_expiryCount)
+        return;
+    // The inspection notice stacks above the insurance one when both are due.
+    int stacked = 0;
+    if (const int n = m_expiryCount(0, days); n > 0) {
         m_bxNotice->setContent(QStringLiteral("到期提示(有保险到期)"),
-                               QStringLiteral("到期提示:有保险到期") + QString::number(q.recordCount()) +
+                               QStringLiteral("到期提示:有保险到期") + QString::number(n) +
                                    QStringLiteral("条记录未处理请点击进入") + QStringLiteral("\n\n"));
-        m_bxNotice->slideIn();
+        m_bxNotice->slideIn(stacked++);
     }
-    q.setSql(QStringLiteral("select * from cl_njdqb where sfcl= :sfcl and Xcnjrq<= :dqrq  "));
-    q.bind(QStringLiteral("sfcl"), QStringLiteral("否"));
-    q.bind(QStringLiteral("dqrq"), dbv::date(due));
-    q.open();
-    if (!q.isEmpty()) {
+    if (const int n = m_expiryCount(1, days); n > 0) {
         m_njNotice->setContent(QStringLiteral("到期提示(有年检到期)"),
-                               QStringLiteral("有年检到期") + QString::number(q.recordCount()) + QStringLiteral("条") +
+                               QStringLiteral("有年检到期") + QString::number(n) + QStringLiteral("条") +
                                    QStringLiteral("\n\n"));
-        m_njNotice->slideIn();
+        m_njNotice->slideIn(stacked++);
     }
-    q.close();
 }
 
 void TFormmain::closeEvent(QCloseEvent *e)

@@ -40,6 +40,9 @@ public:
     void addLoginHook(std::function<void()> hook) { m_loginHooks.append(std::move(hook)); }
     // Opens the expiry reminders on tab 0 (insurance) or 1 (inspection) and runs its query.
     void setExpiryOpener(std::function<void(int tab)> open) { m_expiry = std::move(open); }
+    // Counts the unhandled reminders of tab 0 (insurance) or 1 (inspection) due within `days`
+    // days, as the reminders window lists them; the login announcement shows these counts.
+    void setExpiryCounter(std::function<int(int tab, int days)> count) { m_expiryCount = std::move(count); }
 
     // Opening a window by menu entry: close every child, then create the target.
     void openEntry(const QString &entryName);
@@ -71,8 +74,11 @@ public:
     // program on failure), fill an empty strautopath, save the settings, start Timer1.
     // Returns false when the database could not be opened.
     bool firstShow();
-    // The expiry announcement (tgb's tick).
+    // The expiry announcement (tgb's tick): nothing without a counter.
     void announceExpiries();
+    // Opens the reminders on a tab: closes the open windows first, but only when an opener is
+    // installed (never closes them to open nothing), and opens nothing when one stays open.
+    void openExpiry(int tab);
     // The closing copy of the database into strautopath, one file per hour. Errors are ignored.
     static void closingBackup(const QString &programDir, const QString &autoPath, const QDateTime &now);
 
@@ -89,7 +95,6 @@ private:
     void buildStatusBar();
     void onTimer1();
     void onTgb();
-    void openExpiry(int tab);
     void openHelp();
     void openSupport();
     QAction *addEntry(QMenu *menu, const QString &name, const QString &caption, bool hidden = false);
@@ -109,6 +114,7 @@ private:
     std::function<bool()> m_login;
     QList<std::function<void()>> m_loginHooks;
     std::function<void(int)> m_expiry;
+    std::function<int(int, int)> m_expiryCount;
     QList<QLabel *> m_panels;
     ExpiryNotice *m_bxNotice = nullptr;
     ExpiryNotice *m_njNotice = nullptr;

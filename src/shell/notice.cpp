@@ -57,11 +57,12 @@ QString ExpiryNotice::text() const
     return m_text->text();
 }
 
-void ExpiryNotice::slideIn()
+void ExpiryNotice::slideIn(int stack)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
-    const QPoint end(area.right() - width() - 8, area.bottom() - height() - 8);
+    const QPoint end(area.right() - width() - 8, area.bottom() - (height() + 8) * (stack + 1));
+    m_rest = end;
     const QPoint start(end.x(), area.bottom());
     move(start);
     show();

@@ -11,8 +11,11 @@ public:
     void setContent(const QString &title, const QString &text);
     QString title() const;
     QString text() const;
-    // Shows the notice sliding up from the lower right corner of the screen.
-    void slideIn();
+    // Shows the notice sliding up from the lower right corner of the screen; `stack` notices
+    // already shown there keep their place, this one comes to rest above them.
+    void slideIn(int stack = 0);
+    // Where the notice comes to rest.
+    QRect restingGeometry() const { return QRect(m_rest, size()); }
     // What a click on the notice does.
     void click();
 
@@ -25,4 +28,5 @@ protected:
 private:
     QLabel *m_title;
     QLabel *m_text;
+    QPoint m_rest;
 };

@@ -68,6 +68,11 @@ void TestSmoke::everyButtonOfEveryWindow()
         fx.exec(QStringLiteral("insert into wx_khwxb (djh,drq,khmc,cphm,zje,fkje,qkje,czy) values ('WX241201000001','2024-12-01','张三','浙A12345',120,0,120,'管理员')"));
         fx.exec(QStringLiteral("insert into wx_pjckb (djh,spbh,spmc,xhgg,dw,sl,dj,je,jhdj,lb) values ('WX241201000001','P1','机油','5W-30','桶',1,120,120,80,'产品类')"));
         fx.exec(QStringLiteral("insert into y_khmcb (khmc,lxr,lxdh) values ('配件商行','李','0571-1')"));
+        fx.exec(QStringLiteral("insert into cl_bxjlb (Cphm,Bsdh,Tbrq,Tbje,Dqrq,czy) values ('浙A12345','BD1',date('now','localtime'),900,date('now','localtime','+5 days'),'管理员')"));
+        fx.exec(QStringLiteral("insert into cl_bxdqb (riid,cphm,Tbrq,Tbdh,bxje,Dqrq,cxdqrq,Sfcl) select iid,Cphm,Tbrq,Bsdh,Tbje,Dqrq,Dqrq,'否' from cl_bxjlb"));
+        fx.exec(QStringLiteral("insert into cl_yjjlb (Cphm,Njh,Njrq,Njfy,Dqrq,czy) values ('浙A12345','NJ1',date('now','localtime'),200,date('now','localtime','+5 days'),'管理员')"));
+        fx.exec(QStringLiteral("insert into cl_njdqb (riid,cphm,Njrq,Xcnjrq,cxXcnjrq,Njh,njje,Sfcl) select iid,Cphm,Njrq,Dqrq,Dqrq,Njh,Njfy,'否' from cl_yjjlb"));
+        fx.exec(QStringLiteral("insert into wx_hfb (khmc,wxdh,wxrq,drq,hfr,khpj) values ('张三','WX241201000001','2024-12-01',date('now','localtime'),'管理员','满意')"));
     }
     // A dialog run outside the prompts would block the test: close it and fail.
     QStringList bypassed;

@@ -253,34 +253,58 @@ void TestMainWindow::loginHintNamesDefaultPasswordOnlyWhileKept()
 void TestMainWindow::expiryNotices()
 {
     Fixture fx;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString in5 = QDate::currentDate().addDays(5).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString in30 = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
-    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (1, '浙A1', :d, '否')"), {{"d", in5}});
-    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (2, '浙A2', :d, '否')"), {{"d", today}});
-    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (3, '浙A3', :d, '是')"), {{"d", today}});
-    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (4, '浙A4', :d, '否')"), {{"d", in30}});
     TFormmain w;
+    // Without a counter nothing is announced.
     fx.settings->str_tqs = QStringLiteral("10");
     w.announceExpiries();
+    QVERIFY(!w.insuranceNotice()->isVisible());
+    QList<QPair<int, int>> asked; // (tab, days) the frame asked the counter for
+    int counts[2] = {2, 0};
+    w.setExpiryCounter([&](int tab, int days) {
+        asked.append({tab, days});
+        return counts[tab];
+    });
+    w.announceExpiries();
+    QCOMPARE(asked, (QList<QPair<int, int>>{{0, 10}, {1, 10}}));
     QVERIFY(w.insuranceNotice()->isVisible());
     QCOMPARE(w.insuranceNotice()->title(), QStringLiteral("到期提示(有保险到期)"));
     QCOMPARE(w.insuranceNotice()->text(), QStringLiteral("到期提示:有保险到期2条记录未处理请点击进入\n\n"));
     QVERIFY(!w.inspectionNotice()->isVisible());
     // A lead time that is not a whole number counts as 0 days and is stored as "0".
     w.insuranceNotice()->close();
-    fx.settings->str_tqs = QStringLiteral("abc");
-    fx.exec(QStringLiteral("insert into cl_njdqb (riid, Xcnjrq, Sfcl) values (9, :d, '否')"), {{"d", in5}});
+    asked.clear();
+    counts[0] = 1;
+    counts[1] = 3;
+    fx.settings->str_tqs = QStringLiteral("1.5");
     w.announceExpiries();
     QCOMPARE(fx.settings->str_tqs, QStringLiteral("0"));
+    QCOMPARE(asked, (QList<QPair<int, int>>{{0, 0}, {1, 0}}));
     QCOMPARE(w.insuranceNotice()->text(), QStringLiteral("到期提示:有保险到期1条记录未处理请点击进入\n\n"));
-    QVERIFY(!w.inspectionNotice()->isVisible());
-    // Clicking the notice opens the reminders on its tab.
-    int opened = -1;
-    w.setExpiryOpener([&](int tab) { opened = tab; });
+    QCOMPARE(w.inspectionNotice()->title(), QStringLiteral("到期提示(有年检到期)"));
+    QCOMPARE(w.inspectionNotice()->text(), QStringLiteral("有年检到期3条\n\n"));
+    // Both due: the two notices come to rest one above the other, both readable.
+    QVERIFY(w.insuranceNotice()->isVisible() && w.inspectionNotice()->isVisible());
+    QVERIFY(!w.insuranceNotice()->restingGeometry().intersects(w.inspectionNotice()->restingGeometry()));
+    QVERIFY(w.inspectionNotice()->restingGeometry().bottom() < w.insuranceNotice()->restingGeometry().top());
+
+    // A click on a notice with no opener installed closes no window.
+    registerChild<Child>(&w, QStringLiteral("s_khzlgl"), FormA);
+    w.openEntry(QStringLiteral("s_khzlgl"));
+    QVERIFY(FormA);
+    w.inspectionNotice()->click();
+    w.openEntry(QStringLiteral("N28"));
+    QVERIFY(FormA);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    // With an opener: the open window closes and the reminders open on the notice's tab.
+    QList<int> opened;
+    w.setExpiryOpener([&](int tab) { opened << tab; });
     w.insuranceNotice()->click();
-    QCOMPARE(opened, 0);
+    QVERIFY(!FormA);
     QVERIFY(!w.insuranceNotice()->isVisible());
+    w.openEntry(QStringLiteral("N28"));
+    w.navButton(QStringLiteral("nav_N28"))->click();
+    w.inspectionNotice()->click();
+    QCOMPARE(opened, (QList<int>{0, 0, 0, 1}));
 }
 
 void TestMainWindow::closingBackupOnePerHour()

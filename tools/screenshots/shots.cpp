@@ -60,6 +60,9 @@ int main(int argc, char *argv[])
     auto *frame = new TFormmain;
     Formmain = frame;
     registerAllWindows(frame);
+    // The login is shown below by hand; the frame's own login timer (started again when the frame
+    // first shows) must not run it modally halfway through the windows.
+    frame->setLoginRunner([] { return true; });
     frame->resize(1366, 768);
     frame->firstShow();
     frame->timer1()->stop();

@@ -1,0 +1,54 @@
+#include "register.h"
+
+#include "bxcx.h"
+#include "dqts.h"
+#include "hfcx.h"
+#include "njcx.h"
+#include "servicesops.h"
+#include "xzhf.h"
+#include "shell/dbware.h"
+#include "shell/main.h"
+#include "shell/visits.h"
+
+#include <QDate>
+
+namespace {
+// The reminders window, created when it is not open.
+TFormdqts *reminders()
+{
+    if (!Formdqts) {
+        Formdqts = new TFormdqts;
+        QObject::connect(Formdqts, &QObject::destroyed, [] { Formdqts = nullptr; });
+    }
+    return Formdqts;
+}
+} // namespace
+
+void registerServicesWindows(TFormmain *frame)
+{
+    registerChild<TFormbxcx>(frame, QStringLiteral("N25"), Formbxcx);
+    registerChild<TFormnjcx>(frame, QStringLiteral("N26"), Formnjcx);
+    registerChild<TFormhfcx>(frame, QStringLiteral("N31"), Formhfcx);
+    // "到期查询" (menu entry, navigation button, both notices): the reminders on the asked page,
+    // that page's query run once.
+    frame->registerWindow(QStringLiteral("N28"), [] { return reminders(); });
+    frame->setExpiryOpener([frame](int tab) {
+        TFormdqts *w = reminders();
+        frame->addChild(w);
+        w->openOnTab(tab);
+    });
+    // The login announcement counts what the reminders list with the same day count.
+    frame->setExpiryCounter([](int tab, int days) {
+        return services::countDue(dbhouse, tab == 1 ? services::Kind::Inspection : services::Kind::Insurance, days,
+                                  QDate::currentDate());
+    });
+    visits::setOrderVisitOpener(&openOrderVisitDialog);
+
+    frame->registerDialogShot(QStringLiteral("xzbx"), [](QWidget *p) -> QWidget * { return new TFormxzbx(p); });
+    frame->registerDialogShot(QStringLiteral("xgbx"), [](QWidget *p) -> QWidget * { return new TFormxgbx(p); });
+    frame->registerDialogShot(QStringLiteral("xznj"), [](QWidget *p) -> QWidget * { return new TFormxznj(p); });
+    frame->registerDialogShot(QStringLiteral("xgnj"), [](QWidget *p) -> QWidget * { return new TFormxgnj(p); });
+    frame->registerDialogShot(QStringLiteral("xzhf"), [](QWidget *p) -> QWidget * { return new TFormxzhf(p); });
+    frame->registerDialogShot(QStringLiteral("xzhf2"), [](QWidget *p) -> QWidget * { return new TFormxzhf2(p); });
+    frame->registerDialogShot(QStringLiteral("xghf"), [](QWidget *p) -> QWidget * { return new TFormxghf(p); });
+}
