@@ -4,6 +4,7 @@
 #include "customers/register.h"
 #include "inventory/register.h"
 #include "repair/register.h"
+#include "stockdocs/register.h"
 
 void registerAllWindows(TFormmain *frame)
 {
@@ -11,4 +12,5 @@ void registerAllWindows(TFormmain *frame)
     registerCustomersWindows(frame);
     registerInventoryWindows(frame);
     registerRepairWindows(frame);
+    registerStockdocsWindows(frame);
 }

@@ -319,6 +319,13 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
     return q.model()->rowCount();
 }
 
+FoundItem foundItem(Tdbhouse *house, int row)
+{
+    const Query &q = house->q(QStringLiteral("qdcspxx"));
+    const auto f = [&](const char *name) { return dbv::text(q.modelValue(row, QLatin1String(name))); };
+    return {f("spbh"), f("spmc"), f("xhgg"), f("dw"), f("jhdj"), f("dj")};
+}
+
 QStringList pickerNames(Tdbhouse *house)
 {
     Query &q = house->q(QStringLiteral("qllr"));

@@ -81,6 +81,12 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl = nullptr,
 // qxsckcx: product lines of saved repair orders, number or name starting with text, in the range.
 int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
                       double *sl = nullptr, double *je = nullptr);
+// A row of the item lookup's result (qdcspxx, lookups::catalogueItems).
+struct FoundItem {
+    QString spbh, spmc, xhgg, dw;
+    QString jhdj, dj; // cost and sale price, as the boxes show them
+};
+FoundItem foundItem(Tdbhouse *house, int row);
 // The picker names of x_llr, in order.
 QStringList pickerNames(Tdbhouse *house);
 // qdcr: suppliers whose name or telephone contains text, by name.
