@@ -9,6 +9,10 @@
 #include "shell/listgrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -71,4 +75,17 @@ QPushButton *MakeLookupButton(QWidget *parent, const QString &name, QLineEdit *f
         b->setVisible(now == field || now == b);
     });
     return b;
+}
+
+void ShowColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns)
+{
+    ShowGridColumns(grid, model, columns);
+    QHeaderView *header = grid->horizontalHeader();
+    const QSqlRecord rec = model->record();
+    int visual = 0;
+    for (const GridColumn &c : columns) {
+        const int logical = rec.indexOf(c.field);
+        if (logical >= 0)
+            header->moveSection(header->visualIndex(logical), visual++);
+    }
 }

@@ -79,7 +79,7 @@ void TFormxsckcx::query()
     double sl = 0, je = 0;
     if (!runShown([&] { stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je); }))
         return;
-    ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qxsckcx")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qxsckcx")).model(), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

@@ -229,7 +229,7 @@ void TFormxzck::refillLine()
     Edit7->setText(today());
     double sl = 0, je = 0;
     runShown([&] { openScratch(dbhouse, Doc::Issue, &sl, &je); });
-    ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qcklsb")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qcklsb")).model(), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

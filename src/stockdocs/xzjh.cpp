@@ -75,6 +75,7 @@ TFormxzjh::TFormxzjh(QWidget *parent) : QDialog(parent)
     head->addWidget(edjh, 1, 1);
     head->addWidget(label(QStringLiteral("已付款金额")), 1, 3);
     head->addWidget(Edit57, 1, 4);
+    head->setColumnStretch(7, 1);
     auto *hint = new QLabel(QStringLiteral("提示:先点“新增一张单据”按钮，再输入好每条进货记录，整张进货单录入后，点“保存整张单据”按钮！"), this);
     hint->setObjectName(QStringLiteral("Label20"));
     hint->setStyleSheet(QStringLiteral("color: #b03020;"));
@@ -209,7 +210,7 @@ void TFormxzjh::refillLine()
     Edit7->setText(today());
     double sl = 0, je = 0;
     runShown([&] { openScratch(dbhouse, Doc::GoodsIn, &sl, &je); });
-    ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qjhlsb")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qjhlsb")).model(), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

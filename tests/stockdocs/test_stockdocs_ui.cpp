@@ -14,6 +14,8 @@
 #include "stockdocs/xzjh.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -41,12 +43,23 @@ void typeGoodsInLine(TFormxzjh &w, const QString &spbh, const QString &spmc, con
     w.BitBtn2->click();
 }
 
-// Where the PDFs go: QH_STOCKDOCS_PDF_DIR when set (to look at them), else the program folder.
+// Where the PDFs go: QH_STOCKDOCS_SHOTS when set (to look at them), else the program folder.
 QString pdfPath(Fixture &fx, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("QH_STOCKDOCS_PDF_DIR", fx.programDir);
+    const QString dir = qEnvironmentVariable("QH_STOCKDOCS_SHOTS", fx.programDir);
     QDir().mkpath(dir);
     return QDir(dir).filePath(name);
+}
+
+// With QH_STOCKDOCS_SHOTS set, the window as it is now goes into that folder as a picture.
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QH_STOCKDOCS_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 bool activate(QWidget *w)
@@ -61,14 +74,38 @@ class TestStockDocsUi : public QObject {
 private slots:
     void goodsInEntryAndQuery();
     void issueEntryAndList();
+    void repairPartsQuery();
     void printedPdfs();
 };
+
+void TestStockDocsUi::repairPartsQuery()
+{
+    Fixture fx;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    fx.exec(QStringLiteral("insert into wx_pjckb(djh,spbh,spmc,xhgg,dw,sl,dj,je,lb,drq,czy) values "
+                           "('WX01','P1','刹车片','前','副',2,35,70,'产品类',:d,'管理员'),"
+                           "('WX01','S1','更换刹车片','','次',1,50,50,'服务类',:d,'管理员'),"
+                           "('WX02','P2','机油滤清器','','个',1,25,25,'产品类','2000-01-01','管理员')"),
+            {{"d", today}});
+    TFormxsckcx w;
+    w.resize(1100, 500);
+    w.show();
+    QVERIFY(!w.DBGrid1->model() || w.DBGrid1->model()->rowCount() == 0); // empty until 查询
+    w.BitBtn1->click();
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w.StatusBar1->findChildren<QLabel *>().last()->text(), QStringLiteral("70"));
+    shot(&w, QStringLiteral("xsckcx"));
+    w.Edit2->setText(QStringLiteral("2026-13-01"));
+    w.BitBtn1->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("日期从不是有效的日期：2026-13-01"));
+}
 
 void TestStockDocsUi::goodsInEntryAndQuery()
 {
     Fixture fx;
     addItem(fx, QStringLiteral("P1"), QStringLiteral("刹车片"), 20, 35, 1);
     TFormspjhcx list;
+    list.resize(1280, 640);
     list.show();
 
     fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
@@ -108,6 +145,7 @@ void TestStockDocsUi::goodsInEntryAndQuery()
             QCOMPARE(fx.scalar(QStringLiteral("select sl||':'||je||':'||xsdj from jf_jhlsb where spmc='雨刮器'")).toString(),
                      QStringLiteral("4.0:60.0:25.0"));
 
+            shot(&w, QStringLiteral("xzjh"));
             // Paid 0: the question; No writes nothing and keeps the lines.
             w.Edit8->setText(QStringLiteral("新供应商"));
             w.BitBtn6->click();
@@ -142,6 +180,7 @@ void TestStockDocsUi::goodsInEntryAndQuery()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据作废成功！"));
     QVERIFY(fx.prompts.shown.join('|').contains(QStringLiteral("您确定要作废流水号为：JH")));
     QVERIFY(IsRedRow(list.DBGrid1, 0) && IsRedRow(list.DBGrid1, 1));
+    shot(&list, QStringLiteral("spjhcx"));
     double q = 0, v = 0;
     QVERIFY(stock::level(fx.house, {QStringLiteral("P1"), QStringLiteral("刹车片"), QString()}, &q, &v));
     QCOMPARE(q, 1.0);
@@ -168,6 +207,7 @@ void TestStockDocsUi::issueEntryAndList()
     Fixture fx;
     addItem(fx, QStringLiteral("P1"), QStringLiteral("刹车片"), 20, 35, 2);
     TFormckgl list;
+    list.resize(1280, 640);
     list.show();
     QCOMPARE(list.ComboBox1->itemText(0), QStringLiteral("所有"));
     fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
@@ -189,6 +229,7 @@ void TestStockDocsUi::issueEntryAndList()
             w.BitBtn2->click();
             QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
 
+            shot(&w, QStringLiteral("xzck"));
             w.ComboBox1->setCurrentText(QString());
             w.BitBtn6->click();
             QCOMPARE(fx.prompts.lastShown(), QStringLiteral("领料人不能为空！"));
@@ -211,6 +252,7 @@ void TestStockDocsUi::issueEntryAndList()
     list.BitBtn3->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据作废成功！"));
     QVERIFY(IsRedRow(list.DBGrid1, 0));
+    shot(&list, QStringLiteral("ckgl"));
     QVERIFY(stock::level(fx.house, {QStringLiteral("P1"), QStringLiteral("刹车片"), QString()}, &q, &v));
     QCOMPARE(q, 2.0);
     QCOMPARE(v, 40.0);
