@@ -97,7 +97,7 @@ TFormckgl::TFormckgl(QWidget *parent) : QWidget(parent)
 TFormckgl::~TFormckgl()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qckcx")).close();
+        closeGrid(dbhouse, Grid::IssueSaved);
 }
 
 void TFormckgl::showEvent(QShowEvent *e)
@@ -123,7 +123,7 @@ void TFormckgl::query()
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), ComboBox1->currentText()};
     if (!runShown([&] { searchSaved(dbhouse, Doc::Issue, f, &sl, &je); }))
         return;
-    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qckcx")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueSaved), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

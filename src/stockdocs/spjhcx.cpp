@@ -97,7 +97,7 @@ TFormspjhcx::TFormspjhcx(QWidget *parent) : QWidget(parent)
 TFormspjhcx::~TFormspjhcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qjhcx")).close();
+        closeGrid(dbhouse, Grid::GoodsInSaved);
 }
 
 void TFormspjhcx::showEvent(QShowEvent *e)
@@ -118,7 +118,7 @@ void TFormspjhcx::query()
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), QString()};
     if (!runShown([&] { searchSaved(dbhouse, Doc::GoodsIn, f, &sl, &je); }))
         return;
-    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qjhcx")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInSaved), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

@@ -235,6 +235,35 @@ int openScratch(Tdbhouse *house, Doc doc, double *sl, double *je)
     return q.model()->rowCount();
 }
 
+namespace {
+QString gridQuery(Grid grid)
+{
+    switch (grid) {
+    case Grid::GoodsInScratch:
+        return QStringLiteral("qjhlsb");
+    case Grid::IssueScratch:
+        return QStringLiteral("qcklsb");
+    case Grid::GoodsInSaved:
+        return QStringLiteral("qjhcx");
+    case Grid::IssueSaved:
+        return QStringLiteral("qckcx");
+    case Grid::RepairParts:
+        break;
+    }
+    return QStringLiteral("qxsckcx");
+}
+} // namespace
+
+QSqlQueryModel *gridModel(Tdbhouse *house, Grid grid)
+{
+    return house->q(gridQuery(grid)).model();
+}
+
+void closeGrid(Tdbhouse *house, Grid grid)
+{
+    house->q(gridQuery(grid)).close();
+}
+
 QList<Line> scratchLines(Tdbhouse *house, Doc doc)
 {
     Query &q = house->q(QStringLiteral("qcxbd"));

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace stockdocs {
@@ -65,6 +66,11 @@ void clearScratch(Tdbhouse *house, Doc doc);
 int openScratch(Tdbhouse *house, Doc doc, double *sl = nullptr, double *je = nullptr);
 QList<Line> scratchLines(Tdbhouse *house, Doc doc);
 QList<Line> savedLines(Tdbhouse *house, Doc doc, const QString &djh);
+
+// The result sets the windows' grids show, and closing them when a window goes.
+enum class Grid { GoodsInScratch, IssueScratch, GoodsInSaved, IssueSaved, RepairParts };
+QSqlQueryModel *gridModel(Tdbhouse *house, Grid grid);
+void closeGrid(Tdbhouse *house, Grid grid);
 
 // Conditions of the list windows; empty texts do not filter, sfzf and llr "所有" neither.
 struct Filter {

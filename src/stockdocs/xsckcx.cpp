@@ -71,7 +71,7 @@ TFormxsckcx::TFormxsckcx(QWidget *parent) : QWidget(parent)
 TFormxsckcx::~TFormxsckcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qxsckcx")).close();
+        stockdocs::closeGrid(dbhouse, stockdocs::Grid::RepairParts);
 }
 
 void TFormxsckcx::query()
@@ -79,7 +79,7 @@ void TFormxsckcx::query()
     double sl = 0, je = 0;
     if (!runShown([&] { stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je); }))
         return;
-    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qxsckcx")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, stockdocs::gridModel(dbhouse, stockdocs::Grid::RepairParts), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

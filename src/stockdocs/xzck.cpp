@@ -184,7 +184,7 @@ TFormxzck::TFormxzck(QWidget *parent) : QDialog(parent)
 TFormxzck::~TFormxzck()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qcklsb")).close();
+        closeGrid(dbhouse, Grid::IssueScratch);
 }
 
 void TFormxzck::showEvent(QShowEvent *e)
@@ -229,7 +229,7 @@ void TFormxzck::refillLine()
     Edit7->setText(today());
     double sl = 0, je = 0;
     runShown([&] { openScratch(dbhouse, Doc::Issue, &sl, &je); });
-    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qcklsb")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueScratch), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

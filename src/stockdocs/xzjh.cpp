@@ -165,7 +165,7 @@ TFormxzjh::TFormxzjh(QWidget *parent) : QDialog(parent)
 TFormxzjh::~TFormxzjh()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qjhlsb")).close();
+        closeGrid(dbhouse, Grid::GoodsInScratch);
 }
 
 void TFormxzjh::showEvent(QShowEvent *e)
@@ -210,7 +210,7 @@ void TFormxzjh::refillLine()
     Edit7->setText(today());
     double sl = 0, je = 0;
     runShown([&] { openScratch(dbhouse, Doc::GoodsIn, &sl, &je); });
-    ShowColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qjhlsb")).model(), kColumns);
+    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInScratch), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

@@ -6,7 +6,9 @@
 #include "inventory/stockrule.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
+#include "inventory/suppliers.h"
 #include "stockdocs/ckgl.h"
+#include "stockdocs/dcrxx.h"
 #include "stockdocs/docprint.h"
 #include "stockdocs/spjhcx.h"
 #include "stockdocs/xsckcx.h"
@@ -104,6 +106,7 @@ void TestStockDocsUi::goodsInEntryAndQuery()
 {
     Fixture fx;
     addItem(fx, QStringLiteral("P1"), QStringLiteral("刹车片"), 20, 35, 1);
+    SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("0731-88776655"), QStringLiteral("陈"), QString()});
     TFormspjhcx list;
     list.resize(1280, 640);
     list.show();
@@ -146,6 +149,16 @@ void TestStockDocsUi::goodsInEntryAndQuery()
                      QStringLiteral("4.0:60.0:25.0"));
 
             shot(&w, QStringLiteral("xzjh"));
+            // The supplier lookup: telephone contains the text; the chosen row fills name and telephone.
+            w.Edit8->setText(QStringLiteral("8877"));
+            fx.prompts.dialogHandlers.enqueue([](QDialog *p) {
+                static_cast<TFormdcrxx *>(p)->setCurrentRow(0);
+                return int(QDialog::Accepted);
+            });
+            w.Button2->click();
+            QCOMPARE(w.Edit8->text(), QStringLiteral("顺达商行"));
+            QCOMPARE(w.Edit9->text(), QStringLiteral("0731-88776655"));
+
             // Paid 0: the question; No writes nothing and keeps the lines.
             w.Edit8->setText(QStringLiteral("新供应商"));
             w.BitBtn6->click();
