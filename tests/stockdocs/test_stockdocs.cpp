@@ -87,6 +87,7 @@ void TestStockDocs::goodsInSave()
     const ItemKey oddAmount = key("P2", "火花塞");
     addItem(fx, known, 10, 18, 5); // stock 5 valued 50
     addItem(fx, oddAmount, 3, 6);
+    stock::deleteRow(fx.house, oddAmount); // in the catalogue, without a stock row
     SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("555"), QStringLiteral("陈"), QStringLiteral("A区")});
 
     const struct {
@@ -119,6 +120,7 @@ void TestStockDocs::goodsInSave()
     QCOMPARE(level(fx, known), qMakePair(7.0, 70.0));
     // The stock value moves by quantity x cost, the totals by the typed amount.
     QCOMPARE(level(fx, oddAmount), qMakePair(3.0, 9.99));
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='P2'")), 1);
     QCOMPARE(fx.scalar(QStringLiteral("select zsl||':'||zje||':'||yfkje||':'||wfkje||':'||drq||':'||gysmc from y_rkhzb where djh=:d"), {{"d", djh}}).toString(),
              QStringLiteral("10.0:156.5:50.0:106.5:2026-03-05:利华配件"));
     QCOMPARE(fx.scalar(QStringLiteral("select hkje||':'||djrq||':'||bz||':'||khmc||':'||substr(zddh,1,2) from y_hkb where djh=:d"), {{"d", djh}}).toString(),
