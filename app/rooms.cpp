@@ -5,6 +5,7 @@
 #include "inventory/register.h"
 #include "repair/register.h"
 #include "services/register.h"
+#include "stockdocs/register.h"
 
 void registerAllWindows(TFormmain *frame)
 {
@@ -13,4 +14,5 @@ void registerAllWindows(TFormmain *frame)
     registerInventoryWindows(frame);
     registerRepairWindows(frame);
     registerServicesWindows(frame);
+    registerStockdocsWindows(frame);
 }

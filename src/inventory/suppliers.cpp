@@ -44,6 +44,24 @@ bool SaveSupplier(Tdbhouse *house, const SupplierRecord &s)
     return replaced;
 }
 
+bool AddSupplierIfAbsent(Tdbhouse *house, const SupplierRecord &s)
+{
+    if (s.khmc.trimmed().isEmpty())
+        return false;
+    bool added = false;
+    house->transact([&] {
+        Query &q = house->qcx();
+        q.setSql(QStringLiteral("select count(*) as expr1001 from y_khmcb where khmc= :khmc "));
+        q.bind(QStringLiteral("khmc"), s.khmc);
+        q.open();
+        added = q.num(QStringLiteral("expr1001")) == 0;
+        q.close();
+        if (added)
+            insertSupplier(house, s);
+    });
+    return added;
+}
+
 void DeleteSupplier(Tdbhouse *house, const QVariant &iid)
 {
     house->transact([&] {

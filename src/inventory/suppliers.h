@@ -17,6 +17,10 @@ struct SupplierRecord {
 
 // Replaces the supplier of this name (or adds it); true when a row was replaced.
 bool SaveSupplier(Tdbhouse *house, const SupplierRecord &s);
+// Adds the supplier when no supplier has exactly this name; an existing one keeps its
+// telephone, contact and address. An empty name is never added. True when a row was added.
+// Joins the caller's transaction.
+bool AddSupplierIfAbsent(Tdbhouse *house, const SupplierRecord &s);
 void DeleteSupplier(Tdbhouse *house, const QVariant &iid);
 void DeleteAllSuppliers(Tdbhouse *house);
 

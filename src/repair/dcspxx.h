@@ -7,6 +7,8 @@ class TFormdcspxx : public TPickerForm {
 public:
     explicit TFormdcspxx(QWidget *parent = nullptr);
     QPushButton *btnAdd; // 新增商品
+    // "查询" matches the mnemonic at the start instead of anywhere (the warehouse issue's search).
+    bool pinyinStartsWith = false;
 
 protected:
     void search() override;

@@ -45,7 +45,7 @@ int repairItems(Tdbhouse *house, const QString &text)
     return rows(q);
 }
 
-int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere)
+int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere, bool pinyinStartsWith)
 {
     Query &q = house->q(QStringLiteral("qdcspxx"));
     q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,"
@@ -61,7 +61,7 @@ int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool
     }
     q.bind(QStringLiteral("spbh"), numberAnywhere ? contains(text) : startsWith(text));
     q.bind(QStringLiteral("spmc"), contains(text));
-    q.bind(QStringLiteral("pyzjh"), contains(text));
+    q.bind(QStringLiteral("pyzjh"), pinyinStartsWith ? startsWith(text) : contains(text));
     return rows(q);
 }
 

@@ -14,8 +14,10 @@ int customers(Tdbhouse *house, const QString &text);
 int repairItems(Tdbhouse *house, const QString &text);
 // qdcspxx: catalogue items that have a stock row, number starting with text (containing it when
 // numberAnywhere, as the editor's number cell searches) or name or pinyin initials containing
-// it; productsOnly leaves out every category but "产品类".
-int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere = false);
+// it (starting with it when pinyinStartsWith, as the warehouse issue searches); productsOnly
+// leaves out every category but "产品类".
+int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere = false,
+                   bool pinyinStartsWith = false);
 
 // Conditions of the stored repair order search; empty texts and invalid dates do not filter.
 struct OrderFilter {

@@ -46,7 +46,11 @@ private:
     QTableView *m_grid;
 };
 
-class RightAligned : public QStyledItemDelegate {
+const char *const kRedField = "qhRedRowField";
+const char *const kRedValue = "qhRedRowValue";
+
+// The grid's delegate: draws the rows SetRedRows names in red; a no-op on other grids.
+class RowTint : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -54,6 +58,22 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        auto *grid = qobject_cast<const QTableView *>(parent());
+        if (grid && IsRedRow(grid, index.row())) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xd0, 0xd0));
+        }
+    }
+};
+
+class RightAligned : public RowTint {
+public:
+    using RowTint::RowTint;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        RowTint::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
 };
@@ -119,6 +139,24 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
     for (int c = 0; c < rec.count(); ++c)
         if (!grid->isColumnHidden(c))
             grid->setColumnWidth(c, std::clamp(grid->columnWidth(c) + 12, 90, 320));
+}
+
+void SetRedRows(QTableView *grid, const QString &field, const QVariant &value)
+{
+    grid->setProperty(kRedField, field);
+    grid->setProperty(kRedValue, value);
+    if (!dynamic_cast<RowTint *>(grid->itemDelegate()))
+        grid->setItemDelegate(new RowTint(grid));
+}
+
+bool IsRedRow(const QTableView *grid, int row)
+{
+    const QString field = grid->property(kRedField).toString();
+    auto *model = qobject_cast<const QSqlQueryModel *>(grid->model());
+    if (field.isEmpty() || !model || row < 0 || row >= model->rowCount())
+        return false;
+    const int col = model->record().indexOf(field);
+    return col >= 0 && model->index(row, col).data() == grid->property(kRedValue);
 }
 
 QVariant CurrentField(QTableView *grid, const QString &field)

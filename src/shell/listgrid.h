@@ -29,6 +29,11 @@ void SetupListGrid(QTableView *grid);
 // Shows `model` in `grid` with the listed fields titled, in the model's order; every other
 // field is hidden. Call after each reopen (titles are kept on the model).
 void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
+// Rows whose `field` equals `value` are drawn in red (void documents, handled reminders); the
+// rest keep the normal text colour. Call once; holds over reopens of the model.
+void SetRedRows(QTableView *grid, const QString &field, const QVariant &value);
+// True when SetRedRows makes row of the grid red.
+bool IsRedRow(const QTableView *grid, int row);
 // Field of the grid's current row (null when there is none).
 QVariant CurrentField(QTableView *grid, const QString &field);
 // Makes the row whose `field` equals value current; false when there is none.

@@ -187,7 +187,10 @@ bool DateField::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pick();
+            if (watched == m_field && m_enterTarget)
+                m_enterTarget->setFocus();
+            else
+                pick();
             return true;
         }
     }

@@ -47,6 +47,9 @@ public:
     DateField(QLineEdit *field, QWidget *next = nullptr, QPushButton *button = nullptr);
     QPushButton *button() const { return m_button; }
     void setNext(QWidget *next) { m_next = next; }
+    // Enter in the field moves the focus to `target` instead of opening the picker (the button
+    // still opens it); nullptr restores the picker on Enter.
+    void setEnterMovesTo(QWidget *target) { m_enterTarget = target; }
     // Opens the picker now; true when a date was chosen.
     bool pick();
 
@@ -61,6 +64,7 @@ private:
     void placeButton();
     QLineEdit *m_field;
     QPointer<QWidget> m_next;
+    QPointer<QWidget> m_enterTarget;
     QPushButton *m_button;
     bool m_ownButton = false;
     bool m_picking = false;

@@ -1,0 +1,655 @@
+#include "stockdocs.h"
+
+#include "inventory/catalogue.h"
+#include "inventory/suppliers.h"
+#include "shell/dates.h"
+#include "shell/dbvalues.h"
+#include "shell/docnumbers.h"
+#include "shell/money.h"
+#include "shell/utils.h"
+
+#include <QSqlQueryModel>
+
+namespace stockdocs {
+
+namespace {
+
+// Table names come from the document kind only, never from typed text.
+QString scratchTable(Doc doc)
+{
+    return doc == Doc::GoodsIn ? QStringLiteral("jf_jhlsb") : QStringLiteral("jf_cklsb");
+}
+
+QString savedTable(Doc doc)
+{
+    return doc == Doc::GoodsIn ? QStringLiteral("jf_jhb") : QStringLiteral("jf_ckmxb");
+}
+
+QString scratchQuery(Doc doc)
+{
+    return doc == Doc::GoodsIn ? QStringLiteral("qjhlsb") : QStringLiteral("qcklsb");
+}
+
+QString startsWith(const QString &text)
+{
+    return text + QLatin1Char('%');
+}
+
+double number(const QString &field, const QString &text)
+{
+    try {
+        return money::require(field, text, true, 0);
+    } catch (const DbError &e) {
+        throw Refused(e.message());
+    }
+}
+
+QString requiredDate(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        throw Refused(QStringLiteral("日期不能为空！"));
+    QDate d;
+    QString error;
+    if (!dates::require(QStringLiteral("日期"), text, &d, &error))
+        throw Refused(error);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// A filter date: empty does not filter.
+QVariant filterDate(const QString &field, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    QDate d;
+    QString error;
+    if (!dates::require(field, text, &d, &error))
+        throw Refused(error);
+    return dbv::date(d);
+}
+
+Line readLine(const Query &q)
+{
+    Line l;
+    l.iid = q.value(QStringLiteral("iid")).toLongLong();
+    l.djh = q.str(QStringLiteral("djh"));
+    l.key = {q.str(QStringLiteral("spbh")), q.str(QStringLiteral("spmc")), q.str(QStringLiteral("xhgg"))};
+    l.dw = q.str(QStringLiteral("dw"));
+    l.sl = q.num(QStringLiteral("sl"));
+    l.dj = q.num(QStringLiteral("dj"));
+    l.je = q.num(QStringLiteral("je"));
+    l.xsdj = q.num(QStringLiteral("xsdj"));
+    l.jhdj = q.num(QStringLiteral("jhdj"));
+    l.drq = q.str(QStringLiteral("drq"));
+    l.czy = q.str(QStringLiteral("czy"));
+    l.bzsm = q.str(QStringLiteral("bzsm"));
+    l.sfzf = q.str(QStringLiteral("sfzf"));
+    return l;
+}
+
+QList<Line> readLines(Query &q)
+{
+    q.open();
+    QList<Line> lines;
+    for (q.first(); !q.eof(); q.next())
+        lines << readLine(q);
+    q.close();
+    return lines;
+}
+
+void bindLine(Query &q, Doc doc, const Line &l)
+{
+    BindItemKey(q, l.key);
+    q.bind(QStringLiteral("dw"), l.dw);
+    q.bind(QStringLiteral("sl"), l.sl);
+    q.bind(QStringLiteral("dj"), l.dj);
+    q.bind(QStringLiteral("je"), l.je);
+    q.bind(QStringLiteral("drq"), l.drq);
+    if (doc == Doc::GoodsIn) {
+        q.bind(QStringLiteral("xsdj"), l.xsdj);
+    } else {
+        q.bind(QStringLiteral("jhdj"), l.jhdj);
+        q.bind(QStringLiteral("bzsm"), l.bzsm);
+    }
+}
+
+bool isVoid(Tdbhouse *house, Doc doc, const QString &djh)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select count(*) as expr1001 from %1 where djh= :djh and sfzf= :sfzf ").arg(savedTable(doc)));
+    q.bind(QStringLiteral("djh"), djh);
+    q.bind(QStringLiteral("sfzf"), kVoid);
+    q.open();
+    const bool v = q.num(QStringLiteral("expr1001")) != 0;
+    q.close();
+    return v;
+}
+
+void sums(Query &q, double *sl, double *je)
+{
+    q.open();
+    if (sl)
+        *sl = q.num(QStringLiteral("expr1001"));
+    if (je)
+        *je = money::round(q.num(QStringLiteral("expr1002")));
+    q.close();
+}
+
+} // namespace
+
+Line convertLine(Doc doc, const TypedLine &t, const QString &djh, const QString &czy)
+{
+    if (t.spmc.isEmpty())
+        throw Refused(QStringLiteral("商品名称不能为空！"));
+    if (t.sl.trimmed().isEmpty())
+        throw Refused(QStringLiteral("数量不能为空！"));
+    if (t.drq.trimmed().isEmpty())
+        throw Refused(QStringLiteral("日期不能为空！"));
+    Line l;
+    l.djh = djh;
+    l.key = {t.spbh, t.spmc, t.xhgg};
+    l.dw = t.dw;
+    l.sl = number(QStringLiteral("数量"), t.sl);
+    const bool in = doc == Doc::GoodsIn;
+    l.dj = money::round(number(in ? QStringLiteral("进货单价") : QStringLiteral("单价"), t.dj));
+    l.je = money::round(number(in ? QStringLiteral("入库金额") : QStringLiteral("金额"), t.je));
+    if (in)
+        l.xsdj = money::round(number(QStringLiteral("销售价"), t.xsdj));
+    else
+        l.jhdj = money::round(number(QStringLiteral("进货单价"), t.jhdj));
+    l.drq = requiredDate(t.drq);
+    l.czy = czy;
+    l.bzsm = in ? QString() : t.bzsm;
+    return l;
+}
+
+QString proposedAmount(const QString &sl, const QString &price)
+{
+    double a = 0, b = 0;
+    if (money::parse(sl, &a) != money::Parse::Ok || money::parse(price, &b) != money::Parse::Ok)
+        return {};
+    return dbv::number(money::round(a * b));
+}
+
+void addScratchLine(Tdbhouse *house, Doc doc, const Line &l)
+{
+    house->transact([&] {
+        Query &q = house->q(QStringLiteral("qinsbd"));
+        if (doc == Doc::GoodsIn) {
+            q.setSql(QStringLiteral("insert into jf_jhlsb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,xhgg,xsdj) "));
+            q.add(QStringLiteral(" values(:djh,:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:czy,:xhgg,:xsdj)"));
+        } else {
+            q.setSql(QStringLiteral("insert into jf_cklsb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,bzsm,xhgg,jhdj) "));
+            q.add(QStringLiteral(" values(:djh,:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:czy,:bzsm,:xhgg,:jhdj)"));
+        }
+        q.bind(QStringLiteral("djh"), l.djh);
+        q.bind(QStringLiteral("czy"), l.czy);
+        bindLine(q, doc, l);
+        q.exec();
+    });
+}
+
+bool changeScratchLine(Tdbhouse *house, Doc doc, qint64 iid, const Line &l)
+{
+    bool changed = false;
+    house->transact([&] {
+        Query &q = house->q(QStringLiteral("qupbd"));
+        if (doc == Doc::GoodsIn)
+            q.setSql(QStringLiteral("update jf_jhlsb set spbh= :spbh,spmc= :spmc ,dw= :dw,sl= :sl,dj= :dj,je= :je,drq= :drq,xhgg= :xhgg,xsdj= :xsdj where iid= :iid  "));
+        else
+            q.setSql(QStringLiteral("update jf_cklsb set spbh= :spbh,spmc= :spmc ,dw= :dw,sl= :sl,dj= :dj,je= :je,drq= :drq,xhgg= :xhgg,jhdj= :jhdj,bzsm= :bzsm where iid= :iid  "));
+        bindLine(q, doc, l);
+        q.bind(QStringLiteral("iid"), iid);
+        q.exec();
+        changed = q.numRowsAffected() > 0;
+    });
+    return changed;
+}
+
+void deleteScratchLine(Tdbhouse *house, Doc doc, qint64 iid)
+{
+    house->transact([&] {
+        Query &q = house->q(QStringLiteral("qdelbd"));
+        q.setSql(QStringLiteral("delete from %1 where iid= :iid ").arg(scratchTable(doc)));
+        q.bind(QStringLiteral("iid"), iid);
+        q.exec();
+    });
+}
+
+void clearScratch(Tdbhouse *house, Doc doc)
+{
+    house->transact([&] {
+        Query &q = house->q(QStringLiteral("qdelbd"));
+        q.setSql(QStringLiteral("delete from %1 ").arg(scratchTable(doc)));
+        q.exec();
+    });
+}
+
+int openScratch(Tdbhouse *house, Doc doc, double *sl, double *je)
+{
+    Query &q = house->q(scratchQuery(doc));
+    q.setSql(QStringLiteral("select * from %1 order by iid ").arg(scratchTable(doc)));
+    q.openModel();
+    Query &s = house->q(QStringLiteral("qsumbd"));
+    s.setSql(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 ").arg(scratchTable(doc)));
+    sums(s, sl, je);
+    return q.model()->rowCount();
+}
+
+namespace {
+QString gridQuery(Grid grid)
+{
+    switch (grid) {
+    case Grid::GoodsInScratch:
+        return QStringLiteral("qjhlsb");
+    case Grid::IssueScratch:
+        return QStringLiteral("qcklsb");
+    case Grid::GoodsInSaved:
+        return QStringLiteral("qjhcx");
+    case Grid::IssueSaved:
+        return QStringLiteral("qckcx");
+    case Grid::RepairParts:
+        break;
+    }
+    return QStringLiteral("qxsckcx");
+}
+} // namespace
+
+QSqlQueryModel *gridModel(Tdbhouse *house, Grid grid)
+{
+    return house->q(gridQuery(grid)).model();
+}
+
+void closeGrid(Tdbhouse *house, Grid grid)
+{
+    house->q(gridQuery(grid)).close();
+}
+
+QList<Line> scratchLines(Tdbhouse *house, Doc doc)
+{
+    Query &q = house->q(QStringLiteral("qcxbd"));
+    q.setSql(QStringLiteral("select * from %1 order by iid ").arg(scratchTable(doc)));
+    return readLines(q);
+}
+
+QList<Line> savedLines(Tdbhouse *house, Doc doc, const QString &djh)
+{
+    Query &q = house->q(QStringLiteral("qy"));
+    q.setSql(QStringLiteral("select * from %1 where djh= :djh  order by iid ").arg(savedTable(doc)));
+    q.bind(QStringLiteral("djh"), djh);
+    return readLines(q);
+}
+
+int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *je)
+{
+    const QVariant rq0 = filterDate(QStringLiteral("日期从"), f.from);
+    const QVariant rq1 = filterDate(QStringLiteral("日期到"), f.to);
+    const bool issue = doc == Doc::Issue;
+    const auto build = [&](Query &q, const QString &head) {
+        q.setSql(head + QStringLiteral(" from %1 where (spbh like :spbh or spmc like :spmc ) ").arg(savedTable(doc)));
+        q.bind(QStringLiteral("spbh"), startsWith(f.text));
+        q.bind(QStringLiteral("spmc"), startsWith(f.text));
+        if (!rq0.isNull()) {
+            q.add(QStringLiteral(" and drq>= :rq0 "));
+            q.bind(QStringLiteral("rq0"), rq0);
+        }
+        if (!rq1.isNull()) {
+            q.add(QStringLiteral(" and drq<= :rq1 "));
+            q.bind(QStringLiteral("rq1"), rq1);
+        }
+        if (!f.djh.isEmpty()) {
+            q.add(QStringLiteral(" and djh= :djh "));
+            q.bind(QStringLiteral("djh"), f.djh);
+        }
+        if (!f.sfzf.isEmpty() && f.sfzf != kAll) {
+            q.add(QStringLiteral(" and sfzf= :sfzf "));
+            q.bind(QStringLiteral("sfzf"), f.sfzf);
+        }
+        if (issue && !f.llr.isEmpty() && f.llr != kAll) {
+            q.add(QStringLiteral(" and llr= :llr "));
+            q.bind(QStringLiteral("llr"), f.llr);
+        }
+    };
+    Query &q = house->q(issue ? QStringLiteral("qckcx") : QStringLiteral("qjhcx"));
+    build(q, QStringLiteral("select *"));
+    q.add(issue ? QStringLiteral(" order by djh,spmc ") : QStringLiteral(" order by spmc "));
+    q.openModel();
+    Query &s = house->qsum();
+    build(s, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002"));
+    sums(s, sl, je);
+    return q.model()->rowCount();
+}
+
+int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to, double *sl, double *je)
+{
+    const QVariant rq0 = filterDate(QStringLiteral("日期从"), from);
+    const QVariant rq1 = filterDate(QStringLiteral("日期到"), to);
+    const auto build = [&](Query &q, const QString &head) {
+        q.setSql(head + QStringLiteral(" from wx_pjckb where (spbh like :spbh or spmc like :spmc ) "));
+        q.bind(QStringLiteral("spbh"), startsWith(text));
+        q.bind(QStringLiteral("spmc"), startsWith(text));
+        if (!rq0.isNull()) {
+            q.add(QStringLiteral(" and drq>= :rq0 "));
+            q.bind(QStringLiteral("rq0"), rq0);
+        }
+        if (!rq1.isNull()) {
+            q.add(QStringLiteral(" and drq<= :rq1 "));
+            q.bind(QStringLiteral("rq1"), rq1);
+        }
+        q.add(QStringLiteral(" and lb= :lb "));
+        q.bind(QStringLiteral("lb"), stock::kProduct);
+    };
+    Query &q = house->q(QStringLiteral("qxsckcx"));
+    build(q, QStringLiteral("select *"));
+    q.add(QStringLiteral(" order by spmc "));
+    q.openModel();
+    Query &s = house->qsum();
+    build(s, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002"));
+    sums(s, sl, je);
+    return q.model()->rowCount();
+}
+
+FoundItem foundItem(Tdbhouse *house, int row)
+{
+    const Query &q = house->q(QStringLiteral("qdcspxx"));
+    const auto f = [&](const char *name) { return dbv::text(q.modelValue(row, QLatin1String(name))); };
+    return {f("spbh"), f("spmc"), f("xhgg"), f("dw"), f("jhdj"), f("dj")};
+}
+
+QStringList pickerNames(Tdbhouse *house)
+{
+    Query &q = house->q(QStringLiteral("qllr"));
+    q.setSql(QStringLiteral("select * from x_llr order by llr "));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.str(QStringLiteral("llr"));
+    q.close();
+    return names;
+}
+
+int searchSuppliers(Tdbhouse *house, const QString &text)
+{
+    Query &q = house->q(QStringLiteral("qdcr"));
+    q.setSql(QStringLiteral("select * from y_khmcb where (khmc like :khmc or lxdh like :lxdh)   order by khmc "));
+    q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q.openModel();
+    return q.model()->rowCount();
+}
+
+double paidAmount(const GoodsInHeader &h)
+{
+    return money::round(number(QStringLiteral("已付款金额"), h.yfkje));
+}
+
+bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
+{
+    // Everything converted before the first write.
+    const double paid = paidAmount(h);
+    const QString drq = requiredDate(h.drq);
+    bool saved = false;
+    house->transact([&] {
+        const QList<Line> lines = scratchLines(house, Doc::GoodsIn);
+        if (lines.isEmpty())
+            return;
+        double zsl = 0, zje = 0;
+        Query &q = house->qins();
+        for (const Line &l : lines) {
+            q.setSql(QStringLiteral("insert into jf_jhb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,sfzf,ckmc,gysmc,lxdh,xhgg,xsdj)"));
+            q.add(QStringLiteral(" values(:djh,:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:czy,:sfzf,:ckmc,:gysmc,:lxdh,:xhgg,:xsdj) "));
+            q.bind(QStringLiteral("djh"), l.djh);
+            q.bind(QStringLiteral("czy"), l.czy);
+            q.bind(QStringLiteral("sfzf"), kValid);
+            q.bind(QStringLiteral("ckmc"), QString());
+            q.bind(QStringLiteral("gysmc"), h.gysmc);
+            q.bind(QStringLiteral("lxdh"), h.lxdh);
+            bindLine(q, Doc::GoodsIn, l);
+            q.exec();
+            // New is what the catalogue lacks; a catalogued item without a stock row gets one.
+            if (!CatalogueHasItem(house, l.key))
+                AddCatalogueItem(house, {l.key, l.dw, l.dj, l.xsdj, stock::kProduct});
+            else if (!stock::hasRow(house, l.key))
+                stock::createRow(house, l.key, l.dw, stock::kProduct);
+            stock::change(house, l.key, l.sl, money::round(l.sl * l.dj));
+            zsl += l.sl;
+            zje += l.je;
+        }
+        zje = money::round(zje);
+        q.setSql(QStringLiteral("insert into y_rkhzb(djh,gysmc,lxdh,zsl,zje,drq,czy,yfkje,wfkje)"));
+        q.add(QStringLiteral(" values(:djh,:gysmc,:lxdh,:zsl,:zje,:drq,:czy,:yfkje,:wfkje)"));
+        q.bind(QStringLiteral("djh"), h.djh);
+        q.bind(QStringLiteral("gysmc"), h.gysmc);
+        q.bind(QStringLiteral("lxdh"), h.lxdh);
+        q.bind(QStringLiteral("zsl"), zsl);
+        q.bind(QStringLiteral("zje"), zje);
+        q.bind(QStringLiteral("drq"), drq);
+        q.bind(QStringLiteral("czy"), h.czy);
+        q.bind(QStringLiteral("yfkje"), paid);
+        q.bind(QStringLiteral("wfkje"), money::round(zje - paid));
+        q.exec();
+        if (!money::isZero(paid)) {
+            const QString zddh = docnumbers::payment(house, h.userid);
+            q.setSql(QStringLiteral("insert into y_hkb(zddh,sgdh,djh,zy,hkje,djrq,khmc,lxdh,bz,czy,bzsm )"));
+            q.add(QStringLiteral(" values(:zddh,:sgdh,:djh,:zy,:hkje,:djrq,:khmc,:lxdh,:bz,:czy,:bzsm)"));
+            q.bind(QStringLiteral("zddh"), zddh);
+            q.bind(QStringLiteral("sgdh"), QString());
+            q.bind(QStringLiteral("djh"), h.djh);
+            q.bind(QStringLiteral("zy"), QString());
+            q.bind(QStringLiteral("hkje"), paid);
+            q.bind(QStringLiteral("djrq"), drq);
+            q.bind(QStringLiteral("khmc"), h.gysmc);
+            q.bind(QStringLiteral("lxdh"), h.lxdh);
+            q.bind(QStringLiteral("bz"), QStringLiteral("应付款"));
+            q.bind(QStringLiteral("czy"), h.czy);
+            q.bind(QStringLiteral("bzsm"), QString());
+            q.exec();
+        }
+        AddSupplierIfAbsent(house, {h.gysmc, h.lxdh, QString(), QString()});
+        clearScratch(house, Doc::GoodsIn);
+        saved = true;
+    });
+    return saved;
+}
+
+bool saveIssue(Tdbhouse *house, const IssueHeader &h)
+{
+    const QString drq = requiredDate(h.drq);
+    if (h.llr.trimmed().isEmpty())
+        throw Refused(QStringLiteral("领料人不能为空！"));
+    bool saved = false;
+    house->transact([&] {
+        const QList<Line> lines = scratchLines(house, Doc::Issue);
+        if (lines.isEmpty())
+            return;
+        Query &q = house->qins();
+        for (const Line &l : lines) {
+            // The stock value goes down at the cost the catalogue has now; the line keeps the
+            // cost it was entered with.
+            const double cost = stock::catalogueCost(house, l.key);
+            q.setSql(QStringLiteral("insert into jf_ckmxb(djh,spbh,spmc,dw,sl,dj,je,drq,czy,sfzf,llr,bzsm,xhgg,jhdj)"));
+            q.add(QStringLiteral(" values(:djh,:spbh,:spmc,:dw,:sl,:dj,:je,:drq,:czy,:sfzf,:llr,:bzsm,:xhgg,:jhdj) "));
+            q.bind(QStringLiteral("djh"), l.djh);
+            q.bind(QStringLiteral("czy"), l.czy);
+            q.bind(QStringLiteral("sfzf"), kValid);
+            q.bind(QStringLiteral("llr"), h.llr);
+            bindLine(q, Doc::Issue, l);
+            q.exec();
+            stock::change(house, l.key, -l.sl, -money::round(cost * l.sl));
+        }
+        clearScratch(house, Doc::Issue);
+        saved = true;
+    });
+    return saved;
+}
+
+void voidDocument(Tdbhouse *house, Doc doc, const QString &djh)
+{
+    house->transact([&] {
+        if (isVoid(house, doc, djh))
+            throw Refused(QStringLiteral("此单据已经作废了，不用再作废了！"));
+        for (const Line &l : savedLines(house, doc, djh)) {
+            if (doc == Doc::GoodsIn)
+                stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
+            else
+                stock::change(house, l.key, l.sl, money::round(l.sl * stock::catalogueCost(house, l.key)));
+        }
+        Query &u = house->qup();
+        u.setSql(QStringLiteral("update %1 set sfzf= :sfzf where djh= :djh ").arg(savedTable(doc)));
+        u.bind(QStringLiteral("sfzf"), kVoid);
+        u.bind(QStringLiteral("djh"), djh);
+        u.exec();
+        if (doc == Doc::GoodsIn) {
+            Query &d = house->qdel();
+            for (const char *sql : {"delete from y_rkhzb  where djh= :djh ", "delete from y_hkb  where djh= :djh "}) {
+                d.setSql(QString::fromLatin1(sql));
+                d.bind(QStringLiteral("djh"), djh);
+                d.exec();
+            }
+        }
+    });
+}
+
+void deleteVoidDocument(Tdbhouse *house, Doc doc, const QString &djh, const QString &operatorCode)
+{
+    if (operatorCode.trimmed().toUpper() != QLatin1String("ADMIN"))
+        throw Refused(QStringLiteral("您不是admin操作员，没有此功能！"));
+    house->transact([&] {
+        if (!isVoid(house, doc, djh))
+            throw Refused(QStringLiteral("只能删除已经作废的单据！"));
+        Query &d = house->qdel();
+        d.setSql(QStringLiteral("delete from %1 where djh= :djh ").arg(savedTable(doc)));
+        d.bind(QStringLiteral("djh"), djh);
+        d.exec();
+    });
+}
+
+void deleteGoodsInLine(Tdbhouse *house, qint64 iid)
+{
+    house->transact([&] {
+        Query &q = house->qcx();
+        q.setSql(QStringLiteral("select * from jf_jhb where iid= :iid "));
+        q.bind(QStringLiteral("iid"), iid);
+        q.open();
+        if (q.isEmpty()) {
+            q.close();
+            return;
+        }
+        const Line l = readLine(q);
+        q.close();
+        // The void gave this line's stock back already.
+        if (l.sfzf == kVoid)
+            throw Refused(QStringLiteral("此单据已经作废，不能删除单行记录！"));
+        stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
+        Query &d = house->qdel();
+        d.setSql(QStringLiteral("delete from jf_jhb where iid= :iid "));
+        d.bind(QStringLiteral("iid"), iid);
+        d.exec();
+
+        Query &s = house->qsum();
+        s.setSql(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from jf_jhb where djh= :djh "));
+        s.bind(QStringLiteral("djh"), l.djh);
+        double zsl = 0, zje = 0;
+        sums(s, &zsl, &zje);
+        q.setSql(QStringLiteral("select wfkje from y_rkhzb where djh= :djh "));
+        q.bind(QStringLiteral("djh"), l.djh);
+        q.open();
+        const double wfkje = q.num(QStringLiteral("wfkje"));
+        q.close();
+        Query &u = house->qup();
+        u.setSql(QStringLiteral("update y_rkhzb set zsl= :zsl,zje= :zje,wfkje= :wfkje where djh= :djh "));
+        u.bind(QStringLiteral("zsl"), zsl);
+        u.bind(QStringLiteral("zje"), zje);
+        u.bind(QStringLiteral("wfkje"), money::round(wfkje - l.je));
+        u.bind(QStringLiteral("djh"), l.djh);
+        u.exec();
+    });
+}
+
+QStringList fillPrintTables(Tdbhouse *house, Doc doc, bool fromScratch, const PrintHeader &h)
+{
+    const QList<Line> lines = fromScratch ? scratchLines(house, doc) : savedLines(house, doc, h.djh);
+    if (lines.isEmpty())
+        throw Refused(QStringLiteral("没有可以打印的记录！"));
+    if (fromScratch && h.drq.trimmed().isEmpty())
+        throw Refused(QStringLiteral("日期不能为空！"));
+    if (h.djh.trimmed().isEmpty())
+        throw Refused(QStringLiteral("单据号不能为空！"));
+    QString drq;
+    if (!h.drq.trimmed().isEmpty())
+        drq = requiredDate(h.drq);
+    const QString table = fromScratch ? scratchTable(doc) : savedTable(doc);
+    const bool in = doc == Doc::GoodsIn;
+
+    double zsl = 0, zje = 0;
+    for (const Line &l : lines) {
+        zsl += l.sl;
+        zje += l.je;
+    }
+    zje = money::round(zje);
+    const QString zjeText = QString::number(zje, 'f', 2);
+    const QString jedx = AmountInCapitals(zjeText);
+
+    QStringList codes;
+    house->transact([&] {
+        Query &u = house->qup();
+        if (fromScratch) {
+            u.setSql(QStringLiteral("update %1 set zdjh=NULL ").arg(table));
+        } else {
+            u.setSql(QStringLiteral("update %1 set zdjh=NULL where djh= :djh ").arg(table));
+            u.bind(QStringLiteral("djh"), h.djh);
+        }
+        u.exec();
+        Query &d = house->qdel();
+        for (const char *sql : {"delete from tb_khb ", "delete from tb_mxb "}) {
+            d.setSql(QString::fromLatin1(sql));
+            d.exec();
+        }
+        Query &q = house->qins();
+        for (int i = 0; i < lines.size(); ++i) {
+            const Line &l = lines[i];
+            const QString code = h.djh + QLatin1Char('_') + QString::number(i / 7 + 1);
+            if (codes.isEmpty() || codes.last() != code)
+                codes << code;
+            u.setSql(QStringLiteral("update %1 set zdjh= :zdjh where iid= :iid ").arg(table));
+            u.bind(QStringLiteral("zdjh"), code);
+            u.bind(QStringLiteral("iid"), l.iid);
+            u.exec();
+            q.setSql(QStringLiteral("insert into tb_mxb(djh,spbh,spmc,xhgg,dw,sl,dj,je,bzsm,zdjh)"));
+            q.add(QStringLiteral(" values(:djh,:spbh,:spmc,:xhgg,:dw,:sl,:dj,:je,:bzsm,:zdjh)"));
+            q.bind(QStringLiteral("djh"), h.djh);
+            BindItemKey(q, l.key);
+            q.bind(QStringLiteral("dw"), l.dw);
+            q.bind(QStringLiteral("sl"), l.sl);
+            q.bind(QStringLiteral("dj"), l.dj);
+            q.bind(QStringLiteral("je"), QString::number(money::round(l.je), 'f', 2));
+            q.bind(QStringLiteral("bzsm"), in ? QString() : l.bzsm);
+            q.bind(QStringLiteral("zdjh"), code);
+            q.exec();
+        }
+        for (const QString &code : codes) {
+            if (in) {
+                q.setSql(QStringLiteral("insert into tb_khb(djh,khmc,zje,drq,jsr,zdjh,zsl,jedx,lxdh )"));
+                q.add(QStringLiteral(" values(:djh,:khmc,:zje,:drq,:jsr,:zdjh,:zsl,:jedx,:lxdh )"));
+                q.bind(QStringLiteral("lxdh"), h.lxdh);
+            } else {
+                q.setSql(QStringLiteral("insert into tb_khb(djh,khmc,zje,drq,jsr,zdjh,zsl,jedx )"));
+                q.add(QStringLiteral(" values(:djh,:khmc,:zje,:drq,:jsr,:zdjh,:zsl,:jedx )"));
+            }
+            q.bind(QStringLiteral("djh"), h.djh);
+            q.bind(QStringLiteral("khmc"), h.khmc);
+            q.bind(QStringLiteral("zje"), zjeText);
+            q.bind(QStringLiteral("drq"), drq.isEmpty() ? QVariant() : QVariant(drq));
+            q.bind(QStringLiteral("jsr"), h.jsr);
+            q.bind(QStringLiteral("zdjh"), code);
+            q.bind(QStringLiteral("zsl"), zsl);
+            q.bind(QStringLiteral("jedx"), jedx);
+            q.exec();
+        }
+    });
+    // The print data sets read their rows again once closed.
+    house->q(QStringLiteral("qkh3")).close();
+    house->q(QStringLiteral("qdd3")).close();
+    return codes;
+}
+
+} // namespace stockdocs
