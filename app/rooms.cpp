@@ -3,6 +3,7 @@
 #include "admin/register.h"
 #include "customers/register.h"
 #include "inventory/register.h"
+#include "queries/register.h"
 #include "repair/register.h"
 
 void registerAllWindows(TFormmain *frame)
@@ -11,4 +12,5 @@ void registerAllWindows(TFormmain *frame)
     registerCustomersWindows(frame);
     registerInventoryWindows(frame);
     registerRepairWindows(frame);
+    registerQueriesWindows(frame);
 }

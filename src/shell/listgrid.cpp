@@ -165,6 +165,24 @@ QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second
     return two;
 }
 
+QList<QLabel *> AddStatusPairs(QStatusBar *bar, const QStringList &captions)
+{
+    QList<QLabel *> values;
+    int n = 0;
+    for (const QString &caption : captions) {
+        auto *first = new QLabel(caption, bar);
+        first->setObjectName(QStringLiteral("StatusPanel%1").arg(n++));
+        first->setMinimumWidth(100);
+        auto *value = new QLabel(QStringLiteral("0"), bar);
+        value->setObjectName(QStringLiteral("StatusPanel%1").arg(n++));
+        value->setMinimumWidth(140);
+        bar->addWidget(first);
+        bar->addWidget(value);
+        values << value;
+    }
+    return values;
+}
+
 void EnterChain(const QList<QWidget *> &chain, QWidget *last)
 {
     for (int i = 0; i < chain.size(); ++i) {

@@ -37,6 +37,10 @@ bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value);
 // A status bar of two panels; returns the second one's label, the first shows `caption`.
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second = nullptr);
 
+// A status bar of caption/value pairs, panels numbered StatusPanel0, 1, … from the left;
+// returns the value labels in order.
+QList<QLabel *> AddStatusPairs(QStatusBar *bar, const QStringList &captions);
+
 // Enter in each widget of `chain` moves the focus to the next; in the last it clicks `last`
 // (a button), when given.
 void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);
