@@ -62,7 +62,9 @@ TFormbztccx::TFormbztccx(QWidget *parent) : QWidget(parent)
     ComboBox1->setMinimumWidth(120);
     Edit2 = MakeEdit(box1, QStringLiteral("Edit2"), 100);
     Edit3 = MakeEdit(box1, QStringLiteral("Edit3"), 100);
+    Edit2->setMaximumWidth(130);
     new DateField(Edit2, Edit3);
+    Edit3->setMaximumWidth(130);
     new DateField(Edit3);
     BitBtn1 = MakeButton(box1, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BitBtn2 = MakeButton(box1, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
@@ -88,7 +90,9 @@ TFormbztccx::TFormbztccx(QWidget *parent) : QWidget(parent)
     ComboBox2->setMinimumWidth(120);
     Edit1 = MakeEdit(box2, QStringLiteral("Edit1"), 100);
     Edit4 = MakeEdit(box2, QStringLiteral("Edit4"), 100);
+    Edit1->setMaximumWidth(130);
     new DateField(Edit1, Edit4);
+    Edit4->setMaximumWidth(130);
     new DateField(Edit4);
     BitBtn4 = MakeButton(box2, QStringLiteral("BitBtn4"), QStringLiteral("统计"));
     BitBtn5 = MakeButton(box2, QStringLiteral("BitBtn5"), QStringLiteral("导出Excel"));
@@ -159,7 +163,7 @@ void TFormbztccx::BitBtn1Click()
     guarded([&] {
         double ssje = 0, tcje = 0;
         commission::searchLines(dbhouse, ComboBox1->currentText(), Edit2->text(), Edit3->text(), &ssje, &tcje);
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qtccx")).model(), kLineColumns);
+        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qtccx")).model(), kLineColumns);
         m_detail[0]->setText(dbv::number(ssje));
         m_detail[1]->setText(dbv::number(tcje));
     });
@@ -169,7 +173,7 @@ void TFormbztccx::BitBtn4Click()
 {
     guarded([&] {
         const double total = commission::statistics(dbhouse, ComboBox2->currentText(), Edit1->text(), Edit4->text());
-        ShowGridColumns(DBGrid2, dbhouse->q(QStringLiteral("qtctj")).model(), kStatColumns);
+        ShowGridColumnsInOrder(DBGrid2, dbhouse->q(QStringLiteral("qtctj")).model(), kStatColumns);
         m_total->setText(dbv::number(total));
     });
 }

@@ -50,6 +50,7 @@ TFormjcsjcx::TFormjcsjcx(QWidget *parent) : QWidget(parent)
     sj1 = new QTimeEdit(QTime(23, 59, 59), box);
     sj1->setObjectName(QStringLiteral("sj1"));
     sj1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    Edit3->setMaximumWidth(130);
     new DateField(Edit3, sj1);
     BitBtn1 = MakeButton(box, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BitBtn2 = MakeButton(box, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
@@ -83,7 +84,7 @@ void TFormjcsjcx::BitBtn1Click()
 {
     guarded([&] {
         const int n = queries::searchPromised(dbhouse, Edit1->text(), Edit4->text(), Edit3->text(), sj1->time());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qwxcx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qwxcx")).model(), kColumns);
         count->setText(QString::number(n));
     });
 }

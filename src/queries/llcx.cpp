@@ -39,7 +39,9 @@ TFormllcx::TFormllcx(QWidget *parent) : QWidget(parent)
     Edit1 = MakeEdit(box, QStringLiteral("Edit1"), 150);
     Edit2 = MakeEdit(box, QStringLiteral("Edit2"), 100);
     Edit3 = MakeEdit(box, QStringLiteral("Edit3"), 100);
+    Edit2->setMaximumWidth(130);
     new DateField(Edit2, Edit3);
+    Edit3->setMaximumWidth(130);
     new DateField(Edit3);
     BitBtn1 = MakeButton(box, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BitBtn2 = MakeButton(box, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
@@ -92,7 +94,7 @@ void TFormllcx::BitBtn1Click()
     guarded([&] {
         const double sum = profit::rebuild(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), progress);
         profit::openResult(dbhouse);
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qllcx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qllcx")).model(), kColumns);
         total->setText(dbv::number(sum));
     });
     ProgressBar1->setValue(0);

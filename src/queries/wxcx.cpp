@@ -103,7 +103,9 @@ TFormwxcx::TFormwxcx(QWidget *parent) : QWidget(parent)
     ComboBox1 = new QComboBox(box);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({queries::kAll, QStringLiteral("否"), QStringLiteral("是")});
+    Edit2->setMaximumWidth(130);
     new DateField(Edit2, Edit3);
+    Edit3->setMaximumWidth(130);
     new DateField(Edit3, Edit4);
     BitBtn1 = MakeButton(box, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BitBtn2 = MakeButton(box, QStringLiteral("BitBtn2"), QStringLiteral("重打印维修单"), 110);
@@ -203,9 +205,9 @@ bool TFormwxcx::query()
     return guarded([&] {
         const queries::OrderSums sums = queries::searchOrders(dbhouse, s);
         const bool first = DBGrid1->model() == nullptr;
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qwxcx")).model(), kOrderColumns);
-        ShowGridColumns(DBGrid3, dbhouse->q(QStringLiteral("qwxcxxm")).model(), kLabourColumns);
-        ShowGridColumns(DBGrid2, dbhouse->q(QStringLiteral("qwxcxpj")).model(), kPartsColumns);
+        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qwxcx")).model(), kOrderColumns);
+        ShowGridColumnsInOrder(DBGrid3, dbhouse->q(QStringLiteral("qwxcxxm")).model(), kLabourColumns);
+        ShowGridColumnsInOrder(DBGrid2, dbhouse->q(QStringLiteral("qwxcxpj")).model(), kPartsColumns);
         if (first)
             connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     &TFormwxcx::followCurrentRow);
@@ -229,8 +231,8 @@ void TFormwxcx::followCurrentRow()
     m_djh = djh;
     guarded([&] {
         queries::loadOrderLines(dbhouse, djh);
-        ShowGridColumns(DBGrid3, dbhouse->q(QStringLiteral("qwxcxxm")).model(), kLabourColumns);
-        ShowGridColumns(DBGrid2, dbhouse->q(QStringLiteral("qwxcxpj")).model(), kPartsColumns);
+        ShowGridColumnsInOrder(DBGrid3, dbhouse->q(QStringLiteral("qwxcxxm")).model(), kLabourColumns);
+        ShowGridColumnsInOrder(DBGrid2, dbhouse->q(QStringLiteral("qwxcxpj")).model(), kPartsColumns);
     });
 }
 

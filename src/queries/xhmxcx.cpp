@@ -54,7 +54,9 @@ TFormxhmxcx::TFormxhmxcx(QWidget *parent) : QWidget(parent)
     cbczy = new QComboBox(box);
     cbczy->setObjectName(QStringLiteral("cbczy"));
     cbczy->setMinimumWidth(110);
+    Edit2->setMaximumWidth(130);
     new DateField(Edit2, Edit3);
+    Edit3->setMaximumWidth(130);
     new DateField(Edit3, ComboBox1);
     BitBtn1 = MakeButton(box, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BitBtn2 = MakeButton(box, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
@@ -104,7 +106,7 @@ void TFormxhmxcx::BitBtn1Click()
     guarded([&] {
         const queries::ConsumptionSums s = queries::searchConsumption(
             dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText(), cbczy->currentText());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qxhmx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qxhmx")).model(), kColumns);
         m_sums[0]->setText(dbv::number(s.cbje));
         m_sums[1]->setText(dbv::number(s.xhje));
         m_sums[2]->setText(dbv::number(s.ylje));

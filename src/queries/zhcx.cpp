@@ -48,7 +48,9 @@ TFormzhcx::TFormzhcx(QWidget *parent) : QWidget(parent)
     cblb = new QComboBox(box);
     cblb->setObjectName(QStringLiteral("cblb"));
     cblb->addItems({queries::kAll, QStringLiteral("产品类"), QStringLiteral("服务类")});
+    Edit2->setMaximumWidth(130);
     new DateField(Edit2, Edit3);
+    Edit3->setMaximumWidth(130);
     new DateField(Edit3, cblb);
     BitBtn1 = MakeButton(box, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     BitBtn2 = MakeButton(box, QStringLiteral("BitBtn2"), QStringLiteral("导出Excel"));
@@ -86,7 +88,7 @@ void TFormzhcx::BitBtn1Click()
     guarded([&] {
         const double sum = queries::searchPartsByPlate(dbhouse, Edit4->text(), Edit2->text(), Edit3->text(),
                                                        cblb->currentText());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qzhcx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qzhcx")).model(), kColumns);
         total->setText(dbv::number(sum));
     });
 }

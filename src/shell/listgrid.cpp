@@ -121,6 +121,20 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
             grid->setColumnWidth(c, std::clamp(grid->columnWidth(c) + 12, 90, 320));
 }
 
+void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns)
+{
+    ShowGridColumns(grid, model, columns);
+    QHeaderView *header = grid->horizontalHeader();
+    const QSqlRecord rec = model->record();
+    int place = 0;
+    for (const GridColumn &c : columns) {
+        const int logical = rec.indexOf(c.field);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), place++);
+    }
+}
+
 QVariant CurrentField(QTableView *grid, const QString &field)
 {
     auto *model = qobject_cast<QSqlQueryModel *>(grid->model());

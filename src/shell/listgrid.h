@@ -29,6 +29,9 @@ void SetupListGrid(QTableView *grid);
 // Shows `model` in `grid` with the listed fields titled, in the model's order; every other
 // field is hidden. Call after each reopen (titles are kept on the model).
 void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
+// As ShowGridColumns, and the shown columns placed in the order of `columns` (the model's
+// field order is left as it is; only the header's visual order changes).
+void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
 // Field of the grid's current row (null when there is none).
 QVariant CurrentField(QTableView *grid, const QString &field);
 // Makes the row whose `field` equals value current; false when there is none.

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -127,6 +128,17 @@ void TestQueryWindows::orderQueryPanelsAndLines()
     w.Edit4->setText("浙A");
     w.BitBtn1Click();
     QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    // The header grid's columns in their order, whatever the table's order.
+    QStringList titles;
+    QHeaderView *header = w.DBGrid1->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!w.DBGrid1->isColumnHidden(logical))
+            titles << w.DBGrid1->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, (QStringList{"单据号", "客户名称", "电话", "地址", "维修类别", "维修时间", "交车时间", "维修金额",
+                                  "优惠金额", "小计金额", "车型", "车牌号", "车架号", "发动机号", "日期", "操作员",
+                                  "行驶里程", "是否回访", "备注", "报修项目", "预计费用"}));
     QCOMPARE(w.panelText(0), QStringLiteral("105")); // parts 70 + 35
     QCOMPARE(w.panelText(1), QStringLiteral("7"));
     QCOMPARE(w.panelText(2), QStringLiteral("98"));
