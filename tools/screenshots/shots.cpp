@@ -70,6 +70,9 @@ int main(int argc, char *argv[])
     login.BitBtn1Click();
 
     frame->show();
+    // Showing the frame runs its first-show step again, which starts the login timer: stopped,
+    // or the login dialog would block the walk a second later.
+    frame->timer1()->stop();
     QApplication::processEvents();
     save(frame, out + QStringLiteral("/main.png"));
     for (const char *g : {"m_jcsjgl", "m_rccl", "m_sjtj"}) {
