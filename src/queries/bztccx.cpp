@@ -144,8 +144,7 @@ TFormbztccx::TFormbztccx(QWidget *parent) : QWidget(parent)
 TFormbztccx::~TFormbztccx()
 {
     if (dbhouse)
-        for (const char *q : {"qtccx", "qtctj"})
-            dbhouse->q(QString::fromLatin1(q)).close();
+        queries::closeResults(dbhouse, {"qtccx", "qtctj"});
 }
 
 QString TFormbztccx::detailPanel(int pair) const
@@ -163,7 +162,7 @@ void TFormbztccx::BitBtn1Click()
     guarded([&] {
         double ssje = 0, tcje = 0;
         commission::searchLines(dbhouse, ComboBox1->currentText(), Edit2->text(), Edit3->text(), &ssje, &tcje);
-        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qtccx")).model(), kLineColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qtccx")), kLineColumns);
         m_detail[0]->setText(dbv::number(ssje));
         m_detail[1]->setText(dbv::number(tcje));
     });
@@ -173,7 +172,7 @@ void TFormbztccx::BitBtn4Click()
 {
     guarded([&] {
         const double total = commission::statistics(dbhouse, ComboBox2->currentText(), Edit1->text(), Edit4->text());
-        ShowGridColumnsInOrder(DBGrid2, dbhouse->q(QStringLiteral("qtctj")).model(), kStatColumns);
+        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, QStringLiteral("qtctj")), kStatColumns);
         m_total->setText(dbv::number(total));
     });
 }

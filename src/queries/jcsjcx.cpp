@@ -77,14 +77,14 @@ TFormjcsjcx::TFormjcsjcx(QWidget *parent) : QWidget(parent)
 TFormjcsjcx::~TFormjcsjcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qwxcx")).close();
+        queries::closeResults(dbhouse, {QStringLiteral("qwxcx")});
 }
 
 void TFormjcsjcx::BitBtn1Click()
 {
     guarded([&] {
         const int n = queries::searchPromised(dbhouse, Edit1->text(), Edit4->text(), Edit3->text(), sj1->time());
-        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qwxcx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qwxcx")), kColumns);
         count->setText(QString::number(n));
     });
 }

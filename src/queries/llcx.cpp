@@ -2,6 +2,7 @@
 #include "llcx.h"
 
 #include "listwindow.h"
+#include "queryops.h"
 #include "profit.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -76,7 +77,7 @@ TFormllcx::TFormllcx(QWidget *parent) : QWidget(parent)
 TFormllcx::~TFormllcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qllcx")).close();
+        queries::closeResults(dbhouse, {QStringLiteral("qllcx")});
 }
 
 void TFormllcx::BitBtn1Click()
@@ -94,7 +95,7 @@ void TFormllcx::BitBtn1Click()
     guarded([&] {
         const double sum = profit::rebuild(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), progress);
         profit::openResult(dbhouse);
-        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qllcx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qllcx")), kColumns);
         total->setText(dbv::number(sum));
     });
     ProgressBar1->setValue(0);

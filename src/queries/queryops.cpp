@@ -30,6 +30,17 @@ QString prefix(const QString &text)
 
 } // namespace
 
+QSqlQueryModel *resultModel(Tdbhouse *house, const QString &name)
+{
+    return house->q(name).model();
+}
+
+void closeResults(Tdbhouse *house, const QStringList &names)
+{
+    for (const QString &n : names)
+        house->q(n).close();
+}
+
 QString optionalDate(const QString &field, const QString &text)
 {
     if (text.trimmed().isEmpty())

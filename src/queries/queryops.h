@@ -8,9 +8,16 @@
 #include <QStringList>
 #include <QTime>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace queries {
+
+// The rows a list operation opened, for a grid (qwxcx, qwxcxxm, qwxcxpj, qzhcx, qxhmx, qllcx,
+// qtccx, qtctj).
+QSqlQueryModel *resultModel(Tdbhouse *house, const QString &name);
+// Closes the named results: a window closing.
+void closeResults(Tdbhouse *house, const QStringList &names);
 
 // A typed date condition: empty means none; otherwise the date, or DbError
 // "<field>不是有效的日期：<text>" before anything runs.

@@ -185,8 +185,7 @@ TFormwxcx::TFormwxcx(QWidget *parent) : QWidget(parent)
 TFormwxcx::~TFormwxcx()
 {
     if (dbhouse)
-        for (const char *q : {"qwxcx", "qwxcxxm", "qwxcxpj"})
-            dbhouse->q(QString::fromLatin1(q)).close();
+        queries::closeResults(dbhouse, {"qwxcx", "qwxcxxm", "qwxcxpj"});
 }
 
 QString TFormwxcx::panelText(int pair) const
@@ -205,9 +204,9 @@ bool TFormwxcx::query()
     return guarded([&] {
         const queries::OrderSums sums = queries::searchOrders(dbhouse, s);
         const bool first = DBGrid1->model() == nullptr;
-        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qwxcx")).model(), kOrderColumns);
-        ShowGridColumnsInOrder(DBGrid3, dbhouse->q(QStringLiteral("qwxcxxm")).model(), kLabourColumns);
-        ShowGridColumnsInOrder(DBGrid2, dbhouse->q(QStringLiteral("qwxcxpj")).model(), kPartsColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qwxcx")), kOrderColumns);
+        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, QStringLiteral("qwxcxxm")), kLabourColumns);
+        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, QStringLiteral("qwxcxpj")), kPartsColumns);
         if (first)
             connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     &TFormwxcx::followCurrentRow);
@@ -231,8 +230,8 @@ void TFormwxcx::followCurrentRow()
     m_djh = djh;
     guarded([&] {
         queries::loadOrderLines(dbhouse, djh);
-        ShowGridColumnsInOrder(DBGrid3, dbhouse->q(QStringLiteral("qwxcxxm")).model(), kLabourColumns);
-        ShowGridColumnsInOrder(DBGrid2, dbhouse->q(QStringLiteral("qwxcxpj")).model(), kPartsColumns);
+        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, QStringLiteral("qwxcxxm")), kLabourColumns);
+        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, QStringLiteral("qwxcxpj")), kPartsColumns);
     });
 }
 

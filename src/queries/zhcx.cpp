@@ -80,7 +80,7 @@ TFormzhcx::TFormzhcx(QWidget *parent) : QWidget(parent)
 TFormzhcx::~TFormzhcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qzhcx")).close();
+        queries::closeResults(dbhouse, {QStringLiteral("qzhcx")});
 }
 
 void TFormzhcx::BitBtn1Click()
@@ -88,7 +88,7 @@ void TFormzhcx::BitBtn1Click()
     guarded([&] {
         const double sum = queries::searchPartsByPlate(dbhouse, Edit4->text(), Edit2->text(), Edit3->text(),
                                                        cblb->currentText());
-        ShowGridColumnsInOrder(DBGrid1, dbhouse->q(QStringLiteral("qzhcx")).model(), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qzhcx")), kColumns);
         total->setText(dbv::number(sum));
     });
 }

@@ -434,6 +434,10 @@ void TestQueryOps::profitBadDateLeavesTable()
         QCOMPARE(e.message(), QStringLiteral("填单日期到不是有效的日期：2024-06-31"));
     }
     QCOMPARE(snapshot(fx, "x_llb"), before);
+    // A statement failing halfway through the writing: the previous rows stay whole.
+    fx.exec("create trigger refuse before insert on x_llb when new.khmc = '戊' begin select raise(abort, 'disk full'); end");
+    QVERIFY_THROWS_EXCEPTION(DbError, profit::rebuild(fx.house, "", "", ""));
+    QCOMPARE(snapshot(fx, "x_llb"), before);
 }
 
 namespace {

@@ -315,6 +315,16 @@ void TestQueryWindows::crewCommissionWindow()
     QCOMPARE(fx.prompts.log.last(), QStringLiteral("question|询问|您确定要打印班级名称为：机修组提成明细吗？"));
     QCOMPARE(fx.count("items"), 1);
     QCOMPARE(fx.count("customer"), 0);
+    // Yes: the crew's lines go into the print tables and the preview opens.
+    TFormmain::setProgramDir(qEnvironmentVariable("QH_SOURCE_DIR"));
+    fx.prompts.questionAnswers.enqueue(true);
+    int previews = 0;
+    fx.prompts.dialogHandlers.enqueue([&previews](QDialog *) { ++previews; return 0; });
+    w.BitBtn7Click();
+    QCOMPARE(previews, 1);
+    QCOMPARE(fx.scalar("select company from customer").toString(), QStringLiteral("机修组"));
+    QCOMPARE(fx.count("items"), 3);
+    QCOMPARE(fx.count("orders"), 1);
     shot(&w, "bztccx");
 }
 
