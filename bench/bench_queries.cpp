@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <string>
@@ -25,19 +26,34 @@
 
 namespace {
 
-// Median of runs, in milliseconds.
-double timed(int runs, const std::function<void()> &body)
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Medians of runs, in milliseconds: wall clock and the process's CPU time (the CPU time is
+// steadier on a machine shared with other work).
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
+Timing timed(int runs, const std::function<void()> &body)
 {
     body(); // warm the page cache and the statement paths
-    std::vector<double> ms;
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
+        const double c0 = cpuMs();
         body();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 class Raw {
@@ -182,9 +198,11 @@ void rawProfit(Raw &raw)
     raw.select("select * from x_llb order by khmc,khdh ", {});
 }
 
-void line(const char *what, double program, double raw)
+void line(const QString &what, const Timing &program, const Timing &raw)
 {
-    std::printf("%-34s %12.1f %12.1f %8.2f\n", what, program, raw, raw > 0 ? program / raw : 0.0);
+    std::printf("%s\n", qPrintable(what));
+    std::printf("  %-10s %12.1f %12.1f %8.2f\n", "wall", program.wall, raw.wall, raw.wall > 0 ? program.wall / raw.wall : 0.0);
+    std::printf("  %-10s %12.1f %12.1f %8.2f\n", "cpu", program.cpu, raw.cpu, raw.cpu > 0 ? program.cpu / raw.cpu : 0.0);
 }
 
 } // namespace
@@ -238,24 +256,24 @@ int main(int argc, char *argv[])
     const QString from = today.addDays(-180).toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = today.toString(QStringLiteral("yyyy-MM-dd"));
     int listed = 0;
-    const double screenProgram = timed(runs, [&] {
+    const Timing screenProgram = timed(runs, [&] {
         queries::searchOrders(&house, {QString(), from, to, QString(), queries::kAll});
         listed = house.q(QStringLiteral("qwxcx")).model()->rowCount();
     });
-    const double screenRaw = timed(runs, [&] { rawFirstScreen(raw, from.toStdString(), to.toStdString()); });
+    const Timing screenRaw = timed(runs, [&] { rawFirstScreen(raw, from.toStdString(), to.toStdString()); });
 
     int customers = 0;
-    const double profitProgram = timed(runs, [&] {
+    const Timing profitProgram = timed(runs, [&] {
         profit::rebuild(&house, QString(), QString(), QString());
         profit::openResult(&house);
         customers = house.q(QStringLiteral("qllcx")).model()->rowCount();
     });
-    const double profitRaw = timed(runs, [&] { rawProfit(raw); });
+    const Timing profitRaw = timed(runs, [&] { rawProfit(raw); });
 
     std::printf("median of %d runs, milliseconds\n", runs);
-    std::printf("%-34s %12s %12s %8s\n", "", "program", "raw sqlite", "ratio");
-    line(qPrintable(QStringLiteral("order query first screen (%1 rows)").arg(listed)), screenProgram, screenRaw);
-    line(qPrintable(QStringLiteral("profit rebuild (%1 customers)").arg(customers)), profitProgram, profitRaw);
+    std::printf("  %-10s %12s %12s %8s\n", "", "program", "raw sqlite", "ratio");
+    line(QStringLiteral("order query first screen (%1 rows)").arg(listed), screenProgram, screenRaw);
+    line(QStringLiteral("profit rebuild (%1 customers)").arg(customers), profitProgram, profitRaw);
     std::fprintf(stderr, "%s", raw.sink() == 0.5 ? " " : ""); // keeps the raw reads from being optimised away
     house.close();
     delete global;
