@@ -3,6 +3,7 @@
 #include "admin/register.h"
 #include "customers/register.h"
 #include "inventory/register.h"
+#include "queries/register.h"
 #include "repair/register.h"
 #include "services/register.h"
 #include "stockdocs/register.h"
@@ -15,4 +16,5 @@ void registerAllWindows(TFormmain *frame)
     registerRepairWindows(frame);
     registerServicesWindows(frame);
     registerStockdocsWindows(frame);
+    registerQueriesWindows(frame);
 }

@@ -308,6 +308,16 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
         q.bind(QStringLiteral("yjje"), v.yjje);
         q.exec();
 
+        // An order that has a return visit stays visited when it is saved again.
+        if (result.resaved) {
+            q.setSql(QStringLiteral("update wx_khwxb set sfhf= :sfhf where djh= :djh "));
+            q.add(QStringLiteral(" and exists (select 1 from wx_hfb where wxdh= :wxdh )"));
+            q.bind(QStringLiteral("sfhf"), QStringLiteral("是"));
+            q.bind(QStringLiteral("djh"), v.djh);
+            q.bind(QStringLiteral("wxdh"), v.djh);
+            q.exec();
+        }
+
         for (const LabourLine &l : labour) {
             q.setSql(QStringLiteral("insert into wx_gsmxb(djh,khmc,khdh,cphm,cx,wxmc,bzmc,gsje,ssje,zmlb,drq,czy,tcbl,tcje)"));
             q.add(QStringLiteral(" values(:djh,:khmc,:khdh,:cphm,:cx,:wxmc,:bzmc,:gsje,:ssje,:zmlb,:drq,:czy,:tcbl,:tcje)"));

@@ -1,7 +1,8 @@
-// Print tables of the repair order editor: the order (wx_khwxbdy with its labour lines in
-// wx_gsmxbdy and parts lines in wx_pjckbdy) and the approval form (x_spdyb), filled from the
-// header as typed and from the scratch tables. Each print table holds one document; filling
-// one empties it first. No widgets here.
+// Print tables of a repair order: the order (wx_khwxbdy with its labour lines in wx_gsmxbdy and
+// parts lines in wx_pjckbdy) and the approval form (x_spdyb). Both are filled from an order as
+// values: the editor builds one from the header as typed and its scratch tables, the order
+// query reads a stored one (readStoredOrder). Each print table holds one document; filling one
+// empties it first. No widgets here.
 #pragma once
 #include "wxglops.h"
 
@@ -17,6 +18,32 @@ namespace repair {
 inline const QString kOrderTemplate = QStringLiteral("sdg4");
 inline const QString kOrderTemplateNoParts = QStringLiteral("sdg4w");
 inline const QString kApprovalTemplate = QStringLiteral("sttz");
+
+// An order as values, the way it is printed: texts, the date fields as typed or stored (a
+// date-time may carry its time, the print keeps the date alone), amounts, the lines in order.
+struct OrderDocument {
+    QString djh, khmc, khdh, khdz, cx, cjh, cphm, fdjh, gmrq, xxlc, czy, wxlb, bzsm, bxxm;
+    QString drq, wxsj, jcsj, wgsj;
+    double gsje = 0, pjje = 0, zje = 0, yhje = 0, zjez = 0, yjje = 0;
+    QList<LabourLine> labour;
+    QList<PartsLine> parts;
+};
+
+// The stored order djh with its labour and parts lines (in entry order); false when no order
+// of that number is stored. A stored line amount that is not a number throws DbError.
+bool readStoredOrder(Tdbhouse *house, const QString &djh, OrderDocument *out);
+
+// Fills the three order print tables from doc in one transaction: labour and parts lines
+// numbered ixh 1, 2, … (an order without labour gets one labour row carrying only djh, so the
+// header always has its labour band), the header with the dates alone and the total in
+// capitals. Every value is converted before the first write; a bad date throws DbError naming
+// the field and leaves the tables as they were. Returns the template: sdg4 with parts lines,
+// sdg4w without.
+QString fillOrderPrintTables(Tdbhouse *house, const OrderDocument &doc);
+
+// Empties x_spdyb and writes the approval form of doc (printed on `printed`): its parts as
+// approvalPartsText, yjje the estimate, sjje the total, gls the mileage.
+void fillApprovalPrintTable(Tdbhouse *house, const OrderDocument &doc, const QDate &printed);
 
 // Rows now in the scratch tables (blank parts lines included).
 int scratchLabourCount(Tdbhouse *house);

@@ -159,6 +159,20 @@ bool IsRedRow(const QTableView *grid, int row)
     return col >= 0 && model->index(row, col).data() == grid->property(kRedValue);
 }
 
+void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns)
+{
+    ShowGridColumns(grid, model, columns);
+    QHeaderView *header = grid->horizontalHeader();
+    const QSqlRecord rec = model->record();
+    int place = 0;
+    for (const GridColumn &c : columns) {
+        const int logical = rec.indexOf(c.field);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), place++);
+    }
+}
+
 QVariant CurrentField(QTableView *grid, const QString &field)
 {
     auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
@@ -201,6 +215,24 @@ QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second
     if (second)
         *second = two;
     return two;
+}
+
+QList<QLabel *> AddStatusPairs(QStatusBar *bar, const QStringList &captions)
+{
+    QList<QLabel *> values;
+    int n = 0;
+    for (const QString &caption : captions) {
+        auto *first = new QLabel(caption, bar);
+        first->setObjectName(QStringLiteral("StatusPanel%1").arg(n++));
+        first->setMinimumWidth(100);
+        auto *value = new QLabel(QStringLiteral("0"), bar);
+        value->setObjectName(QStringLiteral("StatusPanel%1").arg(n++));
+        value->setMinimumWidth(140);
+        bar->addWidget(first);
+        bar->addWidget(value);
+        values << value;
+    }
+    return values;
 }
 
 void EnterChain(const QList<QWidget *> &chain, QWidget *last)

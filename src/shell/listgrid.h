@@ -34,6 +34,9 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
 void SetRedRows(QTableView *grid, const QString &field, const QVariant &value);
 // True when SetRedRows makes row of the grid red.
 bool IsRedRow(const QTableView *grid, int row);
+// As ShowGridColumns, and the shown columns placed in the order of `columns` (the model's
+// field order is left as it is; only the header's visual order changes).
+void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
 // Field of the grid's current row (null when there is none).
 QVariant CurrentField(QTableView *grid, const QString &field);
 // Makes the row whose `field` equals value current; false when there is none.
@@ -41,6 +44,10 @@ bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value);
 
 // A status bar of two panels; returns the second one's label, the first shows `caption`.
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second = nullptr);
+
+// A status bar of caption/value pairs, panels numbered StatusPanel0, 1, … from the left;
+// returns the value labels in order.
+QList<QLabel *> AddStatusPairs(QStatusBar *bar, const QStringList &captions);
 
 // Enter in each widget of `chain` moves the focus to the next; in the last it clicks `last`
 // (a button), when given.

@@ -102,6 +102,7 @@ private slots:
     void badValueNamesFieldAndWritesNothing();
     void failingStatementMidResaveLeavesEverything();
     void deleteRemovesOrderReceiptsAndVisits();
+    void resaveKeepsVisitedState();
     void cleanUpKeepsNamedLinesWithQuantity();
     void loadCopiesStoredLines();
     void commissionRounding_data();
@@ -368,6 +369,26 @@ void TestRepairOps::deleteRemovesOrderReceiptsAndVisits()
     // A number never stored: nothing happens.
     deleteOrder(fx.house, QStringLiteral("WX0000000000000"));
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 1);
+}
+
+void TestRepairOps::resaveKeepsVisitedState()
+{
+    Fixture fx;
+    const QString visited = QStringLiteral("WX2412010000015");
+    const QString other = QStringLiteral("WX2412010000016");
+    save(header(visited));
+    save(header(other));
+    const auto sfhf = [&fx](const QString &djh) {
+        return fx.scalar(QStringLiteral("select sfhf from wx_khwxb where djh=:d"), {{"d", djh}}).toString();
+    };
+    QCOMPARE(sfhf(visited), QStringLiteral("否"));
+    // The visit dialog records the visit and marks the order.
+    fx.exec(QStringLiteral("insert into wx_hfb (wxdh, khmc) values (:d, '张三')"), {{"d", visited}});
+    fx.exec(QStringLiteral("update wx_khwxb set sfhf='是' where djh=:d"), {{"d", visited}});
+    QVERIFY(save(header(visited)).resaved);
+    QVERIFY(save(header(other)).resaved);
+    QCOMPARE(sfhf(visited), QStringLiteral("是"));
+    QCOMPARE(sfhf(other), QStringLiteral("否"));
 }
 
 void TestRepairOps::cleanUpKeepsNamedLinesWithQuantity()

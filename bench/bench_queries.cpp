@@ -1,0 +1,282 @@
+// Times the order query's first screen and the profit rebuild on a busy database, through the
+// program and as the same statements run raw through SQLite, side by side.
+//   bench_queries [--db=FILE] [--runs=N] [generator options, see busydb.h]
+// Without --db the database is generated in a temporary folder; with --db an existing file is
+// used as it is and a missing one is generated there (and kept for the next run).
+#include "busydb.h"
+#include "queries/profit.h"
+#include "queries/queryops.h"
+#include "shell/dbware.h"
+#include "shell/tglobal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <sqlite3.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Medians of runs, in milliseconds: wall clock and the process's CPU time (the CPU time is
+// steadier on a machine shared with other work).
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
+Timing timed(int runs, const std::function<void()> &body)
+{
+    body(); // warm the page cache and the statement paths
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuMs();
+        body();
+        cpu.push_back(cpuMs() - c0);
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+class Raw {
+public:
+    explicit Raw(const QString &file)
+    {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~Raw() { sqlite3_close(m_db); }
+    sqlite3 *db() const { return m_db; }
+
+    // Runs sql with text parameters, reading every column of every row; the row callback gets
+    // the statement positioned on the row.
+    long long select(const char *sql, const std::vector<std::string> &params,
+                     const std::function<void(sqlite3_stmt *)> &row = {})
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(m_db));
+            return 0;
+        }
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(s, int(i) + 1, params[i].c_str(), -1, SQLITE_TRANSIENT);
+        long long n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++n;
+            const int cols = sqlite3_column_count(s);
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER: m_sink += double(sqlite3_column_int64(s, c)); break;
+                case SQLITE_FLOAT: m_sink += sqlite3_column_double(s, c); break;
+                case SQLITE_TEXT: m_sink += double(sqlite3_column_bytes(s, c)); break;
+                default: break;
+                }
+            }
+            if (row)
+                row(s);
+        }
+        sqlite3_finalize(s);
+        return n;
+    }
+    void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    double sink() const { return m_sink; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    double m_sink = 0;
+};
+
+std::string text(sqlite3_stmt *s, int c)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+    return t ? std::string(t) : std::string();
+}
+
+// The order query's first screen as the window runs it: the list, the sums, the lines of the
+// first order.
+void rawFirstScreen(Raw &raw, const std::string &from, const std::string &to)
+{
+    std::string first;
+    raw.select("select * from wx_khwxb where (khmc like ? or khdh like ? ) and drq>= ? and drq<= ? order by djh ",
+               {"%%", "%%", from, to}, [&first](sqlite3_stmt *s) {
+                   if (first.empty())
+                       first = text(s, 1);
+               });
+    raw.select("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,sum(yhje) as expr1004 from "
+               "wx_khwxb where (khmc like ? or khdh like ? ) and drq>= ? and drq<= ? ",
+               {"%%", "%%", from, to});
+    raw.select(" select * from wx_gsmxb where djh= ? ", {first});
+    raw.select(" select * from wx_pjckb where djh= ? ", {first});
+}
+
+struct ProfitRow {
+    std::string khmc, khdh;
+    double llje = 0, gsje = 0, gstcje = 0, pjxsje = 0, pjcbje = 0, yhje = 0;
+};
+
+void rawProfit(Raw &raw)
+{
+    std::vector<ProfitRow> rows;
+    std::unordered_map<std::string, size_t> index;
+    const auto at = [&](const std::string &khmc, const std::string &khdh) -> ProfitRow & {
+        const auto it = index.find(khmc);
+        if (it != index.end())
+            return rows[it->second];
+        index.emplace(khmc, rows.size());
+        rows.push_back({khmc, khdh});
+        return rows.back();
+    };
+    raw.select("select khmc,khdh,sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where (khmc like ? or "
+               "khdh like ? ) group by khmc,khdh order by khmc,khdh ",
+               {"%", "%"}, [&](sqlite3_stmt *s) {
+                   ProfitRow &r = at(text(s, 0), text(s, 1));
+                   r.llje += sqlite3_column_double(s, 2);
+                   r.gsje += sqlite3_column_double(s, 2);
+                   r.gstcje += sqlite3_column_double(s, 3);
+               });
+    raw.select("select khmc,khdh, sum(sl*(dj-jhdj)) as expr1001,sum(jhdj*sl) as expr1002,sum(dj*sl) as expr1003 from "
+               "wx_pjckb where (khmc like ? or khdh like ? ) and sfzf= ? group by khmc,khdh order by khmc,khdh ",
+               {"%", "%", "否"}, [&](sqlite3_stmt *s) {
+                   ProfitRow &r = at(text(s, 0), text(s, 1));
+                   r.llje += sqlite3_column_double(s, 2);
+                   r.pjcbje += sqlite3_column_double(s, 3);
+                   r.pjxsje += sqlite3_column_double(s, 4);
+               });
+    raw.select("select llr, sum(sl*(dj-jhdj)) as expr1001,sum(sl*jhdj) as expr1002,sum(sl*dj) as expr1003 from "
+               "jf_ckmxb where llr like ? and sfzf= ? group by llr order by llr ",
+               {"%", "否"}, [&](sqlite3_stmt *s) {
+                   ProfitRow &r = at(text(s, 0), std::string());
+                   r.llje += sqlite3_column_double(s, 1);
+                   r.pjcbje += sqlite3_column_double(s, 2);
+                   r.pjxsje += sqlite3_column_double(s, 3);
+               });
+    raw.select("select khmc, sum(yhje) as expr1001 from wx_khwxb where ( khmc like ? or khdh like ? ) group by khmc "
+               "order by khmc ",
+               {"%", "%"}, [&](sqlite3_stmt *s) {
+                   const auto it = index.find(text(s, 0));
+                   if (it == index.end())
+                       return;
+                   rows[it->second].llje -= sqlite3_column_double(s, 1);
+                   rows[it->second].yhje += sqlite3_column_double(s, 1);
+               });
+    raw.exec("BEGIN");
+    raw.exec("delete from x_llb ");
+    sqlite3_stmt *ins = nullptr;
+    sqlite3_prepare_v2(raw.db(),
+                       "insert into x_llb(khmc,khdh,llje,pjxsje,gsje,pjcbje,zwxje,gstcje,yhje) values(?,?,?,?,?,?,?,?,?)",
+                       -1, &ins, nullptr);
+    for (const ProfitRow &r : rows) {
+        if (r.khmc.empty())
+            continue;
+        sqlite3_bind_text(ins, 1, r.khmc.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(ins, 2, r.khdh.c_str(), -1, SQLITE_STATIC);
+        const double values[] = {r.llje, r.pjxsje, r.gsje, r.pjcbje, r.pjxsje + r.gsje, r.gstcje, r.yhje};
+        for (int i = 0; i < 7; ++i)
+            sqlite3_bind_double(ins, i + 3, values[i]);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    raw.exec("COMMIT");
+    raw.select("select * from x_llb order by khmc,khdh ", {});
+}
+
+void line(const QString &what, const Timing &program, const Timing &raw)
+{
+    std::printf("%s\n", qPrintable(what));
+    std::printf("  %-10s %12.1f %12.1f %8.2f\n", "wall", program.wall, raw.wall, raw.wall > 0 ? program.wall / raw.wall : 0.0);
+    std::printf("  %-10s %12.1f %12.1f %8.2f\n", "cpu", program.cpu, raw.cpu, raw.cpu > 0 ? program.cpu / raw.cpu : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1), rest;
+    bench::BusyOptions options;
+    QString error;
+    if (!bench::parseBusyOptions(args, &options, &rest, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    QString file;
+    int runs = 5;
+    for (const QString &a : rest) {
+        if (a.startsWith(QLatin1String("--db=")))
+            file = a.mid(5);
+        else if (a.startsWith(QLatin1String("--runs=")))
+            runs = std::max(1, a.mid(7).toInt());
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", qPrintable(a));
+            return 2;
+        }
+    }
+    QTemporaryDir tmp;
+    if (file.isEmpty())
+        file = tmp.path() + QStringLiteral("/dat/kqtdemo.mdb");
+    if (!QFileInfo::exists(file)) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QElapsedTimer t;
+        t.start();
+        if (!bench::createBusyDatabase(file, options, &error)) {
+            std::fprintf(stderr, "generating: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("generated %s in %.1f s (%d orders, %d parts lines, %d customers)\n", qPrintable(file),
+                    double(t.elapsed()) / 1000, options.orders, options.partsLines, options.customers);
+    }
+
+    global = new TGlobal(tmp.path() + QStringLiteral("/bench.ini"));
+    Tdbhouse house;
+    if (!house.openFile(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Raw raw(file);
+
+    const QDate today = QDate::currentDate();
+    const QString from = today.addDays(-180).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = today.toString(QStringLiteral("yyyy-MM-dd"));
+    int listed = 0;
+    const Timing screenProgram = timed(runs, [&] {
+        queries::searchOrders(&house, {QString(), from, to, QString(), queries::kAll});
+        listed = house.q(QStringLiteral("qwxcx")).model()->rowCount();
+    });
+    const Timing screenRaw = timed(runs, [&] { rawFirstScreen(raw, from.toStdString(), to.toStdString()); });
+
+    int customers = 0;
+    const Timing profitProgram = timed(runs, [&] {
+        profit::rebuild(&house, QString(), QString(), QString());
+        profit::openResult(&house);
+        customers = house.q(QStringLiteral("qllcx")).model()->rowCount();
+    });
+    const Timing profitRaw = timed(runs, [&] { rawProfit(raw); });
+
+    std::printf("median of %d runs, milliseconds\n", runs);
+    std::printf("  %-10s %12s %12s %8s\n", "", "program", "raw sqlite", "ratio");
+    line(QStringLiteral("order query first screen (%1 rows)").arg(listed), screenProgram, screenRaw);
+    line(QStringLiteral("profit rebuild (%1 customers)").arg(customers), profitProgram, profitRaw);
+    std::fprintf(stderr, "%s", raw.sink() == 0.5 ? " " : ""); // keeps the raw reads from being optimised away
+    house.close();
+    delete global;
+    global = nullptr;
+    return 0;
+}

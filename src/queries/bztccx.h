@@ -1,0 +1,52 @@
+// 班组提成管理 — TFormbztccx: crew commission lines and statistics, the crew's wage detail.
+#pragma once
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+
+class TFormbztccx : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormbztccx(QWidget *parent = nullptr);
+    ~TFormbztccx() override;
+
+    QTabWidget *PageControl1;
+    // 班组提成明细查询
+    QComboBox *ComboBox1;
+    QLineEdit *Edit2, *Edit3;
+    QPushButton *BitBtn1; // 查询
+    QPushButton *BitBtn2; // 导出Excel
+    QPushButton *BitBtn3; // 返回
+    QTableView *DBGrid1;  // qtccx
+    QStatusBar *StatusBar1;
+    // 班组提成统计
+    QComboBox *ComboBox2;
+    QLineEdit *Edit1, *Edit4;
+    QPushButton *BitBtn4; // 统计
+    QPushButton *BitBtn5; // 导出Excel
+    QPushButton *BitBtn6; // 返回
+    QPushButton *BitBtn7; // 班组工资明细
+    QPushButton *BitBtn8; // 报表设计
+    QTableView *DBGrid2;  // qtctj
+    QStatusBar *StatusBar2;
+
+    QString detailPanel(int pair) const;
+    QString statisticsPanel() const;
+
+    void BitBtn1Click(); // detail query
+    void BitBtn4Click(); // statistics
+    void BitBtn7Click(); // wage detail
+    void BitBtn8Click(); // design
+
+private:
+    QList<QLabel *> m_detail;
+    QLabel *m_total = nullptr;
+};
+
+inline TFormbztccx *Formbztccx = nullptr;

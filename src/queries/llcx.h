@@ -1,0 +1,32 @@
+// 利润查询 — TFormllcx: gross profit per customer over a range of order dates.
+#pragma once
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+
+class TFormllcx : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormllcx(QWidget *parent = nullptr);
+    ~TFormllcx() override;
+
+    QLineEdit *Edit1;            // 客户姓名或电话 (starts with)
+    QLineEdit *Edit2;            // 填单日期从
+    QLineEdit *Edit3;            // 到
+    QPushButton *BitBtn1;        // 查询
+    QPushButton *BitBtn2;        // 导出Excel
+    QPushButton *BitBtn3;        // 返回
+    QProgressBar *ProgressBar1;
+    QTableView *DBGrid1;         // qllcx
+    QStatusBar *StatusBar1;
+    QLabel *total = nullptr;
+
+    void BitBtn1Click();
+};
+
+inline TFormllcx *Formllcx = nullptr;

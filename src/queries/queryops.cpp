@@ -1,0 +1,269 @@
+#include "queryops.h"
+
+#include "repair/wxprintops.h"
+#include "shell/dates.h"
+#include "shell/dbvalues.h"
+#include "shell/dbware.h"
+
+#include <functional>
+
+namespace queries {
+
+namespace {
+
+// The same conditions go into a list and its sums.
+void forBoth(Query &a, Query &b, const std::function<void(Query &)> &f)
+{
+    f(a);
+    f(b);
+}
+
+QString likeBoth(const QString &text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+QString prefix(const QString &text)
+{
+    return text + QLatin1Char('%');
+}
+
+} // namespace
+
+QSqlQueryModel *resultModel(Tdbhouse *house, const QString &name)
+{
+    return house->q(name).model();
+}
+
+void closeResults(Tdbhouse *house, const QStringList &names)
+{
+    for (const QString &n : names)
+        house->q(n).close();
+}
+
+QString optionalDate(const QString &field, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    QDate d;
+    QString error;
+    if (!dates::require(field, text, &d, &error))
+        throw DbError(error);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// ---------------------------------------------------------------- repair order query
+
+OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
+{
+    const QString rq0 = optionalDate(QStringLiteral("填单日期从"), s.from);
+    const QString rq1 = optionalDate(QStringLiteral("填单日期到"), s.to);
+
+    Query &list = house->q(QStringLiteral("qwxcx"));
+    Query &sum = house->qsum();
+    list.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
+                              "sum(yhje) as expr1004 from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    forBoth(list, sum, [&](Query &q) {
+        q.bind(QStringLiteral("khmc"), likeBoth(s.text));
+        q.bind(QStringLiteral("khdh"), likeBoth(s.text));
+        if (!rq0.isEmpty()) {
+            q.add(QStringLiteral(" and drq>= :rq0 "));
+            q.bind(QStringLiteral("rq0"), rq0);
+        }
+        if (!rq1.isEmpty()) {
+            q.add(QStringLiteral(" and drq<= :rq1 "));
+            q.bind(QStringLiteral("rq1"), rq1);
+        }
+        if (!s.plate.isEmpty()) {
+            q.add(QStringLiteral(" and cphm like :cphm "));
+            q.bind(QStringLiteral("cphm"), likeBoth(s.plate));
+        }
+        if (s.visited != kAll) {
+            q.add(QStringLiteral(" and sfhf= :sfhf "));
+            q.bind(QStringLiteral("sfhf"), s.visited);
+        }
+    });
+    list.add(QStringLiteral(" order by djh "));
+    list.openModel();
+    sum.open();
+    OrderSums r;
+    r.gsje = sum.num(QStringLiteral("expr1001"));
+    r.pjje = sum.num(QStringLiteral("expr1002"));
+    r.zje = sum.num(QStringLiteral("expr1003"));
+    r.yhje = sum.num(QStringLiteral("expr1004"));
+    sum.close();
+    loadOrderLines(house, dbv::text(list.modelValue(0, QStringLiteral("djh"))));
+    return r;
+}
+
+void loadOrderLines(Tdbhouse *house, const QString &djh)
+{
+    Query &lab = house->q(QStringLiteral("qwxcxxm"));
+    lab.setSql(QStringLiteral(" select * from wx_gsmxb where djh= :djh "));
+    lab.bind(QStringLiteral("djh"), djh);
+    lab.openModel();
+    Query &parts = house->q(QStringLiteral("qwxcxpj"));
+    parts.setSql(QStringLiteral(" select * from wx_pjckb where djh= :djh "));
+    parts.bind(QStringLiteral("djh"), djh);
+    parts.openModel();
+}
+
+namespace {
+repair::OrderDocument stored(Tdbhouse *house, const QString &djh)
+{
+    repair::OrderDocument doc;
+    if (!repair::readStoredOrder(house, djh, &doc))
+        throw DbError(QStringLiteral("维修单%1已不存在！").arg(djh));
+    return doc;
+}
+} // namespace
+
+QString reprintOrder(Tdbhouse *house, const QString &djh)
+{
+    return repair::fillOrderPrintTables(house, stored(house, djh));
+}
+
+void reprintApproval(Tdbhouse *house, const QString &djh, const QDate &today)
+{
+    repair::fillApprovalPrintTable(house, stored(house, djh), today);
+}
+
+// ---------------------------------------------------------------- detail queries
+
+int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, const QString &date,
+                   const QTime &time)
+{
+    const QString day = optionalDate(QStringLiteral("承诺交车时间"), date);
+    Query &q = house->q(QStringLiteral("qwxcx"));
+    q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    q.bind(QStringLiteral("khmc"), prefix(text));
+    q.bind(QStringLiteral("khdh"), prefix(text));
+    if (!plate.isEmpty()) {
+        q.add(QStringLiteral(" and cphm= :cphm "));
+        q.bind(QStringLiteral("cphm"), plate);
+    }
+    if (!day.isEmpty()) {
+        // jcsj is stored with seconds: the bound carries the time of day.
+        q.add(QStringLiteral(" and jcsj<= :rq1 "));
+        q.bind(QStringLiteral("rq1"), day + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss")));
+    }
+    q.add(QStringLiteral(" order by djh "));
+    q.openModel();
+    return q.model()->rowCount();
+}
+
+double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &from, const QString &to,
+                          const QString &lb)
+{
+    const QString rq0 = optionalDate(QStringLiteral("日期从"), from);
+    const QString rq1 = optionalDate(QStringLiteral("日期到"), to);
+    Query &list = house->q(QStringLiteral("qzhcx"));
+    Query &sum = house->qsum();
+    list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where cphm like :cphm "));
+    sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where cphm like :cphm "));
+    forBoth(list, sum, [&](Query &q) {
+        q.bind(QStringLiteral("cphm"), likeBoth(plate));
+        if (!rq0.isEmpty()) {
+            q.add(QStringLiteral(" and drq>= :rq0 "));
+            q.bind(QStringLiteral("rq0"), rq0);
+        }
+        if (!rq1.isEmpty()) {
+            q.add(QStringLiteral(" and drq<= :rq1 "));
+            q.bind(QStringLiteral("rq1"), rq1);
+        }
+        if (lb != kAll) {
+            q.add(QStringLiteral(" and lb= :lb "));
+            q.bind(QStringLiteral("lb"), lb);
+        }
+        q.add(QStringLiteral(" and sfzf= :sfzf "));
+        q.bind(QStringLiteral("sfzf"), QStringLiteral("否"));
+    });
+    list.add(QStringLiteral(" order by drq,spbh "));
+    list.openModel();
+    sum.open();
+    const double total = sum.num(QStringLiteral("expr1002"));
+    sum.close();
+    return total;
+}
+
+ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
+                                  const QString &ygxm, const QString &czy)
+{
+    const QString rq0 = optionalDate(QStringLiteral("消费日期从"), from);
+    const QString rq1 = optionalDate(QStringLiteral("消费日期到"), to);
+    Query &list = house->q(QStringLiteral("qxhmx"));
+    Query &sum = house->qsum();
+    list.setSql(QStringLiteral("select * from jf_xhgmb where (khxm like :khxm or khkh like :khkh )"));
+    sum.setSql(QStringLiteral("select sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from "
+                              "jf_xhgmb where (khxm like :khxm or khkh like :khkh ) "));
+    forBoth(list, sum, [&](Query &q) {
+        q.bind(QStringLiteral("khxm"), prefix(text));
+        q.bind(QStringLiteral("khkh"), prefix(text));
+        if (!rq0.isEmpty()) {
+            q.add(QStringLiteral(" and rq>= :rq0 "));
+            q.bind(QStringLiteral("rq0"), rq0);
+        }
+        if (!rq1.isEmpty()) {
+            q.add(QStringLiteral(" and rq<= :rq1 "));
+            q.bind(QStringLiteral("rq1"), rq1);
+        }
+        if (!ygxm.isEmpty()) {
+            q.add(QStringLiteral(" and ygxm= :ygxm "));
+            q.bind(QStringLiteral("ygxm"), ygxm);
+        }
+        if (!czy.isEmpty()) {
+            q.add(QStringLiteral(" and czy= :czy "));
+            q.bind(QStringLiteral("czy"), czy);
+        }
+        q.add(QStringLiteral(" and (gmlx= :gm1  or gmlx= :gm2) "));
+        q.bind(QStringLiteral("gm1"), QStringLiteral("自已购买"));
+        q.bind(QStringLiteral("gm2"), QStringLiteral("被介绍购买"));
+    });
+    list.add(QStringLiteral(" order by khxm "));
+    list.openModel();
+    sum.open();
+    ConsumptionSums r;
+    r.cbje = sum.num(QStringLiteral("expr1001"));
+    r.xhje = sum.num(QStringLiteral("expr1002"));
+    r.ylje = sum.num(QStringLiteral("expr1003"));
+    sum.close();
+    return r;
+}
+
+namespace {
+QStringList column(Tdbhouse *house, const QString &sql, const QString &field)
+{
+    Query &q = house->qcx();
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(field);
+    q.close();
+    return out;
+}
+} // namespace
+
+QStringList employees(Tdbhouse *house)
+{
+    return column(house, QStringLiteral("select * from jf_ygb order by iid "), QStringLiteral("ygxm"));
+}
+
+QStringList operatorNames(Tdbhouse *house)
+{
+    return column(house, QStringLiteral("select * from userk order by loginuser "), QStringLiteral("loginuser"));
+}
+
+bool seesAllOperators(Tdbhouse *house, const QString &dm)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select yfjejx from userk where dm= :dm "));
+    q.bind(QStringLiteral("dm"), dm);
+    q.open();
+    const bool all = !q.isEmpty() && q.num(QStringLiteral("yfjejx")) == 1;
+    q.close();
+    return all;
+}
+
+} // namespace queries
