@@ -1,5 +1,6 @@
 #include "rooms.h"
 
+#include "accounts/register.h"
 #include "admin/register.h"
 #include "customers/register.h"
 #include "inventory/register.h"
@@ -11,4 +12,5 @@ void registerAllWindows(TFormmain *frame)
     registerCustomersWindows(frame);
     registerInventoryWindows(frame);
     registerRepairWindows(frame);
+    registerAccountsWindows(frame);
 }
