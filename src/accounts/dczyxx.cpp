@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 
 TFormdczyxx::TFormdczyxx(QWidget *parent)
     : TPickerForm(QStringLiteral("摘要信息查询"), QStringLiteral("qzy"), {{QStringLiteral("zymc"), QStringLiteral("摘要名称")}},
@@ -37,12 +39,13 @@ void TFormdczyxx::search()
 void TFormdczyxx::deleteClick()
 {
     const int row = currentRow();
-    if (row < 0 || query().model()->rowCount() == 0)
+    auto *rows = qobject_cast<QSqlQueryModel *>(gridModel()->sourceModel());
+    if (row < 0 || !rows || row >= rows->rowCount())
         return;
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
     try {
-        accounts::deleteSummary(dbhouse, query().modelValue(row, QStringLiteral("iid")).toLongLong());
+        accounts::deleteSummary(dbhouse, rows->record(row).value(QStringLiteral("iid")).toLongLong());
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

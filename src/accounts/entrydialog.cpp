@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 TLedgerEntryDialog::TLedgerEntryDialog(const accounts::Ledger &side, const EntryDialogTexts &t, QWidget *parent)
@@ -122,17 +123,17 @@ void TLedgerEntryDialog::BitBtn1Click()
 
 void TLedgerEntryDialog::BitBtn3Click()
 {
-    int rows = 0;
+    QSqlQueryModel *found = nullptr;
     try {
-        rows = accounts::lookupSummaries(dbhouse, Edit8->text());
+        found = accounts::lookupSummaries(dbhouse, Edit8->text());
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
     }
-    if (rows == 0)
+    if (found->rowCount() == 0)
         return;
-    if (rows == 1) {
-        Edit8->setText(dbv::text(dbhouse->q(QStringLiteral("qzy")).modelValue(0, QStringLiteral("zymc"))));
+    if (found->rowCount() == 1) {
+        Edit8->setText(dbv::text(found->record(0).value(QStringLiteral("zymc"))));
         return;
     }
     TFormdczyxx picker(this);

@@ -6,6 +6,8 @@
 #include "shell/docnumbers.h"
 #include "shell/money.h"
 
+#include <QSqlQueryModel>
+
 namespace accounts {
 
 namespace {
@@ -253,23 +255,23 @@ Balance balanceOf(Tdbhouse *house, const Ledger &side, const QString &djh)
     return {h.paid, h.owed};
 }
 
-int openEntries(Tdbhouse *house, const Ledger &side, const QString &djh)
+QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &djh)
 {
     Query &q = house->q(QStringLiteral("qhkmxcx"));
     q.setSql(QStringLiteral("select %1 from %2 where %3= :djh ").arg(side.entryColumns, side.entries, side.link));
     q.add(QStringLiteral(" order by %1 ").arg(side.entryOrder));
     q.bind(QStringLiteral("djh"), djh);
     q.openModel();
-    return q.model()->rowCount();
+    return q.model();
 }
 
-int lookupSummaries(Tdbhouse *house, const QString &text)
+QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(QStringLiteral("qzy"));
     q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc "));
     q.bind(QStringLiteral("zymc"), text + QLatin1Char('%'));
     q.openModel();
-    return q.model()->rowCount();
+    return q.model();
 }
 
 void deleteSummary(Tdbhouse *house, qint64 iid)
@@ -280,7 +282,7 @@ void deleteSummary(Tdbhouse *house, qint64 iid)
     q.exec();
 }
 
-int searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks)
+QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks)
 {
     const QString rq0 = requiredDate(QStringLiteral("日期从"), s.from);
     const QString rq1 = requiredDate(QStringLiteral("日期到"), s.to);
@@ -305,10 +307,10 @@ int searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks)
     addStateCondition(q, QStringLiteral("qkje"), s.state);
     q.add(QStringLiteral(" order by djh "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.model();
 }
 
-void openOrderLines(Tdbhouse *house, const QString &djh)
+OrderLines openOrderLines(Tdbhouse *house, const QString &djh)
 {
     Query &g = house->q(QStringLiteral("qwxcxxm"));
     g.setSql(QStringLiteral("select wxmc,bzmc,gsje,ssje,zmlb from wx_gsmxb where djh= :djh order by iid "));
@@ -318,9 +320,10 @@ void openOrderLines(Tdbhouse *house, const QString &djh)
     p.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,sl,dj,je,zmlb from wx_pjckb where djh= :djh order by iid "));
     p.bind(QStringLiteral("djh"), djh);
     p.openModel();
+    return {g.model(), p.model()};
 }
 
-double openOwedByCustomer(Tdbhouse *house, const QString &name)
+OwedList openOwedByCustomer(Tdbhouse *house, const QString &name)
 {
     Query &q = house->q(QStringLiteral("qzqk"));
     q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (khmc like :khmc ) and qkje>= :wfkje "));
@@ -335,7 +338,19 @@ double openOwedByCustomer(Tdbhouse *house, const QString &name)
     s.open();
     const double total = money::round(s.num(QStringLiteral("wfkje")));
     s.close();
-    return total;
+    return {q.model(), total};
+}
+
+void closeReceivableLists(Tdbhouse *house)
+{
+    for (const char *n : {"qwxhz", "qhkmxcx", "qwxcxxm", "qwxcxpj", "qzqk"})
+        house->q(QLatin1String(n)).close();
+}
+
+void closePayableLists(Tdbhouse *house)
+{
+    for (const char *n : {"qyfhz", "qhkmxcx", "qjhcx"})
+        house->q(QLatin1String(n)).close();
 }
 
 PayableTotals searchPayables(Tdbhouse *house, const Search &s)
@@ -365,6 +380,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     q.openModel();
 
     PayableTotals t;
+    t.model = q.model();
     t.rows = q.model()->rowCount();
     Query &sum = house->qsum();
     sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (gysmc like :gysmc  ) "));
@@ -378,12 +394,13 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     return t;
 }
 
-void openGoodsInLines(Tdbhouse *house, const QString &djh)
+QSqlQueryModel *openGoodsInLines(Tdbhouse *house, const QString &djh)
 {
     Query &q = house->q(QStringLiteral("qjhcx"));
     q.setSql(QStringLiteral("select gysmc,lxdh,djh,spbh,spmc,xhgg,dw,sl,dj,je,drq,czy from jf_jhb where djh= :djh order by iid  "));
     q.bind(QStringLiteral("djh"), djh);
     q.openModel();
+    return q.model();
 }
 
 } // namespace accounts

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace accounts {
@@ -71,11 +72,11 @@ void setTick(Tdbhouse *house, const Ledger &side, qint64 iid, bool ticked);
 // The stored amounts of a document (zero when there is none).
 Balance balanceOf(Tdbhouse *house, const Ledger &side, const QString &djh);
 
-// Opens qhkmxcx with the entries of a document.
-int openEntries(Tdbhouse *house, const Ledger &side, const QString &djh);
+// Opens qhkmxcx with the entries of a document; returns its rows for a grid.
+QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &djh);
 
-// Summary texts: qzy with those starting with text, ordered; returns the row count.
-int lookupSummaries(Tdbhouse *house, const QString &text);
+// Summary texts: qzy with those starting with text, ordered.
+QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text);
 void deleteSummary(Tdbhouse *house, qint64 iid);
 
 // State choice of the searches.
@@ -90,14 +91,25 @@ struct Search {
 };
 
 // Receivables search into qwxhz. Both dates must be dates (DbError naming the field). With
-// clearTicks the ticks of the orders in the date range are cleared first. Returns the rows.
-int searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks);
+// clearTicks the ticks of the orders in the date range are cleared first.
+QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks);
 // Labour lines (qwxcxxm) and parts lines (qwxcxpj) of a repair order.
-void openOrderLines(Tdbhouse *house, const QString &djh);
-// Customers owing something, into qzqk (khmc, wfkje), ordered by name; returns the total owed.
-double openOwedByCustomer(Tdbhouse *house, const QString &name);
+struct OrderLines {
+    QSqlQueryModel *labour = nullptr;
+    QSqlQueryModel *parts = nullptr;
+};
+OrderLines openOrderLines(Tdbhouse *house, const QString &djh);
+// Customers owing something, into qzqk (khmc, wfkje), ordered by name, with the total owed.
+struct OwedList {
+    QSqlQueryModel *model = nullptr;
+    double total = 0;
+};
+OwedList openOwedByCustomer(Tdbhouse *house, const QString &name);
+// Closes the lists of the receivables window.
+void closeReceivableLists(Tdbhouse *house);
 
 struct PayableTotals {
+    QSqlQueryModel *model = nullptr;
     int rows = 0;
     double zsl = 0, zje = 0, yfkje = 0, wfkje = 0;
 };
@@ -105,6 +117,8 @@ struct PayableTotals {
 // typed one must be a date. Ticks are kept.
 PayableTotals searchPayables(Tdbhouse *house, const Search &s);
 // Goods-in lines of a document into qjhcx.
-void openGoodsInLines(Tdbhouse *house, const QString &djh);
+QSqlQueryModel *openGoodsInLines(Tdbhouse *house, const QString &djh);
+// Closes the lists of the payables window.
+void closePayableLists(Tdbhouse *house);
 
 } // namespace accounts

@@ -43,11 +43,6 @@ const LedgerGridColumns kLines = {
     {"dj", "je"},
     {}};
 const char *const kTotalCaptions[] = {"总数量", "总金额", "合计已付款", "合计未付款"};
-
-Query &named(const char *name)
-{
-    return dbhouse->q(QLatin1String(name));
-}
 } // namespace
 
 TFormyfkgl::TFormyfkgl(QWidget *parent) : QWidget(parent)
@@ -155,8 +150,7 @@ TFormyfkgl::TFormyfkgl(QWidget *parent) : QWidget(parent)
 TFormyfkgl::~TFormyfkgl()
 {
     if (dbhouse)
-        for (const char *n : {"qyfhz", "qhkmxcx", "qjhcx"})
-            named(n).close();
+        accounts::closePayableLists(dbhouse);
 }
 
 void TFormyfkgl::showEvent(QShowEvent *e)
@@ -208,16 +202,15 @@ bool TFormyfkgl::reopen(const QVariant &iid)
     m_totals[1]->setText(dbv::money(t.zje));
     m_totals[2]->setText(dbv::money(t.yfkje));
     m_totals[3]->setText(dbv::money(t.wfkje));
-    showHeaders();
+    showHeaders(t.model);
     if (!MoveToRow(DBGrid1, QStringLiteral("iid"), iid) && DBGrid1->model()->rowCount() > 0)
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
     showDetails();
     return true;
 }
 
-void TFormyfkgl::showHeaders()
+void TFormyfkgl::showHeaders(QSqlQueryModel *model)
 {
-    QSqlQueryModel *model = named("qyfhz").model();
     const bool first = DBGrid1->model() != model;
     ShowLedgerGrid(DBGrid1, model, kHeaders, [this](int row, bool ticked) { tick(row, ticked); });
     if (first)
@@ -232,15 +225,17 @@ void TFormyfkgl::showHeaders()
 void TFormyfkgl::showDetails()
 {
     const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
+    QSqlQueryModel *payments = nullptr;
+    QSqlQueryModel *lines = nullptr;
     try {
-        accounts::openEntries(dbhouse, accounts::payables(), djh);
-        accounts::openGoodsInLines(dbhouse, djh);
+        payments = accounts::openEntries(dbhouse, accounts::payables(), djh);
+        lines = accounts::openGoodsInLines(dbhouse, djh);
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
     }
-    ShowLedgerGrid(DBGrid2, named("qhkmxcx").model(), kPayments);
-    ShowLedgerGrid(DBGrid3, named("qjhcx").model(), kLines);
+    ShowLedgerGrid(DBGrid2, payments, kPayments);
+    ShowLedgerGrid(DBGrid3, lines, kLines);
 }
 
 void TFormyfkgl::tick(int row, bool ticked)

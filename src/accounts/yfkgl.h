@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSqlQueryModel;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
@@ -51,7 +52,7 @@ protected:
 
 private:
     bool reopen(const QVariant &iid);
-    void showHeaders();
+    void showHeaders(QSqlQueryModel *model);
     void showDetails();
     void tick(int row, bool ticked);
 

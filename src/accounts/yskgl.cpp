@@ -55,11 +55,6 @@ QTableView *detailGrid(QWidget *parent, const char *name)
     SetupListGrid(g);
     return g;
 }
-
-Query &named(const char *name)
-{
-    return dbhouse->q(QLatin1String(name));
-}
 } // namespace
 
 TFormyskgl::TFormyskgl(QWidget *parent) : QWidget(parent)
@@ -183,8 +178,7 @@ TFormyskgl::TFormyskgl(QWidget *parent) : QWidget(parent)
 TFormyskgl::~TFormyskgl()
 {
     if (dbhouse)
-        for (const char *n : {"qwxhz", "qhkmxcx", "qwxcxxm", "qwxcxpj", "qzqk"})
-            named(n).close();
+        accounts::closeReceivableLists(dbhouse);
 }
 
 void TFormyskgl::showEvent(QShowEvent *e)
@@ -209,14 +203,15 @@ void TFormyskgl::query()
     s.state = RadioButton2->isChecked() ? accounts::Settled::Cleared
               : RadioButton3->isChecked() ? accounts::Settled::Open
                                           : accounts::Settled::All;
+    QSqlQueryModel *orders = nullptr;
     try {
-        accounts::searchReceivables(dbhouse, s, true);
+        orders = accounts::searchReceivables(dbhouse, s, true);
     } catch (const DbError &e) {
         prompts().message(e.message());
         return;
     }
     m_search = s;
-    showOrders();
+    showOrders(orders);
     if (DBGrid1->model()->rowCount() > 0)
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
     showDetails();
@@ -224,22 +219,22 @@ void TFormyskgl::query()
 
 bool TFormyskgl::reopen(const QVariant &iid)
 {
+    QSqlQueryModel *orders = nullptr;
     try {
-        accounts::searchReceivables(dbhouse, m_search, false);
+        orders = accounts::searchReceivables(dbhouse, m_search, false);
     } catch (const DbError &e) {
         prompts().error(e.message());
         return false;
     }
-    showOrders();
+    showOrders(orders);
     if (!MoveToRow(DBGrid1, QStringLiteral("iid"), iid) && DBGrid1->model()->rowCount() > 0)
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
     showDetails();
     return true;
 }
 
-void TFormyskgl::showOrders()
+void TFormyskgl::showOrders(QSqlQueryModel *model)
 {
-    QSqlQueryModel *model = named("qwxhz").model();
     const bool first = DBGrid1->model() != model;
     ShowLedgerGrid(DBGrid1, model, kOrders, [this](int row, bool ticked) { tick(row, ticked); });
     if (first)
@@ -254,16 +249,18 @@ void TFormyskgl::showOrders()
 void TFormyskgl::showDetails()
 {
     const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
+    QSqlQueryModel *receipts = nullptr;
+    accounts::OrderLines lines;
     try {
-        accounts::openEntries(dbhouse, accounts::receivables(), djh);
-        accounts::openOrderLines(dbhouse, djh);
+        receipts = accounts::openEntries(dbhouse, accounts::receivables(), djh);
+        lines = accounts::openOrderLines(dbhouse, djh);
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
     }
-    ShowLedgerGrid(DBGrid2, named("qhkmxcx").model(), kReceipts);
-    ShowLedgerGrid(DBGrid3, named("qwxcxxm").model(), kLabour);
-    ShowLedgerGrid(DBGrid4, named("qwxcxpj").model(), kParts);
+    ShowLedgerGrid(DBGrid2, receipts, kReceipts);
+    ShowLedgerGrid(DBGrid3, lines.labour, kLabour);
+    ShowLedgerGrid(DBGrid4, lines.parts, kParts);
 }
 
 void TFormyskgl::tick(int row, bool ticked)
@@ -337,13 +334,13 @@ void TFormyskgl::BitBtn5Click()
 
 void TFormyskgl::BitBtn7Click()
 {
-    double total = 0;
+    accounts::OwedList owed;
     try {
-        total = accounts::openOwedByCustomer(dbhouse, Edit58->text());
+        owed = accounts::openOwedByCustomer(dbhouse, Edit58->text());
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
     }
-    ShowLedgerGrid(DBGrid5, named("qzqk").model(), kOwed);
-    m_total->setText(dbv::money(total));
+    ShowLedgerGrid(DBGrid5, owed.model, kOwed);
+    m_total->setText(dbv::money(owed.total));
 }

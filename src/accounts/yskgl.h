@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSqlQueryModel;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
@@ -59,7 +60,7 @@ private:
     // Lists the orders of the last search again (ticks kept) and makes the order with this
     // iid current, or the first when it is gone; then shows its details.
     bool reopen(const QVariant &iid);
-    void showOrders();
+    void showOrders(QSqlQueryModel *model);
     void showDetails();
     void tick(int row, bool ticked);
 

@@ -268,7 +268,7 @@ void TestLedger::searchReceivables()
     addDocument(fx, l, "WX0031", "李五", 50, 0, day(0));
     addDocument(fx, l, "WX009", "李六", 40, 0, day(-60));
     accounts::Search s{party, number, from, day(0), state};
-    QCOMPARE(accounts::searchReceivables(fx.house, s, true), expected.size());
+    QCOMPARE(accounts::searchReceivables(fx.house, s, true)->rowCount(), expected.size());
     QCOMPARE(listed(fx.house, "qwxhz"), expected);
 }
 
@@ -352,7 +352,7 @@ void TestLedger::centsCountAsSettled()
     s.state = accounts::Settled::Open;
     accounts::searchReceivables(fx.house, s, true);
     QCOMPARE(listed(fx.house, "qwxhz"), QStringList());
-    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()), 0.0);
+    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()).total, 0.0);
     QCOMPARE(fx.house->q("qzqk").model()->rowCount(), 0);
 
     // a batch on the residue writes no entry of 0.00
@@ -369,14 +369,14 @@ void TestLedger::owedByCustomer()
     addDocument(fx, l, "WX3", "李四", 20, 0);
     addDocument(fx, l, "WX4", "张五", 10, 40); // overpaid: not owing
     addDocument(fx, l, "WX5", "王六", 10, 10);
-    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()), 140.10);
+    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()).total, 140.10);
     QSqlQueryModel *m = fx.house->q("qzqk").model();
     QStringList rows;
     for (int r = 0; r < m->rowCount(); ++r)
         rows << fx.house->q("qzqk").modelValue(r, "khmc").toString() + QLatin1Char('=')
                     + QString::number(fx.house->q("qzqk").modelValue(r, "wfkje").toDouble());
     QCOMPARE(rows, (QStringList{"张三=120.1", "李四=20"}));
-    QCOMPARE(accounts::openOwedByCustomer(fx.house, QStringLiteral("李")), 20.0);
+    QCOMPARE(accounts::openOwedByCustomer(fx.house, QStringLiteral("李")).total, 20.0);
 }
 
 void TestLedger::summaries()
@@ -391,11 +391,11 @@ void TestLedger::summaries()
             out << fx.house->q("qzy").modelValue(r, "zymc").toString();
         return out;
     };
-    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("现金")), 2);
+    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("现金"))->rowCount(), 2);
     QCOMPARE(shown(), (QStringList{"现金", "现金收款"}));
-    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("金")), 0);
+    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("金"))->rowCount(), 0);
     accounts::deleteSummary(fx.house, fx.scalar(QStringLiteral("select iid from x_zyb where zymc='现金'")).toLongLong());
-    QCOMPARE(accounts::lookupSummaries(fx.house, QString()), 2);
+    QCOMPARE(accounts::lookupSummaries(fx.house, QString())->rowCount(), 2);
     QCOMPARE(shown(), (QStringList{"现金收款", "转账"}));
 }
 
