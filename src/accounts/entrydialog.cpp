@@ -69,9 +69,10 @@ TLedgerEntryDialog::TLedgerEntryDialog(const accounts::Ledger &side, const Entry
     lay->addLayout(ButtonRow({BitBtn1, BitBtn2}));
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
-    m_date = new DateField(Edit10);
-    EnterChain({Edit7, Edit8, Edit9, Edit10}, BitBtn1);
-    m_date->setNext(BitBtn1);
+    // Enter moves along the fields; in the date field it opens the picker (its filter, installed
+    // last, sees the key first), after which the focus goes to 保存.
+    EnterChain({Edit7, Edit8, Edit9, Edit10});
+    m_date = new DateField(Edit10, BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TLedgerEntryDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TLedgerEntryDialog::BitBtn3Click);
