@@ -70,6 +70,8 @@ int main(int argc, char *argv[])
     login.BitBtn1Click();
 
     frame->show();
+    // The first show starts the login timer again; the operator is logged in already.
+    frame->timer1()->stop();
     QApplication::processEvents();
     save(frame, out + QStringLiteral("/main.png"));
     for (const char *g : {"m_jcsjgl", "m_rccl", "m_sjtj"}) {
