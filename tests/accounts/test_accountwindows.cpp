@@ -4,12 +4,14 @@
 // lookup.
 #include "fixture.h"
 #include "accounts/dczyxx.h"
+#include "accounts/register.h"
 #include "accounts/xzhk.h"
 #include "accounts/xzhk2.h"
 #include "accounts/yfkgl.h"
 #include "accounts/yskgl.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/main.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,12 +72,43 @@ void selectRow(QTableView *grid, int row)
 class TestAccountWindows : public QObject {
     Q_OBJECT
 private slots:
+    void frameOpensTheWindows_data();
+    void frameOpensTheWindows();
     void receiptThroughDialogAndDeleted();
     void detailTabsFollowTheCurrentOrder();
     void tickClickedThenBatchReceipt();
     void paymentsShowTypedNumberAndMoveTotals();
     void summaryChoice();
 };
+
+void TestAccountWindows::frameOpensTheWindows_data()
+{
+    QTest::addColumn<bool>("navigation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("menu 应收款管理(维修收款)") << false << "N21" << "Formyskgl";
+    QTest::newRow("menu 应付款管理(进货付款)") << false << "N24" << "Formyfkgl";
+    QTest::newRow("button 应收款管理") << true << "nav_N21" << "Formyskgl";
+    QTest::newRow("button 应付款管理") << true << "nav_N24" << "Formyfkgl";
+    QTest::newRow("hidden button 应收款") << true << "BitBtn1" << "Formyskgl";
+}
+
+void TestAccountWindows::frameOpensTheWindows()
+{
+    QFETCH(bool, navigation);
+    QFETCH(QString, name);
+    QFETCH(QString, window);
+    Fixture fx;
+    TFormmain frame;
+    registerAccountsWindows(&frame);
+    if (navigation)
+        frame.openNavigation(name);
+    else
+        frame.openEntry(name);
+    QVERIFY(frame.activeChild());
+    QCOMPARE(frame.activeChild()->objectName(), window);
+    frame.closeChildren();
+}
 
 void TestAccountWindows::receiptThroughDialogAndDeleted()
 {
