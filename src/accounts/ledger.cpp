@@ -109,6 +109,17 @@ void insertEntry(Tdbhouse *house, const Ledger &side, const QString &zddh, const
     q.exec();
 }
 
+bool numberTaken(Tdbhouse *house, const Ledger &side, const QString &zddh)
+{
+    Query &q = house->qsum();
+    q.setSql(QStringLiteral("select count(*) as expr1001 from %1 where zddh= :zddh ").arg(side.entries));
+    q.bind(QStringLiteral("zddh"), zddh);
+    q.open();
+    const bool taken = q.num(QStringLiteral("expr1001")) > 0;
+    q.close();
+    return taken;
+}
+
 void keepSummary(Tdbhouse *house, const QString &summary)
 {
     if (summary.trimmed().isEmpty())
@@ -188,7 +199,9 @@ QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, cons
         const Header h = readHeader(house, side, djh);
         if (!h.found)
             throw DbError(QStringLiteral("单据号为%1的单据不存在，不能登记！").arg(djh));
-        if (zddh.isEmpty())
+        // The number shown when the dialog opened may have been taken since: deleting by
+        // number must never hit two entries, so a taken number is replaced by a fresh one.
+        if (zddh.isEmpty() || numberTaken(house, side, zddh))
             zddh = side.number(house, userid, QDate::currentDate());
         insertEntry(house, side, zddh, in.manual, djh, in.summary, amount, date, czy, in.phone, in.party);
         writeBalance(house, side, djh, h.paid + amount, h.owed - amount);

@@ -54,7 +54,8 @@ inline const QString kBatchSummary = QStringLiteral("批量还款");
 // a non-numeric amount, a date that is no date: DbError with the operator's message, nothing
 // written), then in one transaction inserts the entry, moves the header's paid and owed
 // amounts by the amount from their stored values (a stale screen never writes old totals) and
-// keeps a new summary text once. Amounts are stored to the cent. Returns the entry's number.
+// keeps a new summary text once. Amounts are stored to the cent. Returns the entry's number:
+// the one shown, or a fresh one when it is empty or was taken meanwhile.
 // A document number without a header is refused.
 QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, const QString &czy,
                  const QString &userid);

@@ -9,7 +9,9 @@
 #include "accounts/xzhk2.h"
 #include "accounts/yfkgl.h"
 #include "accounts/yskgl.h"
+#include "accounts/ledger.h"
 #include "shell/dbvalues.h"
+#include "shell/session.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
 
@@ -75,6 +77,7 @@ private slots:
     void frameOpensTheWindows_data();
     void frameOpensTheWindows();
     void receiptThroughDialogAndDeleted();
+    void staleDialogMovesTheStoredAmounts();
     void detailTabsFollowTheCurrentOrder();
     void tickClickedThenBatchReceipt();
     void paymentsShowTypedNumberAndMoveTotals();
@@ -149,6 +152,27 @@ void TestAccountWindows::receiptThroughDialogAndDeleted()
     QCOMPARE(amounts(fx, sql, "WX1"), QStringLiteral("200.0/300.0"));
     QCOMPARE(w.DBGrid2->model()->rowCount(), 1);
     QCOMPARE(cell(w.DBGrid1, 0, "fkje"), QStringLiteral("200"));
+}
+
+void TestAccountWindows::staleDialogMovesTheStoredAmounts()
+{
+    Fixture fx;
+    addOrder(fx, "WX1", "张三", 500, 200, "换机油", "机油");
+    TFormyskgl w;
+    w.show();
+    fx.prompts.dialogHandlers.enqueue([&](QDialog *dlg) {
+        auto *d = qobject_cast<TFormxzhk *>(dlg);
+        // while the dialog shows 200 received and its number, another receipt of 50 is saved
+        accounts::addEntry(fx.house, accounts::receivables(), {"WX1", "张三", "138", {}, {}, {}, "50", today()}, "admin",
+                           session().userid);
+        d->Edit9->setText(QStringLiteral("100"));
+        d->BitBtn1->click();
+        return d->result();
+    });
+    w.BitBtn4->click();
+    QCOMPARE(amounts(fx, QStringLiteral("select fkje||'/'||qkje from wx_khwxb where djh= :d"), "WX1"), QStringLiteral("350.0/150.0"));
+    // the number the dialog showed was taken meanwhile: every receipt keeps its own number
+    QCOMPARE(fx.scalar("select count(*) - count(distinct zddh) from x_hkb").toInt(), 0);
 }
 
 void TestAccountWindows::detailTabsFollowTheCurrentOrder()
