@@ -2,6 +2,11 @@
 // initialization, other parameters.
 #include "adminops.h"
 
+#include "store/schema.h"
+
+#include <filesystem>
+#include <unistd.h>
+
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/password.h"
@@ -303,53 +308,28 @@ QString liveFile(const QString &programDir)
 
 bool isProgramDatabase(const QString &file, QString *why)
 {
-    const auto fail = [&](const QString &text) {
-        if (why)
-            *why = text;
-        return false;
-    };
     QFileInfo fi(file);
-    if (!fi.exists() || !fi.isFile())
-        return fail(QStringLiteral("文件不存在：%1").arg(file));
+    if (!fi.exists() || !fi.isFile()) {
+        if (why)
+            *why = QStringLiteral("文件不存在：%1").arg(file);
+        return false;
+    }
     const QString name = QStringLiteral("adminprobe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString problem;
+    bool sound = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(fi.absoluteFilePath());
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            problem = db.lastError().text();
+            if (why)
+                *why = QStringLiteral("文件无法打开\n详细信息：") + db.lastError().text();
         } else {
-            QSqlQuery check(db);
-            if (!check.exec(QStringLiteral("pragma quick_check")) || !check.next()) {
-                problem = check.lastError().text();
-            } else if (check.value(0).toString() != QLatin1String("ok")) {
-                problem = check.value(0).toString();
-            } else {
-                check.finish();
-                QStringList have;
-                QSqlQuery tables(db);
-                if (tables.exec(QStringLiteral("select name from sqlite_master where type='table'")))
-                    while (tables.next())
-                        have << tables.value(0).toString().toLower();
-                else
-                    problem = tables.lastError().text();
-                tables.finish();
-                if (problem.isEmpty())
-                    for (const QString &t : Tdbhouse::requiredTables())
-                        if (!have.contains(t)) {
-                            problem = QStringLiteral("缺少表 %1").arg(t);
-                            break;
-                        }
-            }
-            check.finish();
+            sound = schema::verify(db, fi.absoluteFilePath(), why);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (!problem.isEmpty())
-        return fail(problem.trimmed().isEmpty() ? QStringLiteral("无法打开") : problem);
-    return true;
+    return sound;
 }
 
 bool isLiveFolder(const QString &programDir, const QString &folder)
@@ -412,14 +392,14 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
         return fail(QStringLiteral("以前备份的路径或文件不对，不能备份！"));
     QString why;
     if (!isProgramDatabase(source, &why))
-        return fail(QStringLiteral("所选文件不是本程序的数据库，不能恢复！（%1）").arg(why));
+        return fail(QStringLiteral("所选文件不是本程序的数据库，不能恢复！\n原因：%1").arg(why));
     if (!QDir().mkpath(safetyFolder))
         return fail(QStringLiteral("无法建立文件夹 %1").arg(safetyFolder));
 
-    const QString incoming = live + QStringLiteral(".restore");
-    const QString previous = live + QStringLiteral(".previous");
+    const QString incoming = Tdbhouse::incomingRestoreFile(live);
+    // Named to the millisecond: two restores within one second keep both safety copies.
     const QString safety = QDir(safetyFolder).filePath(
-        QStringLiteral("恢复前") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + kDbName);
+        QStringLiteral("恢复前") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + kDbName);
 
     house->close();
     QString problem;
@@ -428,50 +408,49 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
         if (!house->open(programDir, &openError) && problem.isEmpty())
             problem = openError;
     };
+    const auto failed = [&](const QString &text) {
+        QFile::remove(incoming);
+        reopen();
+        return fail(text);
+    };
+    // A journal beside the live file would be applied to whatever file takes its name.
+    for (const char *suffix : {"-journal", "-wal"})
+        if (QFile::exists(live + QLatin1String(suffix)))
+            return failed(QStringLiteral("数据库正在使用中（%1 存在），不能恢复").arg(live + QLatin1String(suffix)));
 
-    // 1. The new file beside the live one, checked.
+    // 1. The safety copy of the live file, first.
+    if (QFile::exists(live) && !QFile::copy(live, safety))
+        return failed(QStringLiteral("无法在 %1 保留原数据库").arg(safetyFolder));
+    // 2. The new file beside the live one, written to disk and checked again.
     QFile::remove(incoming);
-    if (!QFile::copy(source, incoming)) {
-        reopen();
-        return fail(QStringLiteral("无法复制 %1").arg(source));
+    if (!QFile::copy(source, incoming))
+        return failed(QStringLiteral("无法复制 %1").arg(source));
+    {
+        QFile in(incoming);
+        in.setPermissions(in.permissions() | QFileDevice::WriteOwner);
+        if (in.open(QIODevice::ReadWrite))
+            ::fsync(in.handle());
     }
-    QFile(incoming).setPermissions(QFile(incoming).permissions() | QFileDevice::WriteOwner);
-    if (!isProgramDatabase(incoming, &why)) {
-        QFile::remove(incoming);
-        reopen();
-        return fail(QStringLiteral("复制后的文件无法打开：%1").arg(why));
-    }
-    // 2. The live file kept in the backup folder.
-    if (QFile::exists(live) && !QFile::copy(live, safety)) {
-        QFile::remove(incoming);
-        reopen();
-        return fail(QStringLiteral("无法在 %1 保留原数据库").arg(safetyFolder));
-    }
-    // 3. Swap: live -> previous, incoming -> live; any failure puts the live file back.
-    QFile::remove(previous);
-    const bool hadLive = QFile::exists(live);
-    if (hadLive && !QFile::rename(live, previous)) {
-        QFile::remove(incoming);
-        reopen();
-        return fail(QStringLiteral("无法替换数据库文件 %1").arg(live));
-    }
-    if (!QFile::rename(incoming, live)) {
-        QFile::remove(incoming);
-        if (hadLive)
-            QFile::rename(previous, live);
-        reopen();
-        return fail(QStringLiteral("无法替换数据库文件 %1").arg(live));
-    }
+    if (!isProgramDatabase(incoming, &why))
+        return failed(QStringLiteral("复制后的文件无法使用：%1").arg(why));
+    // 3. One atomic replacement: at every moment the live name holds either the old or the new
+    //    database, whenever the program stops.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(incoming).toStdString()),
+                            std::filesystem::path(QFile::encodeName(live).toStdString()), ec);
+    if (ec)
+        return failed(QStringLiteral("无法替换数据库文件 %1\n详细信息：%2").arg(live, QString::fromLocal8Bit(ec.message())));
     QString openError;
     if (!house->open(programDir, &openError)) {
+        // Put the old database back from its safety copy, the same atomic way.
         house->close();
-        QFile::remove(live);
-        if (hadLive)
-            QFile::rename(previous, live);
+        if (QFile::copy(safety, incoming))
+            std::filesystem::rename(std::filesystem::path(QFile::encodeName(incoming).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(live).toStdString()), ec);
+        problem = openError;
         reopen();
-        return fail(openError);
+        return fail(QStringLiteral("数据库恢复出错：%1").arg(openError));
     }
-    QFile::remove(previous);
     if (safetyCopy)
         *safetyCopy = safety;
     return true;

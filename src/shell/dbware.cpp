@@ -288,10 +288,21 @@ bool Tdbhouse::open(const QString &programDir, QString *error)
     return openFile(dir + databaseRelativePath(), error);
 }
 
+void Tdbhouse::recoverInterruptedRestore(const QString &file)
+{
+    const QString incoming = incomingRestoreFile(file);
+    if (QFile::exists(incoming))
+        QFile::remove(incoming);
+    const QString previous = file + QStringLiteral(".previous");
+    if (!QFile::exists(file) && QFile::exists(previous))
+        QFile::rename(previous, file);
+}
+
 bool Tdbhouse::openFile(const QString &file, QString *error)
 {
     close();
     m_file = file;
+    recoverInterruptedRestore(file);
     QFileInfo fi(file);
     if (!fi.exists() || !fi.isFile()) {
         if (error)

@@ -146,6 +146,11 @@ public:
     static QString databaseRelativePath() { return QStringLiteral("dat/kqtdemo.mdb"); }
     // Tables every database of this program has; used to recognise one.
     static QStringList requiredTables();
+    // The copy a restore writes beside the live file before it replaces it in one step.
+    static QString incomingRestoreFile(const QString &live) { return live + QStringLiteral(".restore"); }
+    // Clears what an interrupted restore left beside the database file: an unfinished incoming
+    // copy is removed; a live file that an older two-step swap left missing is put back.
+    static void recoverInterruptedRestore(const QString &file);
 
     // Shortcuts for the general statement slots.
     Query &qcx() { return q(QStringLiteral("qcx")); }

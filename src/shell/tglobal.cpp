@@ -46,6 +46,18 @@ const KeyDefault kReadOnly[] = {
     {"stradminpd", "1"},
 };
 
+// A value as written: control characters (line breaks above all) and the Unicode line and
+// paragraph separators removed, so no value can end its line early and start a key of its own.
+QString writableValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value)
+        if (c.category() != QChar::Other_Control && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+            out += c;
+    return out;
+}
+
 QString decodeFile(const QByteArray &bytes)
 {
     QByteArray data = bytes;
@@ -115,6 +127,12 @@ QString *TGlobal::field(const QString &key)
         if (key.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
             return &(this->*(m.member));
     return nullptr;
+}
+
+QString TGlobal::value(const QString &key) const
+{
+    const QString *f = const_cast<TGlobal *>(this)->field(key);
+    return f ? *f : QString();
 }
 
 void TGlobal::setDefaults()
@@ -189,9 +207,9 @@ bool TGlobal::save(QString *error) const
     QString out = QStringLiteral("[Judge]\r\n");
     auto *self = const_cast<TGlobal *>(this);
     for (const QString &key : writtenKeys())
-        out += key + QLatin1Char('=') + *self->field(key) + QStringLiteral("\r\n");
+        out += key + QLatin1Char('=') + writableValue(*self->field(key)) + QStringLiteral("\r\n");
     for (const QString &l : ownUnknown)
-        out += l + QStringLiteral("\r\n");
+        out += writableValue(l) + QStringLiteral("\r\n");
     if (!foreign.isEmpty())
         out += QStringLiteral("\r\n") + foreign.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 

@@ -31,6 +31,8 @@ public:
     QString stradminpd;
 
     static const QStringList &writtenKeys();
+    // The value of a key (any case); empty for an unknown key.
+    QString value(const QString &key) const;
 
 private:
     QString *field(const QString &key);

@@ -3,12 +3,15 @@
 
 #include "shell/dbvalues.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 
-#include <freexl.h>
 
 namespace {
 
@@ -249,112 +252,174 @@ bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error)
         }
         at = body + length;
     }
-    // A stream cut off before EOF still gives the cells read so far.
-    return true;
+    // A stream cut off before its EOF record is damaged: what it lost is unknown.
+    return fail(QStringLiteral("Excel文件不完整（没有结束标记）"));
 }
 
 QString XlsSheet::cell(int col, int row) const
 {
-    if (row < 0 || row >= m_cells.size())
+    if (row < 0 || row >= kXlsMaxRows || col < 0 || col >= kXlsMaxColumns)
         return {};
-    const QStringList &r = m_cells[row];
-    return col >= 0 && col < r.size() ? r[col] : QString();
+    return m_cells.value(quint32(row) << 8 | quint32(col));
+}
+
+bool XlsSheet::setCell(int row, int col, const QString &text)
+{
+    if (row < 0 || row >= kXlsMaxRows || col < 0 || col >= kXlsMaxColumns)
+        return false;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    m_cells.insert(quint32(row) << 8 | quint32(col), t);
+    m_rows = std::max(m_rows, row + 1);
+    m_columns = std::max(m_columns, col + 1);
+    return true;
+}
+
+void XlsSheet::clear()
+{
+    m_cells.clear();
+    m_rows = 0;
+    m_columns = 0;
 }
 
 bool XlsSheet::open(const QString &path, QString *error)
 {
-    m_cells.clear();
-    m_columns = 0;
+    clear();
     if (!QFile::exists(path)) {
         if (error)
             *error = QStringLiteral("文件不存在：%1").arg(path);
         return false;
     }
-    if (openFreeXl(path) || openBiff2(path))
+    QString why;
+    if (openWithReader(path, &why))
         return true;
-    if (error)
+    clear();
+    QString biffWhy;
+    if (openBiff2(path, &biffWhy))
+        return true;
+    clear();
+    if (error) {
         *error = QStringLiteral("不是可读取的Excel文件：%1").arg(path);
+        const QString detail = why.isEmpty() ? biffWhy : why;
+        if (!detail.isEmpty())
+            *error += QStringLiteral("\n详细信息：") + detail;
+    }
     return false;
 }
 
-bool XlsSheet::openFreeXl(const QString &path)
+QString XlsSheet::readerProgram()
 {
-    const void *handle = nullptr;
-    const QByteArray local = QFile::encodeName(path);
-    if (freexl_open(local.constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        return false;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK
-        && freexl_worksheet_dimensions(handle, &rows, &cols) == FREEXL_OK;
-    if (ok) {
-        m_columns = cols;
-        m_cells.resize(int(rows));
-        for (unsigned int r = 0; r < rows; ++r) {
-            QStringList line;
-            line.reserve(cols);
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                QString text;
-                if (freexl_get_cell_value(handle, r, c, &v) == FREEXL_OK) {
-                    switch (v.type) {
-                    case FREEXL_CELL_INT:
-                        text = QString::number(v.value.int_value);
-                        break;
-                    case FREEXL_CELL_DOUBLE:
-                        text = dbv::number(v.value.double_value);
-                        break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME:
-                        text = QString::fromUtf8(v.value.text_value);
-                        break;
-                    default:
-                        break;
-                    }
-                }
-                line << text.trimmed();
-            }
-            m_cells[int(r)] = line;
-        }
-    }
-    freexl_close(handle);
-    if (!ok) {
-        m_cells.clear();
-        m_columns = 0;
-    }
-    return ok;
+    const QString name = QStringLiteral("qinghe-xlsread");
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    const QString dir = qEnvironmentVariable("QH_PROGRAM_DIR");
+    if (!dir.isEmpty() && QFileInfo(dir + QLatin1Char('/') + name).isExecutable())
+        return dir + QLatin1Char('/') + name;
+    return beside;
 }
 
-bool XlsSheet::openBiff2(const QString &path)
+bool XlsSheet::openWithReader(const QString &path, QString *why)
+{
+    const QString program = readerProgram();
+    if (!QFileInfo(program).isExecutable()) {
+        *why = QStringLiteral("找不到读取程序 %1").arg(program);
+        return false;
+    }
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments({path});
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted(5000)) {
+        *why = reader.errorString();
+        return false;
+    }
+    // Collect the output as it comes, within a time and size limit.
+    QByteArray out;
+    constexpr qint64 kMaxOutput = 256LL * 1024 * 1024;
+    QElapsedTimer clock;
+    clock.start();
+    while (reader.state() != QProcess::NotRunning) {
+        reader.waitForReadyRead(100);
+        out += reader.readAllStandardOutput();
+        reader.readAllStandardError();
+        if (out.size() > kMaxOutput || clock.elapsed() > 30000) {
+            reader.kill();
+            reader.waitForFinished(5000);
+            *why = QStringLiteral("读取程序超出时间或大小限制");
+            return false;
+        }
+    }
+    out += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit) {
+        *why = QStringLiteral("读取程序异常结束");
+        return false;
+    }
+    if (reader.exitCode() != 0) {
+        *why = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+        return false;
+    }
+    if (!readReaderOutput(out)) {
+        *why = QStringLiteral("读取程序的输出不完整");
+        return false;
+    }
+    return true;
+}
+
+bool XlsSheet::readReaderOutput(const QByteArray &out)
+{
+    qsizetype at = 0;
+    const auto u32 = [&](quint32 *v) {
+        if (at + 4 > out.size())
+            return false;
+        *v = qFromLittleEndian<quint32>(out.constData() + at);
+        at += 4;
+        return true;
+    };
+    for (;;) {
+        quint32 row = 0, col = 0, len = 0;
+        if (!u32(&row))
+            return false;
+        if (row == 0xFFFFFFFFu)
+            return at == out.size();
+        if (!u32(&col) || !u32(&len) || len > quint32(out.size() - at))
+            return false;
+        if (!setCell(int(std::min<quint32>(row, kXlsMaxRows)), int(std::min<quint32>(col, kXlsMaxColumns)),
+                     QString::fromUtf8(out.constData() + at, qsizetype(len))))
+            return false;
+        at += len;
+    }
+}
+
+bool XlsSheet::openBiff2(const QString &path, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
         return false;
-    QList<XlsCell> cells;
-    if (!ReadBiff2(file.readAll(), &cells))
-        return false;
-    int rows = 0;
-    for (const XlsCell &c : cells) {
-        rows = std::max(rows, c.row + 1);
-        m_columns = std::max(m_columns, c.col + 1);
     }
-    m_cells.resize(rows);
-    for (QStringList &line : m_cells)
-        for (int c = 0; c < m_columns; ++c)
-            line << QString();
+    // A BIFF2 sheet holds at most 16384 x 256 cells of 255 bytes: a larger file is not one.
+    if (file.size() > 64LL * 1024 * 1024) {
+        *why = QStringLiteral("文件过大");
+        return false;
+    }
+    return readBiff2(file.readAll(), why);
+}
+
+bool XlsSheet::readBiff2(const QByteArray &data, QString *why)
+{
+    QList<XlsCell> cells;
+    if (!ReadBiff2(data, &cells, why))
+        return false;
     for (const XlsCell &c : cells) {
-        QString text;
-        if (c.value.typeId() == QMetaType::Double)
-            text = dbv::number(c.value.toDouble());
-        else
-            text = c.value.toString();
-        m_cells[c.row][c.col] = text.trimmed();
+        const QString text = c.value.typeId() == QMetaType::Double ? dbv::number(c.value.toDouble()) : c.value.toString();
+        if (!setCell(c.row, c.col, text)) {
+            if (why)
+                *why = QStringLiteral("Excel文件已损坏：单元格位置超出范围（第%1行第%2列）").arg(c.row + 1).arg(c.col + 1);
+            return false;
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // format, and the sheet reader the imports use (Excel 97-2003 through FreeXL, then BIFF2).
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -57,20 +58,43 @@ struct XlsCell {
 };
 
 // Reads the cells of a BIFF2 stream in file order; false when it does not start with a BIFF2
-// BOF record or a record runs past the end.
+// BOF record, a record runs past the end or the EOF record is missing.
 bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error = nullptr);
 
+// The limits of the Excel formats read here: a cell beyond them marks a damaged file.
+inline constexpr int kXlsMaxRows = 65536;
+inline constexpr int kXlsMaxColumns = 256;
+
 // The first worksheet of an .xls file as trimmed texts, by column and row (both from 0).
+// Cells are kept sparsely (only the non-empty ones), so a file that claims a huge sheet costs
+// nothing. Excel 97-2003 files are read by the separate reader program qinghe-xlsread (FreeXL
+// in a child process with limits on memory and time: a malformed file that crashes or
+// exhausts FreeXL ends that process, not the program); the BIFF2 files the lists export are
+// read here by our own bounded reader.
 class XlsSheet {
 public:
     bool open(const QString &path, QString *error = nullptr);
-    int rowCount() const { return m_cells.size(); }
+    int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
     QString cell(int col, int row) const;
 
+    // Adds one cell's text (empty texts are not stored); false when the position is beyond
+    // the format's limits.
+    bool setCell(int row, int col, const QString &text);
+    void clear();
+    // Reads a BIFF2 stream (the lists' export format); false with the reason when it is none
+    // or is damaged.
+    bool readBiff2(const QByteArray &data, QString *why);
+    // Parses the reader program's output; false when it is malformed.
+    bool readReaderOutput(const QByteArray &out);
+    // Where the reader program is: beside the running program, else in $QH_PROGRAM_DIR.
+    static QString readerProgram();
+
 private:
-    bool openFreeXl(const QString &path);
-    bool openBiff2(const QString &path);
-    QVector<QStringList> m_cells;  // [row][col]
+    bool openWithReader(const QString &path, QString *why);
+    bool openBiff2(const QString &path, QString *why);
+    QHash<quint32, QString> m_cells; // row << 8 | col
+    int m_rows = 0;
     int m_columns = 0;
 };
+

@@ -5,6 +5,7 @@
 #include "../shell/password.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -224,6 +225,89 @@ const QList<MenuGroup> &menuGroups()
 const QList<MenuEntry> &menuEntries()
 {
     return kEntries;
+}
+
+namespace {
+// Table -> its columns (lower case), as the program's own statements create them.
+const QHash<QString, QStringList> &expectedColumns()
+{
+    static const QHash<QString, QStringList> columns = [] {
+        QHash<QString, QStringList> out;
+        const QString name = QStringLiteral("schema-expected");
+        {
+            QSqlDatabase mem = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            mem.setDatabaseName(QStringLiteral(":memory:"));
+            if (mem.open()) {
+                create(mem);
+                for (const QString &t : tableNames()) {
+                    QSqlQuery q(mem);
+                    q.exec(QStringLiteral("pragma table_info(%1)").arg(t));
+                    QStringList cols;
+                    while (q.next())
+                        cols << q.value(1).toString().toLower();
+                    out.insert(t.toLower(), cols);
+                }
+                mem.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }();
+    return columns;
+}
+} // namespace
+
+bool verify(QSqlDatabase db, const QString &file, QString *why)
+{
+    const auto fail = [&](const QString &reason, const QString &detail = {}) {
+        if (why)
+            *why = detail.trimmed().isEmpty() ? reason : reason + QStringLiteral("\n详细信息：") + detail.trimmed();
+        return false;
+    };
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma page_size")) || !q.next())
+        return fail(QStringLiteral("文件不是数据库文件，或已损坏"), q.lastError().text());
+    const qint64 pageSize = q.value(0).toLongLong();
+    q.finish();
+    if (!q.exec(QStringLiteral("pragma page_count")) || !q.next())
+        return fail(QStringLiteral("文件不是数据库文件，或已损坏"), q.lastError().text());
+    const qint64 pages = q.value(0).toLongLong();
+    q.finish();
+    const qint64 size = QFileInfo(file).size();
+    if (pageSize <= 0 || size != pageSize * pages)
+        return fail(QStringLiteral("数据库文件不完整（文件长度与数据页数不符）"),
+                    QStringLiteral("%1 bytes, %2 pages of %3").arg(size).arg(pages).arg(pageSize));
+
+    QHash<QString, QString> have; // lower -> as stored
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'")))
+        return fail(QStringLiteral("文件不是数据库文件，或已损坏"), q.lastError().text());
+    while (q.next())
+        have.insert(q.value(0).toString().toLower(), q.value(0).toString());
+    q.finish();
+    const QHash<QString, QStringList> &expected = expectedColumns();
+    for (const QString &t : tableNames()) {
+        const QString key = t.toLower();
+        if (!have.contains(key))
+            return fail(QStringLiteral("不是本程序的数据库：缺少表 %1").arg(t));
+        QStringList cols;
+        if (!q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(have.value(key))))
+            return fail(QStringLiteral("数据库文件已损坏"), q.lastError().text());
+        while (q.next())
+            cols << q.value(1).toString().toLower();
+        q.finish();
+        for (const QString &c : expected.value(key))
+            if (!cols.contains(c))
+                return fail(QStringLiteral("不是本程序的数据库：表 %1 缺少列 %2").arg(t, c));
+    }
+    if (!q.exec(QStringLiteral("pragma integrity_check")))
+        return fail(QStringLiteral("数据库文件已损坏"), q.lastError().text());
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    q.finish();
+    if (problems != QStringList{QStringLiteral("ok")})
+        return fail(QStringLiteral("数据库文件已损坏（完整性检查未通过）"), problems.mid(0, 3).join(QLatin1Char('\n')));
+    return true;
 }
 
 void create(QSqlDatabase db)

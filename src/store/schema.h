@@ -11,6 +11,10 @@ const QStringList &statements();
 QStringList tableNames();
 // Creates every table and index on an open, empty database. Throws DbError on failure.
 void create(QSqlDatabase db);
+// Checks that db is a sound database of this program: every table and every column the
+// program uses is there, the file is as long as its pages say, and a full integrity check
+// passes. False with the reason in Chinese in *why (technical text after "详细信息：").
+bool verify(QSqlDatabase db, const QString &file, QString *why);
 // Writes the starting rows of a delivered database: the operator "admin" with the given
 // password (stored hashed), the menu groups and entries rights are granted for, the
 // parameter row, warehouses and the starting lists. Throws DbError on failure.

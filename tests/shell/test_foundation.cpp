@@ -18,6 +18,7 @@ private slots:
     void settingsReadsHandTypedSectionAndUtf8();
     void settingsKeepsReadOnlyKeysAndForeignLines();
     void settingsWriteErrorSurfaces();
+    void settingsValuesNeverBreakTheirLine();
     void openRefusesMissingAndCorruptFiles_data();
     void openRefusesMissingAndCorruptFiles();
     void deliveredDatabaseIsNeverOverwritten();
@@ -122,6 +123,29 @@ void TestFoundation::settingsWriteErrorSurfaces()
     QVERIFY(!g.save(&error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(g.strjbt, QStringLiteral("x"));
+}
+
+void TestFoundation::settingsValuesNeverBreakTheirLine()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("a.ini"));
+    {
+        TGlobal g(ini);
+        // A login code pasted with line breaks must not add keys of its own.
+        g.strjczy = QStringLiteral("ab\r\nstradminpd=5555\rstrsffk=否\u2028x\ty");
+        g.strdxgg = QStringLiteral("签名\n第二行");
+        QVERIFY(g.save());
+    }
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QStringDecoder("GBK").decode(f.readAll());
+    QCOMPARE(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
+    QCOMPARE(text.count(QStringLiteral("\r\n")), TGlobal::writtenKeys().size() + 1);
+    TGlobal g(ini);
+    QCOMPARE(g.stradminpd, QStringLiteral("1"));
+    QCOMPARE(g.strsffk, QStringLiteral("是"));
+    QCOMPARE(g.strjczy, QStringLiteral("abstradminpd=5555strsffk=否xy"));
+    QCOMPARE(g.strdxgg, QStringLiteral("签名第二行"));
 }
 
 void TestFoundation::openRefusesMissingAndCorruptFiles_data()

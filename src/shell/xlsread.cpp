@@ -1,0 +1,118 @@
+// qinghe-xlsread <file>: the reader program of Excel 97-2003 files. Reads the first worksheet
+// through FreeXL and writes every non-empty cell to standard output as
+//   row (u32) column (u32) length (u32) UTF-8 text
+// little-endian, ended by a row of 0xFFFFFFFF. Exit code 0 when read, 2 when the file is not
+// readable. It runs as a child of the program with limits on memory and processor time, so a
+// malformed file that crashes FreeXL or makes it allocate without end ends this process only.
+#include "shell/dbvalues.h"
+#include "shell/xls.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdio>
+
+#include <freexl.h>
+#include <sys/resource.h>
+
+namespace {
+
+void limitResources()
+{
+    rlimit memory{};
+    memory.rlim_cur = memory.rlim_max = rlim_t(1024) * 1024 * 1024;
+    setrlimit(RLIMIT_AS, &memory);
+    rlimit cpu{};
+    cpu.rlim_cur = cpu.rlim_max = 20;
+    setrlimit(RLIMIT_CPU, &cpu);
+    rlimit core{};
+    setrlimit(RLIMIT_CORE, &core);
+}
+
+int readSheet(const QString &path, QIODevice *out)
+{
+    const void *handle = nullptr;
+    const QByteArray local = QFile::encodeName(path);
+    if (freexl_open(local.constData(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        return 2;
+    }
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
+        freexl_close(handle);
+        return 2;
+    }
+    if (rows > unsigned(kXlsMaxRows) || cols > unsigned(kXlsMaxColumns)) {
+        freexl_close(handle);
+        std::fputs("sheet dimensions beyond the format's limits\n", stderr);
+        return 2;
+    }
+    QByteArray buf;
+    const auto put = [&](quint32 v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        buf.append(raw, 4);
+    };
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                continue;
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                text = QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = dbv::number(v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                break;
+            }
+            text = text.trimmed();
+            if (text.isEmpty())
+                continue;
+            const QByteArray bytes = text.toUtf8();
+            put(r);
+            put(c);
+            put(quint32(bytes.size()));
+            buf += bytes;
+        }
+        if (buf.size() > 1 << 20) {
+            out->write(buf);
+            buf.clear();
+        }
+    }
+    freexl_close(handle);
+    put(0xFFFFFFFFu);
+    out->write(buf);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    limitResources();
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fputs("usage: qinghe-xlsread <file>\n", stderr);
+        return 2;
+    }
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 2;
+    return readSheet(args.at(1), &out);
+}
