@@ -1,5 +1,6 @@
 #include "rooms.h"
 
+#include "accounts/register.h"
 #include "admin/register.h"
 #include "customers/register.h"
 #include "inventory/register.h"
@@ -17,4 +18,5 @@ void registerAllWindows(TFormmain *frame)
     registerServicesWindows(frame);
     registerStockdocsWindows(frame);
     registerQueriesWindows(frame);
+    registerAccountsWindows(frame);
 }

@@ -1,0 +1,113 @@
+#include "ledgergrid.h"
+
+#include "shell/dbvalues.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace {
+
+class MoneyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        return value.isNull() ? QString() : dbv::money(dbv::toDouble(value));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+// A tick box drawn from the stored value; a click on it hands the new state to the callback.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    TickDelegate(QObject *parent, std::function<void(int, bool)> onTick)
+        : QStyledItemDelegate(parent), m_onTick(std::move(onTick))
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem bg = option;
+        initStyleOption(&bg, index);
+        bg.text.clear();
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &bg, painter, option.widget);
+        QStyleOptionButton box;
+        box.rect = boxRect(option);
+        box.state = QStyle::State_Enabled | (ticked(index) ? QStyle::State_On : QStyle::State_Off);
+        style->drawControl(QStyle::CE_CheckBox, &box, painter, option.widget);
+    }
+
+    QString displayText(const QVariant &, const QLocale &) const override { return {}; }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (!m_onTick)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+                return false;
+        } else if (event->type() == QEvent::KeyPress) {
+            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space)
+                return false;
+        } else {
+            return false;
+        }
+        m_onTick(index.row(), !ticked(index));
+        return true;
+    }
+
+private:
+    static bool ticked(const QModelIndex &index) { return dbv::toDouble(index.data(Qt::EditRole)) != 0; }
+    static QRect boxRect(const QStyleOptionViewItem &option)
+    {
+        const int side = 16;
+        return QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2, side, side);
+    }
+    std::function<void(int, bool)> m_onTick;
+};
+
+} // namespace
+
+void ShowLedgerGrid(QTableView *grid, QSqlQueryModel *model, const LedgerGridColumns &cols,
+                    const std::function<void(int, bool)> &onTick)
+{
+    ShowGridColumns(grid, model, cols.columns);
+    const QSqlRecord rec = model->record();
+    for (const QString &f : cols.moneyFields) {
+        const int c = rec.indexOf(f);
+        if (c >= 0 && !dynamic_cast<MoneyDelegate *>(grid->itemDelegateForColumn(c)))
+            grid->setItemDelegateForColumn(c, new MoneyDelegate(grid));
+    }
+    if (!cols.tickField.isEmpty()) {
+        const int c = rec.indexOf(cols.tickField);
+        if (c >= 0 && !dynamic_cast<TickDelegate *>(grid->itemDelegateForColumn(c)))
+            grid->setItemDelegateForColumn(c, new TickDelegate(grid, onTick));
+        if (c >= 0)
+            grid->setColumnWidth(c, 48);
+    }
+}
+
+QVariant RowField(QTableView *grid, int row, const QString &field)
+{
+    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+    if (!model || row < 0 || row >= model->rowCount())
+        return {};
+    const QSqlRecord r = model->record(row);
+    const int i = r.indexOf(field);
+    return i < 0 ? QVariant() : r.value(i);
+}

@@ -1,0 +1,4 @@
+// Money-owed windows: receivables and payables.
+#pragma once
+class TFormmain;
+void registerAccountsWindows(TFormmain *frame);

@@ -1,0 +1,403 @@
+// The money-owed ledger on both sides: entries move their document's amounts and are undone by
+// deleting them, refusals write nothing, batch settlement is all or nothing, searches and
+// totals count to the cent.
+#include "fixture.h"
+#include "accounts/ledger.h"
+#include "shell/dbware.h"
+#include "shell/session.h"
+
+#include <QRegularExpression>
+#include <QSqlQueryModel>
+#include <QtTest>
+
+using accounts::Ledger;
+
+Q_DECLARE_METATYPE(accounts::Settled)
+
+namespace {
+const Ledger &sideNamed(const QString &name)
+{
+    return name == QLatin1String("receivable") ? accounts::receivables() : accounts::payables();
+}
+
+QString day(int offset)
+{
+    return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// A document owed on: a repair order or a goods-in payable, with paid recorded as its first entry.
+void addDocument(Fixture &fx, const Ledger &side, const QString &djh, const QString &party, double total, double paid,
+                 const QString &drq = day(0), bool ticked = false)
+{
+    fx.exec(QStringLiteral("insert into %1 (djh,%2,%3,zje,%4,%5,drq,czy,sfxz) values (:djh,:p,'0513-1',:z,:paid,:owed,:d,'管理员',:t)")
+                .arg(side.header, side.party, side.phone, side.paid, side.owed),
+            {{"djh", djh}, {"p", party}, {"z", total}, {"paid", paid}, {"owed", total - paid}, {"d", drq}, {"t", ticked ? 1 : 0}});
+    if (paid != 0)
+        fx.exec(QStringLiteral("insert into %1 (zddh,%2,%3,zy,hkje,djrq,czy,lxdh,khmc,bz) values (:z,'',:djh,'',:a,:d,'admin','0513-1',:p,:bz)")
+                    .arg(side.entries, side.manual, side.link),
+                {{"z", side.kind.left(1) + djh}, {"djh", djh}, {"a", paid}, {"d", drq}, {"p", party}, {"bz", side.kind}});
+}
+
+accounts::Balance stored(Fixture &fx, const Ledger &side, const QString &djh)
+{
+    return accounts::balanceOf(fx.house, side, djh);
+}
+
+accounts::EntryInput entry(const QString &djh, const QString &party, const QString &amount, const QString &summary = {})
+{
+    accounts::EntryInput in;
+    in.djh = djh;
+    in.party = party;
+    in.phone = QStringLiteral("0513-1");
+    in.manual = QStringLiteral("SD-7");
+    in.summary = summary;
+    in.amount = amount;
+    in.date = day(0);
+    return in;
+}
+
+QStringList listed(Tdbhouse *house, const QString &queryName)
+{
+    QSqlQueryModel *m = house->q(queryName).model();
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << house->q(queryName).modelValue(r, QStringLiteral("djh")).toString();
+    return out;
+}
+
+// Everything the ledger may write, as text: headers, entries, summaries.
+QString snapshot(Fixture &fx, const Ledger &side)
+{
+    return fx.scalar(QStringLiteral("select group_concat(djh||':'||%1||'/'||%2||'/'||sfxz, ';') from (select * from %3 order by djh)")
+                         .arg(side.paid, side.owed, side.header)).toString()
+        + QLatin1Char('#')
+        + fx.scalar(QStringLiteral("select group_concat(zddh||':'||hkje, ';') from (select * from %1 order by zddh)").arg(side.entries)).toString()
+        + QLatin1Char('#') + fx.scalar(QStringLiteral("select group_concat(zymc) from x_zyb")).toString();
+}
+} // namespace
+
+class TestLedger : public QObject {
+    Q_OBJECT
+private slots:
+    void entryLifecycle_data();
+    void entryLifecycle();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void batchSettlesTickedOwing_data();
+    void batchSettlesTickedOwing();
+    void batchFailureWritesNothing_data();
+    void batchFailureWritesNothing();
+    void searchReceivables_data();
+    void searchReceivables();
+    void searchPayables_data();
+    void searchPayables();
+    void ticksClearedOnlyInSearchedRange();
+    void centsCountAsSettled();
+    void owedByCustomer();
+    void summaries();
+};
+
+void TestLedger::entryLifecycle_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("receivable") << "receivable" << 500.0 << 200.0 << "100" << "YS";
+    QTest::newRow("payable") << "payable" << 1000.0 << 300.0 << "200" << "YF";
+}
+
+void TestLedger::entryLifecycle()
+{
+    QFETCH(QString, side);
+    QFETCH(double, total);
+    QFETCH(double, paid);
+    QFETCH(QString, amount);
+    QFETCH(QString, prefix);
+    Fixture fx;
+    const Ledger &l = sideNamed(side);
+    addDocument(fx, l, QStringLiteral("D1"), QStringLiteral("顺达"), total, paid);
+    const double a = amount.toDouble();
+
+    const QString zddh = accounts::addEntry(fx.house, l, entry("D1", "顺达", amount, "刷卡收讫"), QStringLiteral("admin"), session().userid);
+    // kind letters, yymmdd, operator number, five-digit sequence
+    const QRegularExpression form(QStringLiteral("^%1%2%3\\d{5}$")
+                                      .arg(prefix, QDate::currentDate().toString(QStringLiteral("yyMMdd")), session().userid));
+    QVERIFY2(form.match(zddh).hasMatch(), qPrintable(zddh));
+    QCOMPARE(stored(fx, l, "D1").paid, paid + a);
+    QCOMPARE(stored(fx, l, "D1").owed, total - paid - a);
+    QCOMPARE(fx.scalar(QStringLiteral("select %1||'|'||%2||'|'||hkje||'|'||czy||'|'||bz||'|'||zy from %3 where zddh= :z")
+                           .arg(l.link, l.manual, l.entries), {{"z", zddh}}).toString(),
+             QStringLiteral("D1|SD-7|%1|admin|%2|刷卡收讫").arg(amount + QStringLiteral(".0"), l.kind));
+
+    // the summary is kept once however often it is used
+    const QString second = accounts::addEntry(fx.house, l, entry("D1", "顺达", "1", "刷卡收讫"), QStringLiteral("admin"), session().userid);
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(zymc) from x_zyb where zymc like '刷卡%'")).toString(), QStringLiteral("刷卡收讫"));
+    accounts::deleteEntry(fx.house, l, second);
+
+    accounts::deleteEntry(fx.house, l, zddh);
+    QCOMPARE(stored(fx, l, "D1").paid, paid);
+    QCOMPARE(stored(fx, l, "D1").owed, total - paid);
+    QCOMPARE(fx.scalar(QStringLiteral("select count(*) from %1 where zddh= :z").arg(l.entries), {{"z", zddh}}).toInt(), 0);
+    // a second delete of the same entry is refused and moves nothing
+    QVERIFY_THROWS_EXCEPTION(DbError, accounts::deleteEntry(fx.house, l, zddh));
+    QCOMPARE(stored(fx, l, "D1").paid, paid);
+}
+
+void TestLedger::refusalsWriteNothing_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("djh");
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no number") << "receivable" << "" << "顺达" << "10" << day(0) << "欠款单号不能为空！";
+    QTest::newRow("no customer") << "receivable" << "D1" << "" << "10" << day(0) << "客户名称单号不能为空！";
+    QTest::newRow("no amount") << "receivable" << "D1" << "顺达" << " " << day(0) << "还款金额不能为空！";
+    QTest::newRow("amount abc") << "receivable" << "D1" << "顺达" << "abc" << day(0) << "收款金额不是有效的数字：abc";
+    QTest::newRow("payment abc") << "payable" << "D1" << "顺达" << "abc" << day(0) << "付款金额不是有效的数字：abc";
+    QTest::newRow("bad date") << "receivable" << "D1" << "顺达" << "10" << "2024-13-40" << "登记日期不是有效的日期：2024-13-40";
+    QTest::newRow("no document") << "payable" << "D9" << "顺达" << "10" << day(0) << "单据号为D9的单据不存在，不能登记！";
+}
+
+void TestLedger::refusalsWriteNothing()
+{
+    QFETCH(QString, side);
+    QFETCH(QString, djh);
+    QFETCH(QString, party);
+    QFETCH(QString, amount);
+    QFETCH(QString, date);
+    QFETCH(QString, message);
+    Fixture fx;
+    const Ledger &l = sideNamed(side);
+    addDocument(fx, l, QStringLiteral("D1"), QStringLiteral("顺达"), 500, 200);
+    const QString before = snapshot(fx, l);
+    accounts::EntryInput in = entry(djh, party, amount, QStringLiteral("新摘要"));
+    in.date = date;
+    try {
+        accounts::addEntry(fx.house, l, in, QStringLiteral("admin"), session().userid);
+        QFAIL("not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(snapshot(fx, l), before);
+}
+
+void TestLedger::batchSettlesTickedOwing_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("receivable") << "receivable" << "YS";
+    QTest::newRow("payable") << "payable" << "YF";
+}
+
+void TestLedger::batchSettlesTickedOwing()
+{
+    QFETCH(QString, side);
+    QFETCH(QString, prefix);
+    Fixture fx;
+    const Ledger &l = sideNamed(side);
+    addDocument(fx, l, "A", "甲", 100, 20, day(0), true);   // ticked, owes 80
+    addDocument(fx, l, "B", "乙", 60, 60, day(0), true);    // ticked, owes nothing
+    addDocument(fx, l, "C", "丙", 50, 0, day(0), false);    // owes 50, not ticked
+    addDocument(fx, l, "D", "丁", 30, 0, day(0), true);     // ticked but not listed
+    const QString untouched = fx.scalar(QStringLiteral("select group_concat(djh||%1||%2) from %3 where djh<>'A'")
+                                            .arg(l.paid, l.owed, l.header)).toString();
+
+    QCOMPARE(accounts::settleTicked(fx.house, l, {"A", "B", "C"}, QStringLiteral("管理员"), session().userid), 1);
+    QCOMPARE(stored(fx, l, "A").paid, 100.0);
+    QCOMPARE(stored(fx, l, "A").owed, 0.0);
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||%1||%2) from %3 where djh<>'A'").arg(l.paid, l.owed, l.header)).toString(),
+             untouched);
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(%1||'|'||hkje||'|'||zy||'|'||czy||'|'||djrq||'|'||substr(zddh,1,2)) from %2 where zddh like 'Y%'")
+                           .arg(l.link, l.entries)).toString(),
+             QStringLiteral("A|80.0|批量还款|管理员|%1|%2").arg(day(0), prefix));
+}
+
+void TestLedger::batchFailureWritesNothing_data()
+{
+    batchSettlesTickedOwing_data();
+}
+
+void TestLedger::batchFailureWritesNothing()
+{
+    QFETCH(QString, side);
+    Fixture fx;
+    const Ledger &l = sideNamed(side);
+    addDocument(fx, l, "A", "甲", 100, 20, day(0), true);
+    addDocument(fx, l, "B", "乙", 70, 0, day(0), true);
+    // the second document's entry fails after the first one was written
+    fx.exec(QStringLiteral("create trigger boom before insert on %1 when new.%2='B' begin select raise(abort,'forced'); end")
+                .arg(l.entries, l.link));
+    const QString before = snapshot(fx, l);
+    QVERIFY_THROWS_EXCEPTION(DbError, accounts::settleTicked(fx.house, l, {"A", "B"}, QStringLiteral("管理员"), session().userid));
+    QCOMPARE(snapshot(fx, l), before);
+}
+
+void TestLedger::searchReceivables_data()
+{
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<accounts::Settled>("state");
+    QTest::addColumn<QStringList>("expected");
+    using S = accounts::Settled;
+    QTest::newRow("all in range") << "" << "" << day(-30) << S::All << QStringList{"WX001", "WX002", "WX003", "WX0031"};
+    QTest::newRow("name starts with") << "张" << "" << day(-30) << S::All << QStringList{"WX001", "WX002"};
+    QTest::newRow("name inside is no match") << "三" << "" << day(-30) << S::All << QStringList{};
+    QTest::newRow("number exact") << "" << "WX003" << day(-30) << S::All << QStringList{"WX003"};
+    QTest::newRow("received incl. overpaid") << "" << "" << day(-30) << S::Cleared << QStringList{"WX002", "WX003"};
+    QTest::newRow("not received") << "" << "" << day(-30) << S::Open << QStringList{"WX001", "WX0031"};
+    QTest::newRow("wider range") << "李" << "" << day(-90) << S::Open << QStringList{"WX0031", "WX009"};
+}
+
+void TestLedger::searchReceivables()
+{
+    QFETCH(QString, party);
+    QFETCH(QString, number);
+    QFETCH(QString, from);
+    QFETCH(accounts::Settled, state);
+    QFETCH(QStringList, expected);
+    Fixture fx;
+    const Ledger &l = accounts::receivables();
+    addDocument(fx, l, "WX001", "张三", 500, 200, day(-5));
+    addDocument(fx, l, "WX002", "张四", 100, 120, day(-3)); // overpaid: owes -20
+    addDocument(fx, l, "WX003", "李五", 80, 80, day(-1));
+    addDocument(fx, l, "WX0031", "李五", 50, 0, day(0));
+    addDocument(fx, l, "WX009", "李六", 40, 0, day(-60));
+    accounts::Search s{party, number, from, day(0), state};
+    QCOMPARE(accounts::searchReceivables(fx.house, s, true)->rowCount(), expected.size());
+    QCOMPARE(listed(fx.house, "qwxhz"), expected);
+}
+
+void TestLedger::searchPayables_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<accounts::Settled>("state");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("totals");
+    using S = accounts::Settled;
+    QTest::newRow("all, no dates") << "" << "" << S::All << QStringList{"JH2401010100001", "JH2401010100002", "JH2402010100001"} << "1700|800|900";
+    QTest::newRow("number starts with") << "JH2401" << "" << S::All << QStringList{"JH2401010100001", "JH2401010100002"} << "1500|500|1000";
+    QTest::newRow("paid up incl. overpaid") << "" << "" << S::Cleared << QStringList{"JH2401010100002", "JH2402010100001"} << "700|800|-100";
+    QTest::newRow("not paid up") << "" << "" << S::Open << QStringList{"JH2401010100001"} << "1000|0|1000";
+    QTest::newRow("from a date") << "" << day(-10) << S::All << QStringList{"JH2402010100001"} << "200|300|-100";
+}
+
+void TestLedger::searchPayables()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, from);
+    QFETCH(accounts::Settled, state);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, totals);
+    Fixture fx;
+    const Ledger &l = accounts::payables();
+    addDocument(fx, l, "JH2401010100001", "顺达", 1000, 0, day(-40), true);
+    addDocument(fx, l, "JH2401010100002", "顺达", 500, 500, day(-30));
+    addDocument(fx, l, "JH2402010100001", "利华", 200, 300, day(-2)); // overpaid
+    accounts::Search s{QString(), number, from, QString(), state};
+    const accounts::PayableTotals t = accounts::searchPayables(fx.house, s);
+    QCOMPARE(listed(fx.house, "qyfhz"), expected);
+    QCOMPARE(QStringLiteral("%1|%2|%3").arg(t.zje).arg(t.yfkje).arg(t.wfkje), totals);
+    // the search keeps ticks
+    QCOMPARE(fx.scalar(QStringLiteral("select sfxz from y_rkhzb where djh='JH2401010100001'")).toInt(), 1);
+}
+
+void TestLedger::ticksClearedOnlyInSearchedRange()
+{
+    Fixture fx;
+    const Ledger &l = accounts::receivables();
+    addDocument(fx, l, "WX1", "甲", 10, 0, day(-5), true);
+    addDocument(fx, l, "WX2", "乙", 10, 0, day(-50), true);
+    accounts::Search s{QString(), QString(), day(-30), day(0), accounts::Settled::All};
+    accounts::searchReceivables(fx.house, s, false); // a reopen keeps every tick
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(sfxz) from (select sfxz from wx_khwxb order by djh)")).toString(), QStringLiteral("1,1"));
+    accounts::searchReceivables(fx.house, s, true);
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(sfxz) from (select sfxz from wx_khwxb order by djh)")).toString(), QStringLiteral("0,1"));
+
+    // the date range is required: a bad date stops before any tick is cleared
+    accounts::setTick(fx.house, l, fx.scalar(QStringLiteral("select iid from wx_khwxb where djh='WX1'")).toLongLong(), true);
+    s.to = QStringLiteral("2024-13-40");
+    try {
+        accounts::searchReceivables(fx.house, s, true);
+        QFAIL("not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("日期到不是有效的日期：2024-13-40"));
+    }
+    QCOMPARE(fx.scalar(QStringLiteral("select sfxz from wx_khwxb where djh='WX1'")).toInt(), 1);
+}
+
+void TestLedger::centsCountAsSettled()
+{
+    Fixture fx;
+    const Ledger &l = accounts::receivables();
+    addDocument(fx, l, "WX1", "甲", 1.10, 0);
+    accounts::addEntry(fx.house, l, entry("WX1", "甲", "1.00"), QStringLiteral("admin"), session().userid);
+    accounts::addEntry(fx.house, l, entry("WX1", "甲", "0.10"), QStringLiteral("admin"), session().userid);
+    // stored to the cent: exactly 0, not a residue a fuzzy compare would let through
+    QVERIFY(stored(fx, l, "WX1").owed == 0.0);
+    QVERIFY(stored(fx, l, "WX1").paid == 1.10);
+    // an order left owing a float residue (1.10 - 1.00 - 0.10) counts as received too
+    addDocument(fx, l, "WX2", "乙", 1.10, 0);
+    fx.exec(QStringLiteral("update wx_khwxb set fkje=1.10, qkje= :q where djh='WX2'"), {{"q", 1.10 - 1.00 - 0.10}});
+    QVERIFY(fx.scalar(QStringLiteral("select qkje from wx_khwxb where djh='WX2'")).toDouble() != 0);
+
+    accounts::Search s{QString(), QString(), day(-1), day(0), accounts::Settled::Cleared};
+    accounts::searchReceivables(fx.house, s, true);
+    QCOMPARE(listed(fx.house, "qwxhz"), (QStringList{"WX1", "WX2"}));
+    s.state = accounts::Settled::Open;
+    accounts::searchReceivables(fx.house, s, true);
+    QCOMPARE(listed(fx.house, "qwxhz"), QStringList());
+    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()).total, 0.0);
+    QCOMPARE(fx.house->q("qzqk").model()->rowCount(), 0);
+
+    // a batch on the residue writes no entry of 0.00
+    accounts::setTick(fx.house, l, fx.scalar(QStringLiteral("select iid from wx_khwxb where djh='WX2'")).toLongLong(), true);
+    QCOMPARE(accounts::settleTicked(fx.house, l, {"WX2"}, QStringLiteral("管理员"), session().userid), 0);
+}
+
+void TestLedger::owedByCustomer()
+{
+    Fixture fx;
+    const Ledger &l = accounts::receivables();
+    addDocument(fx, l, "WX1", "张三", 100.10, 0);
+    addDocument(fx, l, "WX2", "张三", 50, 30);
+    addDocument(fx, l, "WX3", "李四", 20, 0);
+    addDocument(fx, l, "WX4", "张五", 10, 40); // overpaid: not owing
+    addDocument(fx, l, "WX5", "王六", 10, 10);
+    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()).total, 140.10);
+    QSqlQueryModel *m = fx.house->q("qzqk").model();
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows << fx.house->q("qzqk").modelValue(r, "khmc").toString() + QLatin1Char('=')
+                    + QString::number(fx.house->q("qzqk").modelValue(r, "wfkje").toDouble());
+    QCOMPARE(rows, (QStringList{"张三=120.1", "李四=20"}));
+    QCOMPARE(accounts::openOwedByCustomer(fx.house, QStringLiteral("李")).total, 20.0);
+}
+
+void TestLedger::summaries()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("delete from x_zyb"));
+    for (const char *z : {"现金收款", "现金", "转账"})
+        fx.exec(QStringLiteral("insert into x_zyb(zymc) values(:z)"), {{"z", QString::fromUtf8(z)}});
+    auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < fx.house->q("qzy").model()->rowCount(); ++r)
+            out << fx.house->q("qzy").modelValue(r, "zymc").toString();
+        return out;
+    };
+    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("现金"))->rowCount(), 2);
+    QCOMPARE(shown(), (QStringList{"现金", "现金收款"}));
+    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("金"))->rowCount(), 0);
+    accounts::deleteSummary(fx.house, fx.scalar(QStringLiteral("select iid from x_zyb where zymc='现金'")).toLongLong());
+    QCOMPARE(accounts::lookupSummaries(fx.house, QString())->rowCount(), 2);
+    QCOMPARE(shown(), (QStringList{"现金收款", "转账"}));
+}
+
+QTEST_MAIN(TestLedger)
+#include "test_ledger.moc"
