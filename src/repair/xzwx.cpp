@@ -106,23 +106,14 @@ TFormxzwx::TFormxzwx(QWidget *parent) : QDialog(parent)
 void TFormxzwx::prepare(const QString &djh)
 {
     try {
-        Query &q = dbhouse->q(QStringLiteral("qbz"));
-        q.setSql(QStringLiteral("select * from wx_bzmcb order by bzmc "));
-        q.open();
+        const QStringList teams = repair::teamNames(dbhouse);
         ComboBox1->blockSignals(true);
         ComboBox1->clear();
-        for (q.first(); !q.eof(); q.next())
-            ComboBox1->addItem(q.str(QStringLiteral("bzmc")));
+        ComboBox1->addItems(teams);
         ComboBox1->setCurrentIndex(-1);
         ComboBox1->blockSignals(false);
-        q.close();
-        Query &z = dbhouse->q(QStringLiteral("qzm"));
-        z.setSql(QStringLiteral("select * from wx_zmb order by zmlb "));
-        z.open();
         ComboBox2->clear();
-        for (z.first(); !z.eof(); z.next())
-            ComboBox2->addItem(z.str(QStringLiteral("zmlb")));
-        z.close();
+        ComboBox2->addItems(repair::remarkNames(dbhouse));
     } catch (const DbError &e) {
         prompts().error(e.message());
     }
@@ -177,12 +168,8 @@ void TFormxzwx::itemLookup()
 void TFormxzwx::teamChosen()
 {
     try {
-        Query &q = dbhouse->q(QStringLiteral("qbz"));
-        q.setSql(QStringLiteral("select * from wx_bzmcb where bzmc= :bzmc order by bzmc "));
-        q.bind(QStringLiteral("bzmc"), ComboBox1->currentText());
-        q.open();
-        Edit4->setText(q.isEmpty() ? QString() : general(q.value(QStringLiteral("tcbl"))));
-        q.close();
+        QVariant ratio;
+        Edit4->setText(repair::teamRatio(dbhouse, ComboBox1->currentText(), &ratio) ? general(ratio) : QString());
     } catch (const DbError &) {
     }
 }

@@ -2,6 +2,7 @@
 // scratch-table clean-up, labour lines.
 #include "fixture.h"
 #include "inventory/stockrule.h"
+#include "repair/partslines.h"
 #include "repair/wxglops.h"
 
 #include <QSqlQuery>
@@ -104,6 +105,7 @@ private slots:
     void deleteRemovesOrderReceiptsAndVisits();
     void cleanUpKeepsNamedLinesWithQuantity();
     void loadCopiesStoredLines();
+    void partsLineAmountFollowsQuantityTimesPrice();
     void commissionRounding_data();
     void commissionRounding();
     void labourLineByName();
@@ -406,6 +408,33 @@ void TestRepairOps::loadCopiesStoredLines()
     const QList<LabourLine> lab = scratchLabourLines(fx.house);
     QCOMPARE(lab.size(), 1);
     QCOMPARE(lab.first().tcje, 1.2);
+}
+
+void TestRepairOps::partsLineAmountFollowsQuantityTimesPrice()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('机油', 0, 0, 0)"));
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('', 0, 0, 9)"));
+    PartsLinesModel *m = repair::partsLines(fx.house);
+    m->select();
+    QCOMPARE(m->rowCount(), 2);
+    double announcedSl = -1, announcedJe = -1;
+    QObject::connect(m, &PartsLinesModel::totalsChanged, [&](double sl, double je) {
+        announcedSl = sl;
+        announcedJe = je;
+    });
+    const int sl = m->fieldIndex(QStringLiteral("sl"));
+    const int dj = m->fieldIndex(QStringLiteral("dj"));
+    QVERIFY(m->setData(m->index(0, sl), 2));
+    QVERIFY(m->setData(m->index(0, dj), 35.5));
+    QVERIFY(m->submit());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
+    QCOMPARE(announcedSl, 2.0);
+    QCOMPARE(announcedJe, 80.0);
+    // A line without a name and with quantity 0 keeps its amount as typed.
+    QVERIFY(m->setData(m->index(1, dj), 3));
+    QVERIFY(m->submit());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc=''")).toDouble(), 9.0);
 }
 
 void TestRepairOps::commissionRounding_data()

@@ -752,16 +752,19 @@ void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
     fx.exec(QStringLiteral("create temp trigger boom before insert on wx_pjckb begin select raise(abort, 'disk full'); end"));
     fx.prompts.questionAnswers << true << true;
     const QString djh = w->Edit2->text();
+    const int linesBefore = fx.count(QStringLiteral("wx_pjckbbd"));
     w->BitBtn1->click();
     QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
     QVERIFY(fx.prompts.lastShown().contains(QStringLiteral("disk full")));
     for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
         QCOMPARE(fx.count(QString::fromLatin1(t)), 0);
-    // Same order on screen, its line kept, blank lines to go on with.
+    // Same order on screen, its line kept, blank lines to go on with: the clean-up of the blank
+    // lines went back with the failed save.
     QCOMPARE(w->Edit2->text(), djh);
     QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
-    QCOMPARE(w->partsModel()->rowCount(), 1 + 50);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), linesBefore);
+    QCOMPARE(w->partsModel()->rowCount(), linesBefore);
 }
 
 void TestWxgl::deleteAsksAndRemoves()
