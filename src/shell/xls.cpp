@@ -3,6 +3,7 @@
 
 #include "shell/dbvalues.h"
 
+#include <cmath>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -210,6 +211,15 @@ bool WriteXlsFile(const QString &path, const QList<XlsColumn> &columns,
     return true;
 }
 
+namespace {
+// The text of a number cell. An infinite or not-a-number cell reads "inf", "-inf" or "nan",
+// never a number, so an import stops on it instead of taking 0.
+QString cellNumber(double v)
+{
+    return std::isfinite(v) ? dbv::number(v) : QString::number(v);
+}
+} // namespace
+
 bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error)
 {
     auto fail = [&](const QString &why) {
@@ -305,7 +315,7 @@ bool XlsSheet::openFreeXl(const QString &path)
                         text = QString::number(v.value.int_value);
                         break;
                     case FREEXL_CELL_DOUBLE:
-                        text = dbv::number(v.value.double_value);
+                        text = cellNumber(v.value.double_value);
                         break;
                     case FREEXL_CELL_TEXT:
                     case FREEXL_CELL_SST_TEXT:
@@ -351,7 +361,7 @@ bool XlsSheet::openBiff2(const QString &path)
     for (const XlsCell &c : cells) {
         QString text;
         if (c.value.typeId() == QMetaType::Double)
-            text = dbv::number(c.value.toDouble());
+            text = cellNumber(c.value.toDouble());
         else
             text = c.value.toString();
         m_cells[c.row][c.col] = text.trimmed();
