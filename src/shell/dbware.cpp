@@ -368,20 +368,45 @@ void Tdbhouse::setConnectionObject(const QString &name, QObject *object)
         m_connectionObjects.insert(name, object);
 }
 
-const QList<PrintDataSet> &Tdbhouse::printDataSets()
+namespace {
+QList<PrintDataSet> &registeredPrintDataSets()
 {
-    static const QList<PrintDataSet> sets = {
-        {"qkhdb_s", "qkh", "select * from wx_khwxbdy", "", "", ""},
-        {"qdddb_s", "qdd", "select * from wx_gsmxbdy", "qkh", "djh", "djh, ixh"},
-        {"qdddb2_s", "qdd2", "select * from wx_pjckbdy", "qkh", "djh", "djh, ixh"},
+    static QList<PrintDataSet> sets = {
         {"qkh3db_s", "qkh3", "select * from tb_khb", "", "", ""},
         {"qdddb3_s", "qdd3", "select * from tb_mxb", "qkh3", "zdjh", "zdjh"},
-        {"qkdst_s", "qkdst", "select * from x_spdyb", "", "", ""},
         {"CustomersDS", "Customers", "select * from customer", "", "", "Company"},
         {"OrdersDS", "Orders", "select * from orders", "Customers", "CustNo", "CustNo"},
         {"ItemsDS", "LineItems", "select * from items", "Orders", "OrderNo", "OrderNo, ixh"},
     };
     return sets;
+}
+int g_printDataSetsGeneration = 0;
+} // namespace
+
+const QList<PrintDataSet> &Tdbhouse::printDataSets()
+{
+    return registeredPrintDataSets();
+}
+
+void Tdbhouse::registerPrintDataSets(const QList<PrintDataSet> &sets)
+{
+    QList<PrintDataSet> &all = registeredPrintDataSets();
+    for (const PrintDataSet &s : sets) {
+        bool replaced = false;
+        for (PrintDataSet &known : all)
+            if (known.reportName == s.reportName) {
+                known = s;
+                replaced = true;
+            }
+        if (!replaced)
+            all << s;
+    }
+    ++g_printDataSetsGeneration;
+}
+
+int Tdbhouse::printDataSetsGeneration()
+{
+    return g_printDataSetsGeneration;
 }
 
 QList<QSqlRecord> Tdbhouse::printRows(const QString &reportName, const QVariant &linkValue)

@@ -132,7 +132,12 @@ public:
     QObject *connectionObject(const QString &name) const;
     void setConnectionObject(const QString &name, QObject *object);
 
+    // The print data sets: the shell's own and those the rooms register for their print tables.
     static const QList<PrintDataSet> &printDataSets();
+    // Adds a room's sets; a set of a name already registered replaces it.
+    static void registerPrintDataSets(const QList<PrintDataSet> &sets);
+    // Changes whenever sets are registered (for caches built from them).
+    static int printDataSetsGeneration();
     // Rows of a print data set; for a detail set, only those whose link equals linkValue.
     QList<QSqlRecord> printRows(const QString &reportName, const QVariant &linkValue = {});
 
