@@ -106,7 +106,7 @@ TFormwxgl::~TFormwxgl()
     disconnect(qApp, nullptr, this, nullptr);
     if (dbhouse) {
         try {
-            dbhouse->q(QStringLiteral("qwxcx")).close();
+            lookups::closeResult(dbhouse, lookups::kOrderSlot);
         } catch (const DbError &) {
         }
     }
@@ -718,9 +718,11 @@ void TFormwxgl::BitBtn22Click()
 
 // ---------------------------------------------------------------- customer
 
-void TFormwxgl::fillCustomer(const Query &q, int row)
+void TFormwxgl::fillCustomer(int row)
 {
-    const auto v = [&](const char *f) { return dbv::text(q.modelValue(row, QString::fromLatin1(f))); };
+    const auto v = [&](const char *f) {
+        return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QString::fromLatin1(f)));
+    };
     Edit3->setText(v("khmc"));
     Edit4->setText(v("khdh"));
     Edit5->setText(v("khdz"));
@@ -733,25 +735,25 @@ void TFormwxgl::fillCustomer(const Query &q, int row)
 
 void TFormwxgl::customerLookup()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdckh"));
-    if (!guarded([&] { lookups::customers(dbhouse, Edit3->text()); }))
+    int found = 0;
+    if (!guarded([&] { found = lookups::customers(dbhouse, Edit3->text()); }))
         return;
-    if (q.model()->rowCount() == 1) {
-        fillCustomer(q, 0);
+    if (found == 1) {
+        fillCustomer(0);
         return;
     }
     TFormdckh dlg(this);
     if (prompts().runModal(&dlg) != QDialog::Accepted)
         return;
-    fillCustomer(q, dlg.chosenRow());
+    fillCustomer(dlg.chosenRow());
 }
 
 void TFormwxgl::reportedItemLookup()
 {
-    Query &q = dbhouse->q(QStringLiteral("qzy"));
-    if (!guarded([&] { lookups::reportedItems(dbhouse, Memo2->toPlainText()); }))
+    int found = 0;
+    if (!guarded([&] { found = lookups::reportedItems(dbhouse, Memo2->toPlainText()); }))
         return;
-    if (q.model()->rowCount() == 0)
+    if (found == 0)
         return;
     TFormdcbxxm dlg(this);
     if (prompts().runModal(&dlg) == QDialog::Accepted && dlg.chosenRow() >= 0)
@@ -764,10 +766,9 @@ void TFormwxgl::catalogueLookup()
 {
     const int row = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().row() : 0;
     const QString text = dbv::text(parts()->data(parts()->index(row, parts()->fieldIndex(QStringLiteral("spbh")))));
-    Query &q = dbhouse->q(QStringLiteral("qdcspxx"));
-    if (!guarded([&] { lookups::catalogueItems(dbhouse, text, false, true); }))
+    int found = 0;
+    if (!guarded([&] { found = lookups::catalogueItems(dbhouse, text, false, true); }))
         return;
-    const int found = q.model()->rowCount();
     if (found == 0) {
         prompts().message(lookups::kNoRecord);
         DBGrid2->selectField(QStringLiteral("spbh"), row);
@@ -785,7 +786,9 @@ void TFormwxgl::catalogueLookup()
     const auto set = [&](const char *field, const QVariant &v) {
         parts()->setData(parts()->index(row, parts()->fieldIndex(QString::fromLatin1(field))), v);
     };
-    const auto val = [&](const char *f) { return q.modelValue(chosen, QString::fromLatin1(f)); };
+    const auto val = [&](const char *f) {
+        return lookups::resultValue(dbhouse, lookups::kCatalogueSlot, chosen, QString::fromLatin1(f));
+    };
     set("spbh", dbv::text(val("spbh")));
     set("spmc", dbv::text(val("spmc")));
     set("xhgg", dbv::text(val("xhgg")));

@@ -117,7 +117,7 @@ private:
     void buildLabour(class QVBoxLayout *outer);
     void buildParts(class QVBoxLayout *outer);
     void reloadCategories();
-    void fillCustomer(const class Query &q, int row);
+    void fillCustomer(int row); // from the customer search's row
     void showHeader(const repair::OrderHeader &h);
     void onTotals(double sl, double je);
     void discountChanged();

@@ -140,14 +140,13 @@ void TFormxzwx::loadLine(const QString &wxmc, const QString &bzmc, const QVarian
 
 void TFormxzwx::itemLookup()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdcxm"));
+    int rows = 0;
     try {
-        lookups::repairItems(dbhouse, Edit1->text());
+        rows = lookups::repairItems(dbhouse, Edit1->text());
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
     }
-    const int rows = q.model()->rowCount();
     if (rows == 0) {
         prompts().message(QStringLiteral("没有查询到您需要的数据！"));
         return;
@@ -159,8 +158,8 @@ void TFormxzwx::itemLookup()
             return;
         row = dlg.chosenRow();
     }
-    Edit1->setText(dbv::text(q.modelValue(row, QStringLiteral("wxmc"))));
-    const QString dj = general(q.modelValue(row, QStringLiteral("dj")));
+    Edit1->setText(dbv::text(lookups::resultValue(dbhouse, lookups::kRepairItemSlot, row, QStringLiteral("wxmc"))));
+    const QString dj = general(lookups::resultValue(dbhouse, lookups::kRepairItemSlot, row, QStringLiteral("dj")));
     Edit2->setText(dj);
     Edit3->setText(dj);
 }
