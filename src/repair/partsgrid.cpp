@@ -152,8 +152,13 @@ public:
                     model->setData(index, QVariant());
                 else if (p == money::Parse::Ok)
                     model->setData(index, f == QLatin1String("sl") ? d : money::round(d));
-                else
+                else if (!m_refusing) {
+                    // The message box takes the focus from the open editor, which hands its
+                    // text over once more: that second time is not shown again.
+                    m_refusing = true;
                     prompts().message(money::refusal(PartsGrid::titleOf(f), le->text(), p));
+                    m_refusing = false;
+                }
                 return;
             }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -178,6 +183,7 @@ protected:
 
 private:
     PartsGrid *m_grid;
+    mutable bool m_refusing = false;
 };
 
 } // namespace
