@@ -491,6 +491,17 @@ void TestWxgl::categoryPickedWithTheMouse()
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(box->currentText(), box->itemText(1));
     QCOMPARE(w->header().wxlb, box->itemText(1));
+
+    // The first item, after a reset has emptied the field.
+    w->reset();
+    QCOMPARE(box->currentText(), QString());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+    QTRY_VERIFY(view->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex first = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(w->header().wxlb, box->itemText(0));
 }
 
 void TestWxgl::arrowKeysKeepWhatWasTyped()
