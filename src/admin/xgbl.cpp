@@ -2,6 +2,7 @@
 #include "xgbl.h"
 
 #include "shell/dbvalues.h"
+#include "shell/money.h"
 #include "shell/listgrid.h"
 
 #include <QEvent>
@@ -59,5 +60,6 @@ TFormxgbl::TFormxgbl(const QString &ratio, QWidget *parent) : QDialog(parent)
 
 bool TFormxgbl::ratio(double *value) const
 {
-    return dbv::parseNumber(Edit1->text().trimmed(), value);
+    // A finite number below money::kLimit; anything else is no ratio.
+    return money::parse(Edit1->text(), value) == money::Parse::Ok;
 }

@@ -2,6 +2,7 @@
 #include "xggsje.h"
 
 #include "shell/dbvalues.h"
+#include "shell/money.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 
@@ -41,5 +42,9 @@ TFormxggsje::TFormxggsje(const QString &name, const QString &amount, QWidget *pa
 
 bool TFormxggsje::amount(double *value) const
 {
-    return dbv::parseNumber(Edit14->text().trimmed(), value);
+    // A finite amount below money::kLimit, to the cent; anything else is no amount.
+    if (money::parse(Edit14->text(), value) != money::Parse::Ok)
+        return false;
+    *value = money::round(*value);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/money.h"
 #include "shell/utils.h"
 #include "shell/xls.h"
 
@@ -17,8 +18,8 @@ void insertCatalogueRow(Tdbhouse *house, const CatalogueItem &item)
     BindItemKey(q, item.key);
     q.bind(QStringLiteral("pyzjh"), PinyinInitials(item.key.spmc));
     q.bind(QStringLiteral("dw"), item.dw);
-    q.bind(QStringLiteral("jhdj"), item.jhdj);
-    q.bind(QStringLiteral("dj"), item.dj);
+    q.bind(QStringLiteral("jhdj"), money::round(item.jhdj));
+    q.bind(QStringLiteral("dj"), money::round(item.dj));
     q.bind(QStringLiteral("jf"), 0.0);
     q.bind(QStringLiteral("ckmc"), QString(""));
     q.bind(QStringLiteral("lb"), item.lb);
@@ -35,16 +36,27 @@ QString SheetColumnLetter(int col)
     return s;
 }
 
-bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *error)
+bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *error, const QString &field)
 {
     if (emptyIsZero && text.trimmed().isEmpty()) {
         *out = 0;
         return true;
     }
-    if (dbv::parseNumber(text, out))
+    double v = 0;
+    const money::Parse p = money::parse(text, &v);
+    if (p == money::Parse::Ok) {
+        *out = v;
         return true;
-    if (error)
-        *error = QStringLiteral("“%1”不是有效的数字！").arg(text);
+    }
+    if (error) {
+        if (p != money::Parse::TooLarge)
+            *error = QStringLiteral("“%1”不是有效的数字！").arg(text);
+        else if (!field.isEmpty())
+            *error = money::refusal(field, text, p);
+        else
+            *error = money::refusal(QStringLiteral("“%1”").arg(text.size() > 30 ? text.left(30) + QStringLiteral("…") : text),
+                                    text, p);
+    }
     return false;
 }
 
@@ -68,7 +80,7 @@ CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item, 
             return;
         }
         insertCatalogueRow(house, item);
-        stock::createRow(house, item.key, item.dw, item.lb, openingQty, openingQty * item.jhdj);
+        stock::createRow(house, item.key, item.dw, item.lb, openingQty, money::round(openingQty * money::round(item.jhdj)));
     });
     return result;
 }
@@ -90,8 +102,8 @@ void ChangeCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
         }
         Query &q = house->qup();
         q.setSql(QStringLiteral("update jf_spmcb set jhdj= :jhdj,dj= :dj,dw= :dw,lb= :lb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-        q.bind(QStringLiteral("jhdj"), item.jhdj);
-        q.bind(QStringLiteral("dj"), item.dj);
+        q.bind(QStringLiteral("jhdj"), money::round(item.jhdj));
+        q.bind(QStringLiteral("dj"), money::round(item.dj));
         q.bind(QStringLiteral("dw"), item.dw);
         q.bind(QStringLiteral("lb"), item.lb);
         BindItemKey(q, item.key);
@@ -146,13 +158,21 @@ int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void
         for (int i = 0; i < numberColumns.size(); ++i) {
             const int col = numberColumns[i].first;
             const QString text = sheet.cell(col, r);
-            if (!ParsePrice(text, true, &values[i], nullptr))
-                throw DbError(QStringLiteral("第%1行%2列（%3）的“%4”不是数字，导入已停止，没有导入任何数据。")
+            // Infinite and not-a-number cells read as "inf" and "nan"; like any other text that
+            // is no amount they stop the import.
+            const money::Parse p = money::parse(text, &values[i]);
+            if (p == money::Parse::Empty)
+                values[i] = 0;
+            else if (p != money::Parse::Ok)
+                throw DbError(QStringLiteral("第%1行%2列（%3）的“%4”%5，导入已停止，没有导入任何数据。")
                                   .arg(r + 1)
-                                  .arg(SheetColumnLetter(col), numberColumns[i].second, text));
+                                  .arg(SheetColumnLetter(col), numberColumns[i].second,
+                                       text.size() > 30 ? text.left(30) + QStringLiteral("…") : text,
+                                       p == money::Parse::TooLarge ? QStringLiteral("超出范围：绝对值必须小于1000000000000")
+                                                                   : QStringLiteral("不是数字")));
         }
-        row.item.jhdj = values[0];
-        row.item.dj = values[1];
+        row.item.jhdj = money::round(values[0]);
+        row.item.dj = money::round(values[1]);
         row.kcsl = values[2];
         rows << row;
     }
@@ -165,7 +185,7 @@ int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void
             BindItemKey(d, row.item.key);
             d.exec();
             insertCatalogueRow(house, row.item);
-            stock::replaceRow(house, row.item.key, row.item.dw, row.item.lb, row.kcsl, row.kcsl * row.item.jhdj);
+            stock::replaceRow(house, row.item.key, row.item.dw, row.item.lb, row.kcsl, money::round(row.kcsl * row.item.jhdj));
         }
     });
     return int(rows.size());

@@ -19,8 +19,9 @@ struct CatalogueItem {
 };
 
 // A typed price or quantity: an empty text is 0 when emptyIsZero; anything else that is not
-// a number gives false and *error naming the bad value.
-bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *error);
+// a finite number below money::kLimit gives false and *error naming the bad value (and the
+// field, when one is given, for a value out of range).
+bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *error, const QString &field = {});
 
 enum class CatalogueAddResult { Added, Duplicate };
 

@@ -36,7 +36,7 @@ int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *
 bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
 {
     double qty = 0;
-    if (!ParsePrice(qtyText, false, &qty, error))
+    if (!ParsePrice(qtyText, false, &qty, error, QStringLiteral("库存数量")))
         return false;
     house->transact([&] {
         const double cost = stock::catalogueCost(house, key);

@@ -1,6 +1,7 @@
 #include "stockrule.h"
 
 #include "shell/dbware.h"
+#include "shell/money.h"
 
 void BindItemKey(Query &q, const ItemKey &k)
 {
@@ -15,14 +16,15 @@ void change(Tdbhouse *house, const ItemKey &key, double dQty, double dValue, boo
 {
     Query &q = house->q(QStringLiteral("qup"));
     if (productsOnly) {
-        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
+        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=round(kcje+ :t1,2) where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
         q.add(QStringLiteral(" and lb= :lb "));
         q.bind(QStringLiteral("lb"), kProduct);
     } else {
-        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=kcje+ :t1 where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
+        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=round(kcje+ :t1,2) where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
     }
+    // The value is kept to the cent: the change is rounded, and so is the new value.
     q.bind(QStringLiteral("t0"), dQty);
-    q.bind(QStringLiteral("t1"), dValue);
+    q.bind(QStringLiteral("t1"), money::round(dValue));
     BindItemKey(q, key);
     q.exec();
 }
@@ -32,7 +34,7 @@ void set(Tdbhouse *house, const ItemKey &key, double qty, double value)
     Query &q = house->q(QStringLiteral("qup"));
     q.setSql(QStringLiteral("update jf_kcb set kcsl= :sl,kcje= :je  where spmc= :spmc and spbh= :spbh  and xhgg= :xhgg "));
     q.bind(QStringLiteral("sl"), qty);
-    q.bind(QStringLiteral("je"), value);
+    q.bind(QStringLiteral("je"), money::round(value));
     BindItemKey(q, key);
     q.exec();
 }
@@ -76,7 +78,7 @@ void createRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QSt
     BindItemKey(q, key);
     q.bind(QStringLiteral("dw"), dw);
     q.bind(QStringLiteral("kcsl"), qty);
-    q.bind(QStringLiteral("kcje"), value);
+    q.bind(QStringLiteral("kcje"), money::round(value));
     q.bind(QStringLiteral("ckmc"), QString(""));
     q.bind(QStringLiteral("lb"), lb);
     q.exec();

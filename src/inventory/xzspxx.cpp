@@ -87,7 +87,8 @@ void Tformxzspxx::BitBtn1Click()
     item.dw = Edit3->text();
     item.lb = cblb->currentText();
     QString error;
-    if (!ParsePrice(Edit4->text(), true, &item.jhdj, &error) || !ParsePrice(Edit5->text(), true, &item.dj, &error)) {
+    if (!ParsePrice(Edit4->text(), true, &item.jhdj, &error, QStringLiteral("进货价"))
+        || !ParsePrice(Edit5->text(), true, &item.dj, &error, QStringLiteral("销售价"))) {
         prompts().message(error);
         return;
     }

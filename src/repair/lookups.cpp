@@ -125,4 +125,14 @@ int stockItems(Tdbhouse *house, const QString &text, const QString &warehouse)
     return rows(q);
 }
 
+QVariant resultValue(Tdbhouse *house, const QString &slot, int row, const QString &field)
+{
+    return house->q(slot).modelValue(row, field);
+}
+
+void closeResult(Tdbhouse *house, const QString &slot)
+{
+    house->q(slot).close();
+}
+
 } // namespace lookups

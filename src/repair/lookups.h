@@ -4,6 +4,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 class Tdbhouse;
 
@@ -40,4 +41,15 @@ void deleteReportedItem(Tdbhouse *house, qint64 iid);
 int stockItems(Tdbhouse *house, const QString &text, const QString &warehouse);
 
 inline const QString kNoRecord = QStringLiteral("没有查询到您需要的记录！");
+
+// The shared slots the searches above run into.
+inline const QString kCustomerSlot = QStringLiteral("qdckh");
+inline const QString kRepairItemSlot = QStringLiteral("qdcxm");
+inline const QString kCatalogueSlot = QStringLiteral("qdcspxx");
+inline const QString kOrderSlot = QStringLiteral("qwxcx");
+inline const QString kReportedItemSlot = QStringLiteral("qzy");
+// A field of a row of the last result in a slot; null when there is no such row or field.
+QVariant resultValue(Tdbhouse *house, const QString &slot, int row, const QString &field);
+// Closes a slot's result (the window that showed it is going).
+void closeResult(Tdbhouse *house, const QString &slot);
 } // namespace lookups

@@ -1,6 +1,8 @@
 // Pictures of a vehicle: storage in wx_tpb and adjustments of the displayed copy.
 #include "pictures.h"
 
+#include <QFileInfo>
+
 #include "shell/dbware.h"
 
 #include <QBuffer>
@@ -57,6 +59,16 @@ int openBrowse(Tdbhouse *house, const QString &plate)
     q.open();
     q.first();
     return q.recordCount();
+}
+
+bool saveFile(const QImage &image, const QString &path)
+{
+    if (image.isNull())
+        return false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix.isEmpty())
+        return image.save(path, "JPG", kJpegQuality);
+    return image.save(path) || image.save(path, "JPG", kJpegQuality);
 }
 
 QImage readFile(const QString &path)

@@ -17,6 +17,17 @@ int list(Tdbhouse *house, const QString &plate);
 // qdctp: the plate's pictures for browsing in the preview, positioned on the first.
 int openBrowse(Tdbhouse *house, const QString &plate);
 
+// File dialog filters of pictures to add and pictures to save.
+inline const QString kOpenFilter = QStringLiteral(
+    "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+    "Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)");
+inline const QString kSaveFilter = QStringLiteral(
+    "All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+
+// Writes an image to the file the operator chose; the format follows the file name, JPEG when
+// the name has none Qt knows. False on failure (callers ignore it, as the operator sees the file).
+bool saveFile(const QImage &image, const QString &path);
+
 // Reads an image file of any format Qt decodes (JPEG, BMP, PNG, ICO...); a null image when it
 // cannot be read.
 QImage readFile(const QString &path);

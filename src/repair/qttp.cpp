@@ -147,7 +147,7 @@ void TFormqttp::showCurrentPicture()
 
 void TFormqttp::choosePicture()
 {
-    const QString file = prompts().openFile(QStringLiteral("选择图片"), kPictureOpenFilter);
+    const QString file = prompts().openFile(QStringLiteral("选择图片"), pictures::kOpenFilter);
     if (file.isEmpty())
         return;
     const QImage image = pictures::readFile(file);
@@ -201,9 +201,9 @@ void TFormqttp::deletePicture()
 
 void TFormqttp::downloadPicture()
 {
-    const QString file = prompts().saveFile(QStringLiteral("图片下载"), kPictureSaveFilter);
+    const QString file = prompts().saveFile(QStringLiteral("图片下载"), pictures::kSaveFilter);
     if (!file.isEmpty())
-        savePictureFile(m_picture, file);
+        pictures::saveFile(m_picture, file);
 }
 
 void TFormqttp::preview()
@@ -220,16 +220,6 @@ void TFormqttp::preview()
         prompts().error(e.message());
     }
     prompts().runModal(&dlg);
-}
-
-bool savePictureFile(const QImage &image, const QString &path)
-{
-    if (image.isNull())
-        return false;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix.isEmpty())
-        return image.save(path, "JPG", pictures::kJpegQuality);
-    return image.save(path) || image.save(path, "JPG", pictures::kJpegQuality);
 }
 
 void openPictureManager(const QString &plate, QWidget *parent)

@@ -53,12 +53,3 @@ void openPictureManager(const QString &plate, QWidget *parent = nullptr);
 // Makes the customer list's "图片管理" open the picture manager.
 void registerPictureManager();
 
-inline const QString kPictureOpenFilter = QStringLiteral(
-    "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
-    "Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)");
-inline const QString kPictureSaveFilter = QStringLiteral(
-    "All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
-
-// Writes an image to the file the operator chose; the format follows the file name, JPEG when
-// the name has none Qt knows. False on failure (callers ignore it, as the operator sees the file).
-bool savePictureFile(const QImage &image, const QString &path);

@@ -2,6 +2,7 @@
 #include "quickadd.h"
 
 #include "inventory/catalogue.h"
+#include "shell/money.h"
 
 QuickAddResult addGoodsQuickly(Tdbhouse *house, const NewGoods &g, QString *message)
 {
@@ -22,11 +23,15 @@ QuickAddResult addGoodsQuickly(Tdbhouse *house, const NewGoods &g, QString *mess
         double *value;
         const char *label;
     } fields[] = {{g.jhdj, &item.jhdj, "进货价"}, {g.dj, &item.dj, "销售价"}, {g.kcsl, &kcsl, "期初库存数量"}};
-    for (const auto &f : fields)
-        if (!ParsePrice(f.typed, true, f.value, nullptr)) {
-            *message = QStringLiteral("%1不是有效的数字：%2").arg(QString::fromUtf8(f.label), f.typed);
+    for (const auto &f : fields) {
+        const money::Parse p = money::parse(f.typed, f.value);
+        if (p == money::Parse::Empty)
+            *f.value = 0;
+        else if (p != money::Parse::Ok) {
+            *message = money::refusal(QString::fromUtf8(f.label), f.typed, p);
             return QuickAddResult::BadValue;
         }
+    }
 
     if (AddCatalogueItem(house, item, kcsl) == CatalogueAddResult::Duplicate) {
         *message = QStringLiteral("存在相同记录,不能再保存！");

@@ -2,10 +2,10 @@
 #include "tpbj.h"
 
 #include "pictures.h"
-#include "qttp.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
+#include "shell/money.h"
 #include "shell/prompts.h"
 
 #include <QCheckBox>
@@ -41,8 +41,9 @@ QSlider *makeSlider(QWidget *parent, const QString &name, int min, int max, int 
 
 double fieldFraction(const QLineEdit *e)
 {
+    // A percentage; what is no finite number below money::kLimit counts as 0.
     double v = 0;
-    if (!dbv::parseNumber(e->text(), &v))
+    if (money::parse(e->text(), &v) != money::Parse::Ok)
         v = 0;
     return v / 100.0;
 }
@@ -348,7 +349,7 @@ void TFormtpbj::print()
 
 void TFormtpbj::download()
 {
-    const QString file = prompts().saveFile(QStringLiteral("图片下载"), kPictureSaveFilter);
+    const QString file = prompts().saveFile(QStringLiteral("图片下载"), pictures::kSaveFilter);
     if (!file.isEmpty())
-        savePictureFile(m_shown, file);
+        pictures::saveFile(m_shown, file);
 }

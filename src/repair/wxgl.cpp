@@ -12,6 +12,7 @@
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
 #include "shell/keyfilter.h"
+#include "shell/money.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
@@ -41,184 +42,6 @@
 
 namespace {
 
-// Columns of wx_pjckbbd as the grid shows them, after the row-number column (iid).
-struct PartsColumn {
-    const char *field;
-    const char *title;
-    int width;
-};
-const PartsColumn kColumns[] = {
-    {"spbh", "编号", 110}, {"spmc", "名称", 200}, {"xhgg", "规格型号", 130}, {"dw", "单位", 60},
-    {"lb", "类别", 80},    {"sl", "数量", 70},    {"dj", "单价", 80},        {"je", "金额", 90},
-    {"zmlb", "备注", 200},
-};
-
-bool isNumberField(const QString &f)
-{
-    return f == QLatin1String("sl") || f == QLatin1String("dj") || f == QLatin1String("je");
-}
-
-// A line edit with a small "..." button at its right edge: the ellipsis of the number cell.
-class EllipsisEdit : public QLineEdit {
-public:
-    explicit EllipsisEdit(QWidget *parent) : QLineEdit(parent)
-    {
-        m_button = new QToolButton(this);
-        m_button->setText(QStringLiteral("…"));
-        m_button->setObjectName(QStringLiteral("ellipsis"));
-        m_button->setCursor(Qt::ArrowCursor);
-        m_button->setFocusPolicy(Qt::NoFocus);
-    }
-    QToolButton *button() const { return m_button; }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QLineEdit::resizeEvent(e);
-        const int w = std::min(24, height());
-        m_button->setGeometry(width() - w, 0, w, height());
-        setTextMargins(0, 0, w, 0);
-    }
-
-private:
-    QToolButton *m_button;
-};
-
-// Cells of the parts grid: the row number drawn into the first column, numbers right-aligned in
-// the general format, a pick list for the category, numeric cells that take only number keys,
-// the ellipsis on the number cell, and Enter handed to the grid.
-class PartsDelegate : public QStyledItemDelegate {
-public:
-    PartsDelegate(PartsGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    QString field(const QModelIndex &index) const
-    {
-        auto *m = qobject_cast<const QSqlQueryModel *>(index.model());
-        return m ? m->record().fieldName(index.column()) : QString();
-    }
-
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString f = field(index);
-        if (f == QLatin1String("iid")) {
-            option->text = QString::number(index.row() + 1);
-            option->displayAlignment = Qt::AlignCenter;
-            option->backgroundBrush = QColor(0xdf, 0xe8, 0xf2);
-        } else if (isNumberField(f)) {
-            const QVariant v = index.data(Qt::EditRole);
-            double d = 0;
-            if (!v.isNull() && dbv::parseNumber(v.toString(), &d))
-                option->text = dbv::number(d);
-            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        }
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QString f = field(index);
-        if (f == QLatin1String("iid"))
-            return nullptr;
-        if (f == QLatin1String("lb")) {
-            auto *c = new QComboBox(parent);
-            c->addItems({QStringLiteral("产品类"), QStringLiteral("服务类")});
-            return c;
-        }
-        if (f == QLatin1String("spbh")) {
-            auto *e = new EllipsisEdit(parent);
-            PartsGrid *grid = m_grid;
-            QObject::connect(e->button(), &QToolButton::clicked, grid, [grid] { grid->enterPressed(); });
-            return e;
-        }
-        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (isNumberField(f))
-            if (auto *le = qobject_cast<QLineEdit *>(w)) {
-                SignedNumberKeyFilter::install(le);
-                le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-        return w;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        const QString f = field(index);
-        if (auto *c = qobject_cast<QComboBox *>(editor)) {
-            const int i = c->findText(index.data(Qt::EditRole).toString());
-            c->setCurrentIndex(i < 0 ? 0 : i);
-            return;
-        }
-        if (isNumberField(f))
-            if (auto *le = qobject_cast<QLineEdit *>(editor)) {
-                const QVariant v = index.data(Qt::EditRole);
-                double d = 0;
-                le->setText(!v.isNull() && dbv::parseNumber(v.toString(), &d) ? dbv::number(d) : v.toString());
-                return;
-            }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *c = qobject_cast<QComboBox *>(editor)) {
-            model->setData(index, c->currentText());
-            return;
-        }
-        if (isNumberField(field(index)))
-            if (auto *le = qobject_cast<QLineEdit *>(editor)) {
-                // An emptied number cell is no number at all; anything else is stored as a
-                // number when it reads as one.
-                const QString t = le->text().trimmed();
-                double d = 0;
-                if (t.isEmpty())
-                    model->setData(index, QVariant());
-                else if (dbv::parseNumber(t, &d))
-                    model->setData(index, d);
-                else
-                    model->setData(index, t);
-                return;
-            }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        auto *editor = qobject_cast<QWidget *>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                // Keep what was typed, close the cell, then act as Enter on the grid does.
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_grid->enterPressed();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    PartsGrid *m_grid;
-};
-
-// A mouse-wheel turn over a grid moves its current row by one instead of scrolling.
-bool wheelMovesRow(QTableView *view, QWheelEvent *e)
-{
-    QAbstractItemModel *m = view->model();
-    if (!m || m->rowCount() == 0)
-        return true;
-    const QModelIndex cur = view->currentIndex();
-    int row = cur.isValid() ? cur.row() : 0;
-    const int col = cur.isValid() ? cur.column() : 0;
-    const int dy = e->angleDelta().y();
-    if (dy < 0)
-        row = std::min(row + 1, m->rowCount() - 1);
-    else if (dy > 0)
-        row = std::max(row - 1, 0);
-    view->setCurrentIndex(m->index(row, col));
-    return true;
-}
-
 QLabel *label(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -242,142 +65,6 @@ QTime nowToMinute()
 }
 
 } // namespace
-
-// ================================================================ PartsGrid
-
-PartsGrid::PartsGrid(TFormwxgl *editor, QWidget *parent) : QTableView(parent), m_editor(editor)
-{
-    setItemDelegate(new PartsDelegate(this));
-    setAlternatingRowColors(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    setTabKeyNavigation(true);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    horizontalHeader()->setHighlightSections(false);
-}
-
-QString PartsGrid::currentField() const
-{
-    auto *m = qobject_cast<QSqlQueryModel *>(model());
-    const QModelIndex i = currentIndex();
-    return m && i.isValid() ? m->record().fieldName(i.column()) : QString();
-}
-
-void PartsGrid::selectField(const QString &field, int row)
-{
-    auto *m = qobject_cast<QSqlQueryModel *>(model());
-    if (!m || m->rowCount() == 0)
-        return;
-    if (row < 0)
-        row = currentIndex().isValid() ? currentIndex().row() : 0;
-    row = std::clamp(row, 0, m->rowCount() - 1);
-    const int col = m->record().indexOf(field);
-    if (col < 0)
-        return;
-    const QModelIndex i = m->index(row, col);
-    setCurrentIndex(i);
-    scrollTo(i);
-}
-
-void PartsGrid::commitLine()
-{
-    // An open cell editor hands its text over first.
-    if (state() == QAbstractItemView::EditingState) {
-        if (QWidget *w = indexWidget(currentIndex()))
-            commitData(w);
-        else if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f) && f != viewport()) {
-            commitData(f);
-            closeEditor(f, QAbstractItemDelegate::NoHint);
-        }
-    }
-    if (auto *m = qobject_cast<QSqlTableModel *>(model()); m && m->isDirty())
-        m->submit();
-}
-
-void PartsGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    // Entering another cell writes the line that was edited (the cell left has handed its text
-    // over already). An editor open meanwhile is left alone.
-    if (previous.isValid() && current != previous)
-        submitPending();
-}
-
-void PartsGrid::submitPending()
-{
-    if (auto *m = qobject_cast<QSqlTableModel *>(model()); m && m->isDirty())
-        m->submit();
-}
-
-QModelIndex PartsGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
-{
-    // Moving down from the last line finds new blank lines instead of stopping.
-    auto *m = model();
-    if (m && cursorAction == MoveDown && currentIndex().isValid() && currentIndex().row() == m->rowCount() - 1) {
-        const int col = currentIndex().column();
-        const int row = currentIndex().row();
-        commitLine();
-        m_editor->appendBlankLines(50);
-        return m->index(row + 1, col);
-    }
-    return QTableView::moveCursor(cursorAction, modifiers);
-}
-
-void PartsGrid::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        enterPressed();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-void PartsGrid::wheelEvent(QWheelEvent *event)
-{
-    wheelMovesRow(this, event);
-    event->accept();
-}
-
-void PartsGrid::enterPressed()
-{
-    if (m_inEnter)
-        return;
-    m_inEnter = true;
-    struct Done {
-        bool &b;
-        ~Done() { b = false; }
-    } done{m_inEnter};
-    auto *m = qobject_cast<QSqlQueryModel *>(model());
-    if (!m || m->rowCount() == 0)
-        return;
-    setFocus();
-    const QString f = currentField();
-    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
-    if (f == QLatin1String("iid") || f.isEmpty()) {
-        selectField(QStringLiteral("spbh"), row);
-    } else if (f == QLatin1String("spbh")) {
-        commitLine();
-        m_editor->catalogueLookup();
-    } else if (f == QLatin1String("zmlb")) {
-        commitLine();
-        if (row + 1 >= m->rowCount())
-            m_editor->appendBlankLines(50);
-        selectField(QStringLiteral("spbh"), row + 1);
-    } else {
-        // The next column to the right, in the order shown.
-        const int visual = horizontalHeader()->visualIndex(currentIndex().column());
-        for (int v = visual + 1; v < horizontalHeader()->count(); ++v) {
-            const int logical = horizontalHeader()->logicalIndex(v);
-            if (!isColumnHidden(logical)) {
-                setCurrentIndex(m->index(row, logical));
-                break;
-            }
-        }
-    }
-}
 
 // ================================================================ TFormwxgl
 
@@ -419,7 +106,7 @@ TFormwxgl::~TFormwxgl()
     disconnect(qApp, nullptr, this, nullptr);
     if (dbhouse) {
         try {
-            dbhouse->q(QStringLiteral("qwxcx")).close();
+            lookups::closeResult(dbhouse, lookups::kOrderSlot);
         } catch (const DbError &) {
         }
     }
@@ -754,7 +441,7 @@ PartsLinesModel *TFormwxgl::parts()
     // The lines model belongs to the data session and goes when the connection is closed (a
     // restore, for example); the grid then binds to the new one.
     if (!m_parts) {
-        m_parts = dbhouse->partsLines();
+        m_parts = repair::partsLines(dbhouse);
         m_parts->setEditStrategy(QSqlTableModel::OnRowChange);
         m_parts->setSort(0, Qt::AscendingOrder);
         DBGrid2->setModel(m_parts);
@@ -790,10 +477,7 @@ bool TFormwxgl::guarded(const std::function<void()> &body)
 
 void TFormwxgl::reopenGrids()
 {
-    Query &lab = dbhouse->q(QStringLiteral("qwxxmbd"));
-    lab.setSql(QStringLiteral("select * from wx_gsmxbbd order by iid "));
-    lab.openModel();
-    QSqlQueryModel *lm = lab.model();
+    QSqlQueryModel *lm = repair::openScratchLabour(dbhouse);
     if (DBGrid1->model() != lm)
         DBGrid1->setModel(lm);
     const QHash<QString, QString> labourTitles{{"wxmc", "项目名称"}, {"bzmc", "班组名称"}, {"gsje", "工时金额"},
@@ -810,24 +494,8 @@ void TFormwxgl::reopenGrids()
     parts()->select();
     while (parts()->canFetchMore())
         parts()->fetchMore();
+    DBGrid2->layOutColumns();
     const QSqlRecord r = parts()->record();
-    QHeaderView *hh = DBGrid2->horizontalHeader();
-    const int iid = r.indexOf(QStringLiteral("iid"));
-    parts()->setHeaderData(iid, Qt::Horizontal, QStringLiteral("序号"));
-    hh->moveSection(hh->visualIndex(iid), 0);
-    DBGrid2->setColumnWidth(iid, 46);
-    int visual = 1;
-    for (const PartsColumn &c : kColumns) {
-        const int col = r.indexOf(QString::fromLatin1(c.field));
-        parts()->setHeaderData(col, Qt::Horizontal, QString::fromUtf8(c.title));
-        hh->moveSection(hh->visualIndex(col), visual++);
-        if (DBGrid2->columnWidth(col) < 20 || !DBGrid2->property("widthsSet").toBool())
-            DBGrid2->setColumnWidth(col, c.width);
-    }
-    DBGrid2->setProperty("widthsSet", true);
-    for (const char *hidden : {"djh", "jhdj"})
-        DBGrid2->setColumnHidden(r.indexOf(QString::fromLatin1(hidden)), true);
-    hh->setStretchLastSection(true);
     if (parts()->rowCount() > 0) {
         const int row = cur.isValid() ? std::min(cur.row(), parts()->rowCount() - 1) : 0;
         const int col = cur.isValid() ? cur.column() : r.indexOf(QStringLiteral("spbh"));
@@ -839,12 +507,12 @@ void TFormwxgl::recomputeTotals()
 {
     const double labour = repair::scratchLabourSum(dbhouse);
     const double parts = repair::scratchPartsSum(dbhouse);
-    ezjez->setText(dbv::number(labour + parts));
+    ezjez->setText(dbv::number(money::round(labour + parts)));
     if (eyhje->text().isEmpty())
         eyhje->setText(QStringLiteral("0"));
     double yh = 0;
     dbv::parseNumber(eyhje->text(), &yh);
-    Edit1->setText(dbv::number(labour + parts - yh));
+    Edit1->setText(dbv::number(money::round(labour + parts - yh)));
 }
 
 void TFormwxgl::discountChanged()
@@ -854,15 +522,22 @@ void TFormwxgl::discountChanged()
     const QString a = ezjez->text().trimmed().isEmpty() ? QStringLiteral("0") : ezjez->text();
     const QString b = eyhje->text().trimmed().isEmpty() ? QStringLiteral("0") : eyhje->text();
     if (dbv::parseNumber(a, &zjez) && dbv::parseNumber(b, &yh))
-        Edit1->setText(dbv::number(zjez - yh));
+        Edit1->setText(dbv::number(money::round(zjez - yh)));
 }
 
 void TFormwxgl::onTotals(double sl, double je)
 {
     sb1Panels[1]->setText(dbv::number(sl));
     sb1Panels[3]->setText(dbv::number(je));
-    Edit1->setText(dbv::number(je));
-    eyjfy->setText(dbv::number(je));
+    Edit1->setText(dbv::number(money::round(je)));
+    eyjfy->setText(dbv::number(money::round(je)));
+}
+
+void TFormwxgl::refreshTotalsFromLines()
+{
+    double sl = 0, je = 0;
+    PartsLinesModel::totals(dbhouse, &sl, &je);
+    onTotals(sl, je);
 }
 
 void TFormwxgl::refreshStatusBar()
@@ -898,12 +573,7 @@ void TFormwxgl::reloadCategories()
 {
     ComboBox1->clear();
     ComboBox1->setEditText(QString());
-    Query &q = dbhouse->q(QStringLiteral("qwxlb"));
-    q.setSql(QStringLiteral("select * from wx_lbb order by wxlb "));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        ComboBox1->addItem(q.str(QStringLiteral("wxlb")));
-    q.close();
+    ComboBox1->addItems(repair::repairCategories(dbhouse));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
 }
@@ -926,8 +596,7 @@ void TFormwxgl::reset()
         for (QTimeEdit *t : {sj1, sj2, sj3})
             t->setTime(nowToMinute());
         parts()->revertAll();
-        repair::clearScratch(dbhouse);
-        repair::appendBlankPartsLines(dbhouse, 100);
+        repair::resetScratch(dbhouse, 100);
         reopenGrids();
         recomputeTotals();
         Edit16->setText(QStringLiteral("0"));
@@ -939,58 +608,42 @@ void TFormwxgl::reset()
     });
 }
 
+void TFormwxgl::showHeader(const repair::OrderHeader &h)
+{
+    Edit15->setText(h.drq);
+    Edit3->setText(h.khmc);
+    Edit4->setText(h.khdh);
+    Edit5->setText(h.khdz);
+    Edit12->setText(h.gmrq);
+    Edit8->setText(h.cx);
+    Edit9->setText(h.cjh);
+    Edit10->setText(h.cphm);
+    Edit11->setText(h.fdjh);
+    Edit13->setText(h.xxlc);
+    Edit1->setText(h.zje);
+    ezjez->setText(h.zjez);
+    eyhje->setText(h.yhje);
+    Edit16->setText(h.fkje);
+    eyjfy->setText(h.yjje);
+    ComboBox1->setEditText(h.wxlb);
+    Memo1->setPlainText(h.bzsm);
+    Memo2->setPlainText(h.bxxm);
+    Edit6->setText(h.wxsj);
+    sj1->setTime(h.wxsjTime);
+    Edit7->setText(h.jcsj);
+    sj2->setTime(h.jcsjTime);
+    Edit14->setText(h.wgsj);
+    sj3->setTime(h.wgsjTime);
+}
+
 void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
 {
-    Query &q = dbhouse->q(QStringLiteral("qwx"));
-    q.setSql(QStringLiteral("select * from wx_khwxb where djh= :djh "));
-    q.bind(QStringLiteral("djh"), djh);
-    q.open();
-    const auto general = [&q](const QString &f) {
-        const QVariant v = q.value(f);
-        return v.isNull() ? QStringLiteral("0") : dbv::number(v.toDouble());
-    };
-    Edit15->setText(q.str(QStringLiteral("drq")));
-    Edit3->setText(q.str(QStringLiteral("khmc")));
-    Edit4->setText(q.str(QStringLiteral("khdh")));
-    Edit5->setText(q.str(QStringLiteral("khdz")));
-    Edit12->setText(q.str(QStringLiteral("gmrq")));
-    Edit8->setText(q.str(QStringLiteral("cx")));
-    Edit9->setText(q.str(QStringLiteral("cjh")));
-    Edit10->setText(q.str(QStringLiteral("cphm")));
-    Edit11->setText(q.str(QStringLiteral("fdjh")));
-    Edit13->setText(q.str(QStringLiteral("xxlc")));
-    Edit1->setText(q.value(QStringLiteral("zje")).isNull() ? QString() : dbv::number(q.num(QStringLiteral("zje"))));
-    ezjez->setText(q.value(QStringLiteral("zjez")).isNull() ? QString() : dbv::number(q.num(QStringLiteral("zjez"))));
-    eyhje->setText(general(QStringLiteral("yhje")));
-    Edit16->setText(general(QStringLiteral("fkje")));
-    eyjfy->setText(general(QStringLiteral("yjje")));
-    ComboBox1->setEditText(q.str(QStringLiteral("wxlb")));
-    Memo1->setPlainText(q.str(QStringLiteral("bzsm")));
-    Memo2->setPlainText(q.str(QStringLiteral("bxxm")));
-    const auto dateTime = [&q](const QString &f, QLineEdit *date, QTimeEdit *time) {
-        const QDateTime dt = dbv::toDateTime(q.value(f));
-        if (dt.isValid()) {
-            date->setText(dt.date().toString(QStringLiteral("yyyy-MM-dd")));
-            time->setTime(dt.time());
-        } else {
-            date->clear();
-            time->setTime(QTime::currentTime());
-        }
-    };
-    dateTime(QStringLiteral("wxsj"), Edit6, sj1);
-    dateTime(QStringLiteral("jcsj"), Edit7, sj2);
-    dateTime(QStringLiteral("wgsj"), Edit14, sj3);
-    q.close();
-
-    if (receiptFromHkb) {
-        Query &r = dbhouse->q(QStringLiteral("qzbd"));
-        r.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh order by zddh  "));
-        r.bind(QStringLiteral("qkdh"), djh);
-        r.open();
-        if (!r.isEmpty())
-            Edit16->setText(dbv::number(r.num(QStringLiteral("hkje"))));
-        r.close();
-    }
+    repair::OrderHeader h;
+    repair::readOrder(dbhouse, djh, &h);
+    showHeader(h);
+    repair::Receipt first;
+    if (receiptFromHkb && repair::firstReceipt(dbhouse, djh, &first))
+        Edit16->setText(dbv::number(first.hkje));
     parts()->revertAll();
     repair::copyOrderLinesToScratch(dbhouse, djh);
     repair::appendBlankPartsLines(dbhouse, 50);
@@ -1000,24 +653,12 @@ void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
     DBGrid2->selectField(QStringLiteral("spbh"), 0);
 }
 
-QString TFormwxgl::browsePrefix() const
-{
-    return QStringLiteral("WX") + QDate::currentDate().toString(QStringLiteral("yyMM")) + session().userid;
-}
-
 bool TFormwxgl::browseSequence(int *seq)
 {
-    // The sequence is the six digits from the ninth character of the number.
-    const QString part = Edit2->text().mid(8, 6);
-    bool ok = part.size() == 6;
-    for (QChar c : part)
-        ok = ok && c.isDigit() && c.unicode() < 128;
-    if (!ok) {
-        prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(Edit2->text()));
-        return false;
-    }
-    *seq = part.toInt();
-    return true;
+    if (repair::browseSequence(Edit2->text(), seq))
+        return true;
+    prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(Edit2->text()));
+    return false;
 }
 
 void TFormwxgl::BitBtn3Click()
@@ -1025,7 +666,7 @@ void TFormwxgl::BitBtn3Click()
     guarded([this] {
         if (Edit2->text().isEmpty())
             reset();
-        const QString prefix = browsePrefix();
+        const QString prefix = docnumbers::repairOrderPrefix(session().userid);
         int seq = 0;
         if (!browseSequence(&seq))
             return;
@@ -1035,7 +676,7 @@ void TFormwxgl::BitBtn3Click()
         }
         parts()->revertAll();
         repair::clearScratch(dbhouse);
-        Edit2->setText(prefix + QStringLiteral("%1").arg(seq - 1, 6, 10, QLatin1Char('0')));
+        Edit2->setText(repair::browseNumber(prefix, seq - 1));
         loadOrder(Edit2->text(), true);
     });
 }
@@ -1050,16 +691,10 @@ void TFormwxgl::BitBtn4Click()
             return;
         parts()->revertAll();
         repair::clearScratch(dbhouse);
-        const QString prefix = browsePrefix();
-        Edit2->setText(prefix + QStringLiteral("%1").arg(seq + 1, 6, 10, QLatin1Char('0')));
+        const QString prefix = docnumbers::repairOrderPrefix(session().userid);
+        Edit2->setText(repair::browseNumber(prefix, seq + 1));
         loadOrder(Edit2->text(), true);
-        Query &q = dbhouse->q(QStringLiteral("qwx"));
-        q.setSql(QStringLiteral("select max(djh) as expr1001 from wx_khwxb where djh like :djh "));
-        q.bind(QStringLiteral("djh"), prefix + QLatin1Char('%'));
-        q.open();
-        const QString highest = q.str(QStringLiteral("expr1001"));
-        q.close();
-        if (Edit2->text() > highest) {
+        if (Edit2->text() > repair::highestOrderNumber(dbhouse, prefix)) {
             prompts().message(QStringLiteral("已经是今天最后一张了！"));
             reset();
         }
@@ -1083,9 +718,11 @@ void TFormwxgl::BitBtn22Click()
 
 // ---------------------------------------------------------------- customer
 
-void TFormwxgl::fillCustomer(const Query &q, int row)
+void TFormwxgl::fillCustomer(int row)
 {
-    const auto v = [&](const char *f) { return dbv::text(q.modelValue(row, QString::fromLatin1(f))); };
+    const auto v = [&](const char *f) {
+        return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QString::fromLatin1(f)));
+    };
     Edit3->setText(v("khmc"));
     Edit4->setText(v("khdh"));
     Edit5->setText(v("khdz"));
@@ -1098,25 +735,25 @@ void TFormwxgl::fillCustomer(const Query &q, int row)
 
 void TFormwxgl::customerLookup()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdckh"));
-    if (!guarded([&] { lookups::customers(dbhouse, Edit3->text()); }))
+    int found = 0;
+    if (!guarded([&] { found = lookups::customers(dbhouse, Edit3->text()); }))
         return;
-    if (q.model()->rowCount() == 1) {
-        fillCustomer(q, 0);
+    if (found == 1) {
+        fillCustomer(0);
         return;
     }
     TFormdckh dlg(this);
     if (prompts().runModal(&dlg) != QDialog::Accepted)
         return;
-    fillCustomer(q, dlg.chosenRow());
+    fillCustomer(dlg.chosenRow());
 }
 
 void TFormwxgl::reportedItemLookup()
 {
-    Query &q = dbhouse->q(QStringLiteral("qzy"));
-    if (!guarded([&] { lookups::reportedItems(dbhouse, Memo2->toPlainText()); }))
+    int found = 0;
+    if (!guarded([&] { found = lookups::reportedItems(dbhouse, Memo2->toPlainText()); }))
         return;
-    if (q.model()->rowCount() == 0)
+    if (found == 0)
         return;
     TFormdcbxxm dlg(this);
     if (prompts().runModal(&dlg) == QDialog::Accepted && dlg.chosenRow() >= 0)
@@ -1129,10 +766,9 @@ void TFormwxgl::catalogueLookup()
 {
     const int row = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().row() : 0;
     const QString text = dbv::text(parts()->data(parts()->index(row, parts()->fieldIndex(QStringLiteral("spbh")))));
-    Query &q = dbhouse->q(QStringLiteral("qdcspxx"));
-    if (!guarded([&] { lookups::catalogueItems(dbhouse, text, false, true); }))
+    int found = 0;
+    if (!guarded([&] { found = lookups::catalogueItems(dbhouse, text, false, true); }))
         return;
-    const int found = q.model()->rowCount();
     if (found == 0) {
         prompts().message(lookups::kNoRecord);
         DBGrid2->selectField(QStringLiteral("spbh"), row);
@@ -1150,7 +786,9 @@ void TFormwxgl::catalogueLookup()
     const auto set = [&](const char *field, const QVariant &v) {
         parts()->setData(parts()->index(row, parts()->fieldIndex(QString::fromLatin1(field))), v);
     };
-    const auto val = [&](const char *f) { return q.modelValue(chosen, QString::fromLatin1(f)); };
+    const auto val = [&](const char *f) {
+        return lookups::resultValue(dbhouse, lookups::kCatalogueSlot, chosen, QString::fromLatin1(f));
+    };
     set("spbh", dbv::text(val("spbh")));
     set("spmc", dbv::text(val("spmc")));
     set("xhgg", dbv::text(val("xhgg")));
@@ -1324,6 +962,10 @@ void TFormwxgl::BitBtn1Click()
         if (e->text().isEmpty())
             e->setText(QStringLiteral("0"));
     commitCurrentLine();
+    // The total and the estimate are the sum of the stored parts amounts, whatever was typed
+    // last (a discount, a line still open): the header is read only after this.
+    if (!guarded([this] { refreshTotalsFromLines(); }))
+        return;
     if (!prompts().question(QStringLiteral("本次已付款金额为:") + Edit16->text() + QStringLiteral(" 您确定要保存吗？")))
         return;
     // Every value is checked before anything is written.
@@ -1334,17 +976,15 @@ void TFormwxgl::BitBtn1Click()
         prompts().message(error);
         return;
     }
+    parts()->revertAll();
     const bool saved = guarded([&] {
-        cleanUpBlankLines();
-        const QList<repair::LabourLine> labour = repair::scratchLabourLines(dbhouse);
-        const QList<repair::PartsLine> parts = repair::scratchPartsLines(dbhouse);
-        repair::saveOrder(dbhouse, h, labour, parts, session().loginuser, session().dm, session().userid);
+        repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().dm, session().userid);
     });
-    if (!saved) {
-        // Nothing was stored: the operator goes on with the same order.
-        guarded([this] { appendBlankLines(50); });
+    // Saved: the grid shows the cleaned-up lines that are printed. Not saved: nothing changed,
+    // the operator goes on with the same order.
+    guarded([this] { reopenGrids(); });
+    if (!saved)
         return;
-    }
     print(RepairPrintKind::PrintAfterSave);
     if (prompts().question(QStringLiteral("您要打印审批单吗？")))
         print(RepairPrintKind::ApprovalAfterSave);

@@ -1,14 +1,15 @@
 // 维修管理 (repair management) — TFormwxgl: the repair order editor: header, labour lines,
 // parts lines over the scratch table wx_pjckbbd, save, delete, browse and open by query.
 #pragma once
+#include "partsgrid.h"
+#include "partslines.h"
 #include "printhook.h"
-#include "shell/dbware.h"
 #include "wxglops.h"
 
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 
 class DateField;
 class QAction;
@@ -21,36 +22,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTimeEdit;
-class TFormwxgl;
 
-// The parts grid: a spreadsheet over the scratch lines. A line is written whenever the
-// current cell moves (row or column) or the grid loses the focus; Enter acts by column.
-class PartsGrid : public QTableView {
-    Q_OBJECT
-public:
-    explicit PartsGrid(TFormwxgl *editor, QWidget *parent = nullptr);
-    // Writes the line being edited (open editor included); errors are ignored.
-    void commitLine();
-    // Writes lines whose edits reached the model; an open cell editor keeps its text.
-    void submitPending();
-    // Enter or the ellipsis button on the current cell.
-    void enterPressed();
-    // Current cell by field name.
-    void selectField(const QString &field, int row = -1);
-    QString currentField() const;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void wheelEvent(QWheelEvent *event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-
-private:
-    TFormwxgl *m_editor;
-    bool m_inEnter = false;
-};
-
-class TFormwxgl : public QWidget {
+class TFormwxgl : public QWidget, public PartsGridOwner {
     Q_OBJECT
 public:
     explicit TFormwxgl(QWidget *parent = nullptr);
@@ -112,7 +85,7 @@ public:
     void copyDown();              // N1
     void deleteRow();             // N2
     void insertBlankRows();       // N3
-    void catalogueLookup();       // Enter / ellipsis on "编号"
+    void catalogueLookup() override; // Enter / ellipsis on "编号"
 
     // ---- pieces the printing side uses too
     // The four empty-field checks of save and print; shows the message and returns false.
@@ -122,10 +95,12 @@ public:
     // Removes the blank parts lines and reopens the grid.
     void cleanUpBlankLines();
     // Appends n blank lines and reopens the grid.
-    void appendBlankLines(int n);
+    void appendBlankLines(int n) override;
     void reopenGrids();
     void recomputeTotals();
     void refreshStatusBar();
+    // The status bar, the total Edit1 and the estimate eyjfy from the stored parts lines.
+    void refreshTotalsFromLines();
     // Loads the stored order djh into the form; receiptFromHkb: the received amount from the
     // order's first receipt instead of the header.
     void loadOrder(const QString &djh, bool receiptFromHkb);
@@ -142,11 +117,11 @@ private:
     void buildLabour(class QVBoxLayout *outer);
     void buildParts(class QVBoxLayout *outer);
     void reloadCategories();
-    void fillCustomer(const class Query &q, int row);
+    void fillCustomer(int row); // from the customer search's row
+    void showHeader(const repair::OrderHeader &h);
     void onTotals(double sl, double je);
     void discountChanged();
     void print(RepairPrintKind kind);
-    QString browsePrefix() const;
     bool browseSequence(int *seq);
     bool guarded(const std::function<void()> &body);
 

@@ -1,15 +1,16 @@
 #include "wxglops.h"
 
-#include "shell/dates.h"
-
 #include "customers/customerops.h"
 #include "inventory/stockrule.h"
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
+#include "shell/money.h"
 #include "shell/tglobal.h"
 #include "shell/utils.h"
+
+#include <cmath>
 
 namespace repair {
 
@@ -17,17 +18,26 @@ namespace {
 
 const QString kReceivable = QStringLiteral("应收款");
 
-// A money field: empty counts as 0; anything else must be a number.
-bool money(const QString &text, const QString &field, double *out, QString *error)
+// A typed number: empty counts as 0; anything else must be a finite number in range.
+bool number(const QString &text, const QString &field, double *out, QString *error)
 {
-    if (text.trimmed().isEmpty()) {
+    const money::Parse p = money::parse(text, out);
+    if (p == money::Parse::Empty)
         *out = 0;
-        return true;
+    else if (p != money::Parse::Ok) {
+        *error = money::refusal(field, text, p);
+        return false;
     }
-    if (dbv::parseNumber(text, out))
-        return true;
-    *error = QStringLiteral("%1不是有效的数字：%2").arg(field, text);
-    return false;
+    return true;
+}
+
+// A typed amount: number() rounded to the cent.
+bool amount(const QString &text, const QString &field, double *out, QString *error)
+{
+    if (!number(text, field, out, error))
+        return false;
+    *out = money::round(*out);
+    return true;
 }
 
 // A date-time from a date field and its time picker; an empty date field gives an invalid
@@ -53,19 +63,27 @@ bool dateTime(const QString &date, const QTime &time, const QString &field, bool
     return true;
 }
 
-// A number column of a scratch line: null is 0; stored text must be a number.
+// A number column of a scratch line: null is 0; anything else must be a finite number in
+// range (an infinite or absurd value written by an earlier version is refused, not saved).
 double lineNumber(const Query &q, const QString &column, const QString &title, int line)
 {
     const QVariant v = q.value(column);
     if (v.isNull())
         return 0;
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-        return v.toDouble();
-    if (v.toString().trimmed().isEmpty())
-        return 0;
     double d = 0;
-    if (!dbv::parseNumber(v.toString(), &d))
-        throw DbError(QStringLiteral("第%1行的%2不是有效的数字：%3").arg(line).arg(title, v.toString()));
+    const bool isNumber = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    money::Parse p = money::Parse::Ok;
+    if (isNumber) {
+        d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= money::kLimit)
+            p = money::Parse::TooLarge;
+    } else {
+        p = money::parse(v.toString(), &d);
+        if (p == money::Parse::Empty)
+            return 0;
+    }
+    if (p != money::Parse::Ok)
+        throw DbError(QStringLiteral("第%1行的%2").arg(line).arg(money::refusal(title, v.toString(), p)));
     return d;
 }
 
@@ -78,7 +96,7 @@ ItemKey keyOf(const PartsLine &l)
 void moveStock(Tdbhouse *house, const ItemKey &key, double dQty)
 {
     const double cost = stock::catalogueCost(house, key);
-    stock::change(house, key, dQty, dQty * cost, true);
+    stock::change(house, key, dQty, money::round(dQty * cost), true);
 }
 
 // The stored parts lines of an order.
@@ -185,11 +203,11 @@ bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error)
         || !dateTime(h.jcsj, h.jcsjTime, QStringLiteral("承诺交车时间"), false, &v.jcsj, error)
         || !dateTime(h.wgsj, h.wgsjTime, QStringLiteral("完工时间"), false, &v.wgsj, error))
         return false;
-    if (!money(h.zje, QStringLiteral("合计金额"), &v.zje, error)
-        || !money(h.fkje, QStringLiteral("本次已收款金额"), &v.fkje, error)
-        || !money(h.yhje, QStringLiteral("优惠金额"), &v.yhje, error)
-        || !money(h.zjez, QStringLiteral("优惠前金额"), &v.zjez, error)
-        || !money(h.yjje, QStringLiteral("预计费用"), &v.yjje, error))
+    if (!amount(h.zje, QStringLiteral("合计金额"), &v.zje, error)
+        || !amount(h.fkje, QStringLiteral("本次已收款金额"), &v.fkje, error)
+        || !amount(h.yhje, QStringLiteral("优惠金额"), &v.yhje, error)
+        || !amount(h.zjez, QStringLiteral("优惠前金额"), &v.zjez, error)
+        || !amount(h.yjje, QStringLiteral("预计费用"), &v.yjje, error))
         return false;
     *out = v;
     return true;
@@ -208,10 +226,10 @@ QList<LabourLine> scratchLabourLines(Tdbhouse *house)
         l.wxmc = q.str(QStringLiteral("wxmc"));
         l.bzmc = q.str(QStringLiteral("bzmc"));
         l.zmlb = q.str(QStringLiteral("zmlb"));
-        l.gsje = lineNumber(q, QStringLiteral("gsje"), QStringLiteral("工时金额"), n);
-        l.ssje = lineNumber(q, QStringLiteral("ssje"), QStringLiteral("实收金额"), n);
+        l.gsje = money::round(lineNumber(q, QStringLiteral("gsje"), QStringLiteral("工时金额"), n));
+        l.ssje = money::round(lineNumber(q, QStringLiteral("ssje"), QStringLiteral("实收金额"), n));
         l.tcbl = lineNumber(q, QStringLiteral("tcbl"), QStringLiteral("提成比例"), n);
-        l.tcje = lineNumber(q, QStringLiteral("tcje"), QStringLiteral("提成金额"), n);
+        l.tcje = money::round(lineNumber(q, QStringLiteral("tcje"), QStringLiteral("提成金额"), n));
         lines << l;
     }
     q.close();
@@ -235,13 +253,109 @@ QList<PartsLine> scratchPartsLines(Tdbhouse *house)
         l.lb = q.str(QStringLiteral("lb"));
         l.zmlb = q.str(QStringLiteral("zmlb"));
         l.sl = lineNumber(q, QStringLiteral("sl"), QStringLiteral("数量"), n);
-        l.dj = lineNumber(q, QStringLiteral("dj"), QStringLiteral("单价"), n);
-        l.je = lineNumber(q, QStringLiteral("je"), QStringLiteral("金额"), n);
-        l.jhdj = lineNumber(q, QStringLiteral("jhdj"), QStringLiteral("进货单价"), n);
+        l.dj = money::round(lineNumber(q, QStringLiteral("dj"), QStringLiteral("单价"), n));
+        l.je = money::round(lineNumber(q, QStringLiteral("je"), QStringLiteral("金额"), n));
+        l.jhdj = money::round(lineNumber(q, QStringLiteral("jhdj"), QStringLiteral("进货单价"), n));
         lines << l;
     }
     q.close();
     return lines;
+}
+
+bool firstReceipt(Tdbhouse *house, const QString &djh, Receipt *out)
+{
+    Query &r = house->q(QStringLiteral("qy"));
+    r.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh  order by zddh "));
+    r.bind(QStringLiteral("qkdh"), djh);
+    r.open();
+    const bool found = !r.isEmpty();
+    if (found && out) {
+        out->zddh = r.str(QStringLiteral("zddh"));
+        out->hkje = r.num(QStringLiteral("hkje"));
+    }
+    r.close();
+    return found;
+}
+
+bool readOrder(Tdbhouse *house, const QString &djh, OrderHeader *h)
+{
+    Query &q = house->q(QStringLiteral("qwx"));
+    q.setSql(QStringLiteral("select * from wx_khwxb where djh= :djh "));
+    q.bind(QStringLiteral("djh"), djh);
+    q.open();
+    const bool found = !q.isEmpty();
+    // Amounts in the general number format; an empty amount reads 0 except the totals, which
+    // stay empty.
+    const auto general = [&q](const QString &f) {
+        const QVariant v = q.value(f);
+        return v.isNull() ? QStringLiteral("0") : dbv::number(v.toDouble());
+    };
+    const auto orEmpty = [&q](const QString &f) {
+        const QVariant v = q.value(f);
+        return v.isNull() ? QString() : dbv::number(q.num(f));
+    };
+    const auto dateTime = [&q](const QString &f, QString *date, QTime *time) {
+        const QDateTime dt = dbv::toDateTime(q.value(f));
+        if (dt.isValid()) {
+            *date = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+            *time = dt.time();
+        } else {
+            date->clear();
+            *time = QTime::currentTime();
+        }
+    };
+    h->djh = djh;
+    h->drq = q.str(QStringLiteral("drq"));
+    h->khmc = q.str(QStringLiteral("khmc"));
+    h->khdh = q.str(QStringLiteral("khdh"));
+    h->khdz = q.str(QStringLiteral("khdz"));
+    h->gmrq = q.str(QStringLiteral("gmrq"));
+    h->cx = q.str(QStringLiteral("cx"));
+    h->cjh = q.str(QStringLiteral("cjh"));
+    h->cphm = q.str(QStringLiteral("cphm"));
+    h->fdjh = q.str(QStringLiteral("fdjh"));
+    h->xxlc = q.str(QStringLiteral("xxlc"));
+    h->zje = orEmpty(QStringLiteral("zje"));
+    h->zjez = orEmpty(QStringLiteral("zjez"));
+    h->yhje = general(QStringLiteral("yhje"));
+    h->fkje = general(QStringLiteral("fkje"));
+    h->yjje = general(QStringLiteral("yjje"));
+    h->wxlb = q.str(QStringLiteral("wxlb"));
+    h->bzsm = q.str(QStringLiteral("bzsm"));
+    h->bxxm = q.str(QStringLiteral("bxxm"));
+    dateTime(QStringLiteral("wxsj"), &h->wxsj, &h->wxsjTime);
+    dateTime(QStringLiteral("jcsj"), &h->jcsj, &h->jcsjTime);
+    dateTime(QStringLiteral("wgsj"), &h->wgsj, &h->wgsjTime);
+    q.close();
+    return found;
+}
+
+bool browseSequence(const QString &djh, int *seq)
+{
+    // The sequence is the six digits from the ninth character of the number.
+    const QString part = djh.mid(8, 6);
+    bool ok = part.size() == 6;
+    for (QChar c : part)
+        ok = ok && c.isDigit() && c.unicode() < 128;
+    if (ok && seq)
+        *seq = part.toInt();
+    return ok;
+}
+
+QString browseNumber(const QString &prefix, int seq)
+{
+    return prefix + QStringLiteral("%1").arg(seq, 6, 10, QLatin1Char('0'));
+}
+
+QString highestOrderNumber(Tdbhouse *house, const QString &prefix)
+{
+    Query &q = house->q(QStringLiteral("qwx"));
+    q.setSql(QStringLiteral("select max(djh) as expr1001 from wx_khwxb where djh like :djh "));
+    q.bind(QStringLiteral("djh"), prefix + QLatin1Char('%'));
+    q.open();
+    const QString highest = q.str(QStringLiteral("expr1001"));
+    q.close();
+    return highest;
 }
 
 bool orderExists(Tdbhouse *house, const QString &djh)
@@ -265,10 +379,18 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
     const QVariant drq = dbv::date(v.drq);
     double gsje = 0, pjje = 0;
     for (const LabourLine &l : labour)
-        gsje += l.ssje;
+        gsje += money::round(l.ssje);
     for (const PartsLine &l : parts)
-        pjje += l.je;
+        pjje += money::round(l.je);
+    gsje = money::round(gsje);
+    pjje = money::round(pjje);
     const QString pyzjh = PinyinInitials(v.khmc);
+    // Every line carries the order's number, customer and vehicle.
+    const Query::Columns orderOf = {{QStringLiteral("djh"), v.djh},
+                                    {QStringLiteral("khmc"), v.khmc},
+                                    {QStringLiteral("khdh"), v.khdh},
+                                    {QStringLiteral("cphm"), v.cphm},
+                                    {QStringLiteral("cx"), v.cx}};
 
     SaveResult result;
     house->transact([&] {
@@ -278,35 +400,32 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
             takeApartOrder(house, v.djh);
 
         Query &q = house->qins();
-        q.setSql(QStringLiteral("insert into wx_khwxb(djh,khmc,khdh,khdz,wxsj,jcsj,cx,cjh,cphm,fdjh,gmrq,xxlc,wgsj,czy,drq,gsje,pjje,zje,fkje,qkje,wxlb,yhje,zjez,bzsm,bxxm,yjje)"));
-        q.add(QStringLiteral(" values(:djh,:khmc,:khdh,:khdz,:wxsj,:jcsj,:cx,:cjh,:cphm,:fdjh,:gmrq,:xxlc,:wgsj,:czy,:drq,:gsje,:pjje,:zje,:fkje,:qkje,:wxlb,:yhje,:zjez,:bzsm,:bxxm,:yjje) "));
-        q.bind(QStringLiteral("djh"), v.djh);
-        q.bind(QStringLiteral("khmc"), v.khmc);
-        q.bind(QStringLiteral("khdh"), v.khdh);
-        q.bind(QStringLiteral("khdz"), v.khdz);
-        q.bind(QStringLiteral("wxsj"), dbv::dateTime(v.wxsj));
-        q.bind(QStringLiteral("jcsj"), dbv::dateTime(v.jcsj));
-        q.bind(QStringLiteral("cx"), v.cx);
-        q.bind(QStringLiteral("cjh"), v.cjh);
-        q.bind(QStringLiteral("cphm"), v.cphm);
-        q.bind(QStringLiteral("fdjh"), v.fdjh);
-        q.bind(QStringLiteral("gmrq"), dbv::date(v.gmrq));
-        q.bind(QStringLiteral("xxlc"), v.xxlc);
-        q.bind(QStringLiteral("wgsj"), dbv::dateTime(v.wgsj));
-        q.bind(QStringLiteral("czy"), czy);
-        q.bind(QStringLiteral("drq"), drq);
-        q.bind(QStringLiteral("gsje"), gsje);
-        q.bind(QStringLiteral("pjje"), pjje);
-        q.bind(QStringLiteral("zje"), v.zje);
-        q.bind(QStringLiteral("fkje"), v.fkje);
-        q.bind(QStringLiteral("qkje"), v.zje - v.fkje);
-        q.bind(QStringLiteral("wxlb"), v.wxlb);
-        q.bind(QStringLiteral("yhje"), v.yhje);
-        q.bind(QStringLiteral("zjez"), v.zjez);
-        q.bind(QStringLiteral("bzsm"), v.bzsm);
-        q.bind(QStringLiteral("bxxm"), v.bxxm);
-        q.bind(QStringLiteral("yjje"), v.yjje);
-        q.exec();
+        q.insertRow(QStringLiteral("wx_khwxb"), {{QStringLiteral("djh"), v.djh},
+                                                 {QStringLiteral("khmc"), v.khmc},
+                                                 {QStringLiteral("khdh"), v.khdh},
+                                                 {QStringLiteral("khdz"), v.khdz},
+                                                 {QStringLiteral("wxsj"), dbv::dateTime(v.wxsj)},
+                                                 {QStringLiteral("jcsj"), dbv::dateTime(v.jcsj)},
+                                                 {QStringLiteral("cx"), v.cx},
+                                                 {QStringLiteral("cjh"), v.cjh},
+                                                 {QStringLiteral("cphm"), v.cphm},
+                                                 {QStringLiteral("fdjh"), v.fdjh},
+                                                 {QStringLiteral("gmrq"), dbv::date(v.gmrq)},
+                                                 {QStringLiteral("xxlc"), v.xxlc},
+                                                 {QStringLiteral("wgsj"), dbv::dateTime(v.wgsj)},
+                                                 {QStringLiteral("czy"), czy},
+                                                 {QStringLiteral("drq"), drq},
+                                                 {QStringLiteral("gsje"), gsje},
+                                                 {QStringLiteral("pjje"), pjje},
+                                                 {QStringLiteral("zje"), v.zje},
+                                                 {QStringLiteral("fkje"), v.fkje},
+                                                 {QStringLiteral("qkje"), money::round(v.zje - v.fkje)},
+                                                 {QStringLiteral("wxlb"), v.wxlb},
+                                                 {QStringLiteral("yhje"), v.yhje},
+                                                 {QStringLiteral("zjez"), v.zjez},
+                                                 {QStringLiteral("bzsm"), v.bzsm},
+                                                 {QStringLiteral("bxxm"), v.bxxm},
+                                                 {QStringLiteral("yjje"), v.yjje}});
 
         // An order that has a return visit stays visited when it is saved again.
         if (result.resaved) {
@@ -318,48 +437,32 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
             q.exec();
         }
 
-        for (const LabourLine &l : labour) {
-            q.setSql(QStringLiteral("insert into wx_gsmxb(djh,khmc,khdh,cphm,cx,wxmc,bzmc,gsje,ssje,zmlb,drq,czy,tcbl,tcje)"));
-            q.add(QStringLiteral(" values(:djh,:khmc,:khdh,:cphm,:cx,:wxmc,:bzmc,:gsje,:ssje,:zmlb,:drq,:czy,:tcbl,:tcje)"));
-            q.bind(QStringLiteral("djh"), v.djh);
-            q.bind(QStringLiteral("khmc"), v.khmc);
-            q.bind(QStringLiteral("khdh"), v.khdh);
-            q.bind(QStringLiteral("cphm"), v.cphm);
-            q.bind(QStringLiteral("cx"), v.cx);
-            q.bind(QStringLiteral("wxmc"), l.wxmc);
-            q.bind(QStringLiteral("bzmc"), l.bzmc);
-            q.bind(QStringLiteral("gsje"), l.gsje);
-            q.bind(QStringLiteral("ssje"), l.ssje);
-            q.bind(QStringLiteral("zmlb"), l.zmlb);
-            q.bind(QStringLiteral("drq"), drq);
-            q.bind(QStringLiteral("czy"), czy);
-            q.bind(QStringLiteral("tcbl"), l.tcbl);
-            q.bind(QStringLiteral("tcje"), l.tcje);
-            q.exec();
-        }
+        for (const LabourLine &l : labour)
+            q.insertRow(QStringLiteral("wx_gsmxb"), orderOf
+                                                        + Query::Columns{{QStringLiteral("wxmc"), l.wxmc},
+                                                                         {QStringLiteral("bzmc"), l.bzmc},
+                                                                         {QStringLiteral("gsje"), money::round(l.gsje)},
+                                                                         {QStringLiteral("ssje"), money::round(l.ssje)},
+                                                                         {QStringLiteral("zmlb"), l.zmlb},
+                                                                         {QStringLiteral("drq"), drq},
+                                                                         {QStringLiteral("czy"), czy},
+                                                                         {QStringLiteral("tcbl"), l.tcbl},
+                                                                         {QStringLiteral("tcje"), money::round(l.tcje)}});
 
-        for (const PartsLine &l : parts) {
-            q.setSql(QStringLiteral("insert into wx_pjckb(djh,khmc,khdh,cphm,cx,spbh,spmc,dw,sl,dj,je,zmlb,drq,czy,xhgg,jhdj,lb)"));
-            q.add(QStringLiteral(" values(:djh,:khmc,:khdh,:cphm,:cx,:spbh,:spmc,:dw,:sl,:dj,:je,:zmlb,:drq,:czy,:xhgg,:jhdj,:lb)"));
-            q.bind(QStringLiteral("djh"), v.djh);
-            q.bind(QStringLiteral("khmc"), v.khmc);
-            q.bind(QStringLiteral("khdh"), v.khdh);
-            q.bind(QStringLiteral("cphm"), v.cphm);
-            q.bind(QStringLiteral("cx"), v.cx);
-            q.bind(QStringLiteral("spbh"), l.spbh);
-            q.bind(QStringLiteral("spmc"), l.spmc);
-            q.bind(QStringLiteral("dw"), l.dw);
-            q.bind(QStringLiteral("sl"), l.sl);
-            q.bind(QStringLiteral("dj"), l.dj);
-            q.bind(QStringLiteral("je"), l.je);
-            q.bind(QStringLiteral("zmlb"), l.zmlb);
-            q.bind(QStringLiteral("drq"), drq);
-            q.bind(QStringLiteral("czy"), czy);
-            q.bind(QStringLiteral("xhgg"), l.xhgg);
-            q.bind(QStringLiteral("jhdj"), l.jhdj);
-            q.bind(QStringLiteral("lb"), l.lb);
-            q.exec();
-        }
+        for (const PartsLine &l : parts)
+            q.insertRow(QStringLiteral("wx_pjckb"), orderOf
+                                                        + Query::Columns{{QStringLiteral("spbh"), l.spbh},
+                                                                         {QStringLiteral("spmc"), l.spmc},
+                                                                         {QStringLiteral("dw"), l.dw},
+                                                                         {QStringLiteral("sl"), l.sl},
+                                                                         {QStringLiteral("dj"), money::round(l.dj)},
+                                                                         {QStringLiteral("je"), money::round(l.je)},
+                                                                         {QStringLiteral("zmlb"), l.zmlb},
+                                                                         {QStringLiteral("drq"), drq},
+                                                                         {QStringLiteral("czy"), czy},
+                                                                         {QStringLiteral("xhgg"), l.xhgg},
+                                                                         {QStringLiteral("jhdj"), money::round(l.jhdj)},
+                                                                         {QStringLiteral("lb"), l.lb}});
 
         // Stock taken for the lines just written.
         if (ordersMoveStock())
@@ -368,46 +471,33 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
 
         // Receipts: the earliest receipt of the order takes the amount shown; an order without
         // a receipt gets one when something was received.
-        Query &r = house->q(QStringLiteral("qy"));
-        r.setSql(QStringLiteral("select * from x_hkb where qkdh= :qkdh  order by zddh "));
-        r.bind(QStringLiteral("qkdh"), v.djh);
-        r.open();
-        const bool hadReceipt = !r.isEmpty();
-        const QString firstReceipt = r.str(QStringLiteral("zddh"));
-        r.close();
-        if (hadReceipt) {
-            q.setSql(QStringLiteral("update x_hkb set hkje= :hkje where zddh= :zddh "));
-            q.bind(QStringLiteral("hkje"), v.fkje);
-            q.bind(QStringLiteral("zddh"), firstReceipt);
-            q.exec();
-        } else if (v.fkje != 0) {
+        Receipt first;
+        if (firstReceipt(house, v.djh, &first)) {
+            q.updateRows(QStringLiteral("x_hkb"), {{QStringLiteral("hkje"), v.fkje}}, QStringLiteral("zddh= :zddh "),
+                         {{QStringLiteral("zddh"), first.zddh}});
+        } else if (!money::isZero(v.fkje)) {
             result.newReceipt = docnumbers::receipt(house, userid);
-            q.setSql(QStringLiteral("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz )"));
-            q.add(QStringLiteral(" values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz)"));
-            q.bind(QStringLiteral("zddh"), result.newReceipt);
-            q.bind(QStringLiteral("sddh"), QString());
-            q.bind(QStringLiteral("qkdh"), v.djh);
-            q.bind(QStringLiteral("zy"), QStringLiteral("  "));
-            q.bind(QStringLiteral("hkje"), v.fkje);
-            q.bind(QStringLiteral("djrq"), drq);
-            q.bind(QStringLiteral("czy"), dm);
-            q.bind(QStringLiteral("lxdh"), v.khdh);
-            q.bind(QStringLiteral("khmc"), v.khmc);
-            q.bind(QStringLiteral("bz"), kReceivable);
-            q.exec();
+            q.insertRow(QStringLiteral("x_hkb"), {{QStringLiteral("zddh"), result.newReceipt},
+                                                  {QStringLiteral("sddh"), QString()},
+                                                  {QStringLiteral("qkdh"), v.djh},
+                                                  {QStringLiteral("zy"), QStringLiteral("  ")},
+                                                  {QStringLiteral("hkje"), v.fkje},
+                                                  {QStringLiteral("djrq"), drq},
+                                                  {QStringLiteral("czy"), dm},
+                                                  {QStringLiteral("lxdh"), v.khdh},
+                                                  {QStringLiteral("khmc"), v.khmc},
+                                                  {QStringLiteral("bz"), kReceivable}});
         }
         Query &s = house->qsum();
         s.setSql(QStringLiteral("select sum(hkje) as expr1001 from x_hkb where qkdh= :qkdh "));
         s.bind(QStringLiteral("qkdh"), v.djh);
         s.open();
-        result.fkje = s.num(QStringLiteral("expr1001"));
+        result.fkje = money::round(s.num(QStringLiteral("expr1001")));
         s.close();
-        result.qkje = v.zje - result.fkje;
-        q.setSql(QStringLiteral("update wx_khwxb set fkje= :fkje,qkje= :qkje where djh= :djh "));
-        q.bind(QStringLiteral("fkje"), result.fkje);
-        q.bind(QStringLiteral("qkje"), result.qkje);
-        q.bind(QStringLiteral("djh"), v.djh);
-        q.exec();
+        result.qkje = money::round(v.zje - result.fkje);
+        q.updateRows(QStringLiteral("wx_khwxb"),
+                     {{QStringLiteral("fkje"), result.fkje}, {QStringLiteral("qkje"), result.qkje}},
+                     QStringLiteral("djh= :djh "), {{QStringLiteral("djh"), v.djh}});
 
         // Customer register: the header's customer and vehicle replace their register row.
         ReplaceCustomer(house, {v.khmc, pyzjh, v.khdh, v.khdz, v.cx, v.cphm, v.cjh, v.fdjh, v.gmrqText}, czy);
@@ -423,6 +513,19 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
     return result;
 }
 
+SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &dm,
+                                const QString &userid)
+{
+    SaveResult result;
+    house->transact([&] {
+        cleanUpBlankPartsLines(house);
+        const QList<LabourLine> labour = scratchLabourLines(house);
+        const QList<PartsLine> parts = scratchPartsLines(house);
+        result = saveOrder(house, header, labour, parts, czy, dm, userid);
+    });
+    return result;
+}
+
 void deleteOrder(Tdbhouse *house, const QString &djh)
 {
     house->transact([&] {
@@ -433,6 +536,14 @@ void deleteOrder(Tdbhouse *house, const QString &djh)
 }
 
 // ---------------------------------------------------------------- scratch tables
+
+void resetScratch(Tdbhouse *house, int n)
+{
+    house->transact([&] {
+        clearScratch(house);
+        appendBlankPartsLines(house, n);
+    });
+}
 
 void clearScratch(Tdbhouse *house)
 {
@@ -527,6 +638,27 @@ void copyOrderLinesToScratch(Tdbhouse *house, const QString &djh)
     });
 }
 
+QSqlQueryModel *openScratchLabour(Tdbhouse *house)
+{
+    Query &q = house->q(QStringLiteral("qwxxmbd"));
+    q.setSql(QStringLiteral("select * from wx_gsmxbbd order by iid "));
+    q.openModel();
+    return q.model();
+}
+
+QStringList repairCategories(Tdbhouse *house)
+{
+    Query &q = house->q(QStringLiteral("qwxlb"));
+    q.setSql(QStringLiteral("select * from wx_lbb order by wxlb "));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(QStringLiteral("wxlb"));
+    q.close();
+    return out;
+}
+
+
 double scratchLabourSum(Tdbhouse *house)
 {
     return sumOf(house, QStringLiteral("select sum(ssje) as expr1001 from wx_gsmxbbd  "));
@@ -538,6 +670,43 @@ double scratchPartsSum(Tdbhouse *house)
 }
 
 // ---------------------------------------------------------------- labour lines
+
+namespace {
+QStringList column(Tdbhouse *house, const QString &slot, const QString &sql, const QString &field)
+{
+    Query &q = house->q(slot);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(field);
+    q.close();
+    return out;
+}
+} // namespace
+
+QStringList teamNames(Tdbhouse *house)
+{
+    return column(house, QStringLiteral("qbz"), QStringLiteral("select * from wx_bzmcb order by bzmc "), QStringLiteral("bzmc"));
+}
+
+QStringList remarkNames(Tdbhouse *house)
+{
+    return column(house, QStringLiteral("qzm"), QStringLiteral("select * from wx_zmb order by zmlb "), QStringLiteral("zmlb"));
+}
+
+bool teamRatio(Tdbhouse *house, const QString &team, QVariant *ratio)
+{
+    Query &q = house->q(QStringLiteral("qbz"));
+    q.setSql(QStringLiteral("select * from wx_bzmcb where bzmc= :bzmc order by bzmc "));
+    q.bind(QStringLiteral("bzmc"), team);
+    q.open();
+    const bool found = !q.isEmpty();
+    if (found)
+        *ratio = q.value(QStringLiteral("tcbl"));
+    q.close();
+    return found;
+}
 
 double commission(double charge, double ratioPercent)
 {
@@ -556,9 +725,9 @@ LabourSaveResult saveLabourLine(Tdbhouse *house, const LabourEntry &e, QString *
     }
     double gsje = 0, ssje = 0, tcbl = 0, tcje = 0;
     QString error;
-    if (!money(e.gsje, QStringLiteral("工时费"), &gsje, &error) || !money(e.ssje, QStringLiteral("实收金额"), &ssje, &error)
-        || !money(e.tcbl, QStringLiteral("提成比例"), &tcbl, &error)
-        || !money(e.tcje, QStringLiteral("提成金额"), &tcje, &error)) {
+    if (!amount(e.gsje, QStringLiteral("工时费"), &gsje, &error) || !amount(e.ssje, QStringLiteral("实收金额"), &ssje, &error)
+        || !number(e.tcbl, QStringLiteral("提成比例"), &tcbl, &error)
+        || !amount(e.tcje, QStringLiteral("提成金额"), &tcje, &error)) {
         *message = error;
         return LabourSaveResult::BadValue;
     }

@@ -7,8 +7,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
+#include <QVariant>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace repair {
@@ -92,6 +95,12 @@ struct SaveResult {
 SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<LabourLine> &labour,
                      const QList<PartsLine> &parts, const QString &czy, const QString &dm, const QString &userid);
 
+// The save button's writing: the blank parts lines cleaned up, the scratch lines read and the
+// order saved (saveOrder), all in one transaction; a failure leaves the scratch lines too as
+// they were.
+SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &dm,
+                                const QString &userid);
+
 // Deletes the stored order djh in one transaction: stock given back, return visits, header,
 // lines and receipts removed. A number without a stored order changes nothing.
 void deleteOrder(Tdbhouse *house, const QString &djh);
@@ -99,10 +108,34 @@ void deleteOrder(Tdbhouse *house, const QString &djh);
 // True when an order of this number is stored.
 bool orderExists(Tdbhouse *house, const QString &djh);
 
+// The stored order djh as the editor shows it (amounts in the general number format, the
+// totals empty when not stored, dates yyyy-MM-dd with their times); false when not stored
+// (the fields are then empty).
+bool readOrder(Tdbhouse *house, const QString &djh, OrderHeader *header);
+
+struct Receipt {
+    QString zddh;
+    double hkje = 0;
+};
+// The order's earliest receipt record (lowest receipt number); false when it has none. A
+// resave sets this record's amount; browsing shows it as the amount received.
+bool firstReceipt(Tdbhouse *house, const QString &djh, Receipt *out);
+
+// Browsing an operator's orders of this month: numbers are docnumbers::repairOrderPrefix
+// followed by a six-digit sequence.
+// The sequence of a number (the six digits from its ninth character); false when those are
+// not six digits.
+bool browseSequence(const QString &djh, int *seq);
+QString browseNumber(const QString &prefix, int seq);
+// The highest stored order number with the prefix; empty for none.
+QString highestOrderNumber(Tdbhouse *house, const QString &prefix);
+
 // ---------------------------------------------------------------- scratch tables of the editor
 
 // Empties both scratch tables.
 void clearScratch(Tdbhouse *house);
+// Empties both scratch tables and appends n blank parts lines, in one transaction.
+void resetScratch(Tdbhouse *house, int n);
 // Removes one line of a scratch table by its iid.
 void deleteScratchPartsLine(Tdbhouse *house, const QVariant &iid);
 void deleteScratchLabourLine(Tdbhouse *house, const QVariant &iid);
@@ -113,11 +146,24 @@ void cleanUpBlankPartsLines(Tdbhouse *house);
 // Copies the stored lines of order djh into the scratch tables (after what is there).
 void copyOrderLinesToScratch(Tdbhouse *house, const QString &djh);
 
+// The labour scratch lines in grid order, run into the shared result set qwxxmbd for the
+// editor's labour grid.
+QSqlQueryModel *openScratchLabour(Tdbhouse *house);
+
+// The repair categories of the editor's drop-down, in order.
+QStringList repairCategories(Tdbhouse *house);
+
 // Sums of the scratch tables (0 when none).
 double scratchLabourSum(Tdbhouse *house);
 double scratchPartsSum(Tdbhouse *house);
 
 // ---------------------------------------------------------------- labour lines
+
+// Team names (wx_bzmcb) and labour remarks (wx_zmb) of the entry dialog's drop-downs, in order.
+QStringList teamNames(Tdbhouse *house);
+QStringList remarkNames(Tdbhouse *house);
+// The commission ratio of a team as stored (may be null); false for an unknown team.
+bool teamRatio(Tdbhouse *house, const QString &team, QVariant *ratio);
 
 // Commission of a labour line: ratio percent of the charge, one decimal, ties to even.
 double commission(double charge, double ratioPercent);

@@ -1,5 +1,7 @@
 #include "wxprint.h"
 
+#include "printsets.h"
+
 #include "wxgl.h"
 #include "wxprintops.h"
 #include "report/treport.h"
@@ -152,5 +154,6 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
 
 void installRepairPrinting()
 {
+    repair::registerPrintDataSets();
     repairPrintHook = printRepairDocument;
 }

@@ -106,23 +106,14 @@ TFormxzwx::TFormxzwx(QWidget *parent) : QDialog(parent)
 void TFormxzwx::prepare(const QString &djh)
 {
     try {
-        Query &q = dbhouse->q(QStringLiteral("qbz"));
-        q.setSql(QStringLiteral("select * from wx_bzmcb order by bzmc "));
-        q.open();
+        const QStringList teams = repair::teamNames(dbhouse);
         ComboBox1->blockSignals(true);
         ComboBox1->clear();
-        for (q.first(); !q.eof(); q.next())
-            ComboBox1->addItem(q.str(QStringLiteral("bzmc")));
+        ComboBox1->addItems(teams);
         ComboBox1->setCurrentIndex(-1);
         ComboBox1->blockSignals(false);
-        q.close();
-        Query &z = dbhouse->q(QStringLiteral("qzm"));
-        z.setSql(QStringLiteral("select * from wx_zmb order by zmlb "));
-        z.open();
         ComboBox2->clear();
-        for (z.first(); !z.eof(); z.next())
-            ComboBox2->addItem(z.str(QStringLiteral("zmlb")));
-        z.close();
+        ComboBox2->addItems(repair::remarkNames(dbhouse));
     } catch (const DbError &e) {
         prompts().error(e.message());
     }
@@ -149,14 +140,13 @@ void TFormxzwx::loadLine(const QString &wxmc, const QString &bzmc, const QVarian
 
 void TFormxzwx::itemLookup()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdcxm"));
+    int rows = 0;
     try {
-        lookups::repairItems(dbhouse, Edit1->text());
+        rows = lookups::repairItems(dbhouse, Edit1->text());
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
     }
-    const int rows = q.model()->rowCount();
     if (rows == 0) {
         prompts().message(QStringLiteral("没有查询到您需要的数据！"));
         return;
@@ -168,8 +158,8 @@ void TFormxzwx::itemLookup()
             return;
         row = dlg.chosenRow();
     }
-    Edit1->setText(dbv::text(q.modelValue(row, QStringLiteral("wxmc"))));
-    const QString dj = general(q.modelValue(row, QStringLiteral("dj")));
+    Edit1->setText(dbv::text(lookups::resultValue(dbhouse, lookups::kRepairItemSlot, row, QStringLiteral("wxmc"))));
+    const QString dj = general(lookups::resultValue(dbhouse, lookups::kRepairItemSlot, row, QStringLiteral("dj")));
     Edit2->setText(dj);
     Edit3->setText(dj);
 }
@@ -177,12 +167,8 @@ void TFormxzwx::itemLookup()
 void TFormxzwx::teamChosen()
 {
     try {
-        Query &q = dbhouse->q(QStringLiteral("qbz"));
-        q.setSql(QStringLiteral("select * from wx_bzmcb where bzmc= :bzmc order by bzmc "));
-        q.bind(QStringLiteral("bzmc"), ComboBox1->currentText());
-        q.open();
-        Edit4->setText(q.isEmpty() ? QString() : general(q.value(QStringLiteral("tcbl"))));
-        q.close();
+        QVariant ratio;
+        Edit4->setText(repair::teamRatio(dbhouse, ComboBox1->currentText(), &ratio) ? general(ratio) : QString());
     } catch (const DbError &) {
     }
 }

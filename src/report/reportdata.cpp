@@ -9,7 +9,13 @@ namespace rpt {
 
 const QList<DataSetInfo> &standardDataSets()
 {
-    static const QList<DataSetInfo> sets = [] {
+    // Built from the session's print data sets, again whenever a room registers more.
+    static QList<DataSetInfo> sets;
+    static int generation = -1;
+    if (generation == Tdbhouse::printDataSetsGeneration())
+        return sets;
+    generation = Tdbhouse::printDataSetsGeneration();
+    sets = [] {
         QList<DataSetInfo> out;
         const QList<PrintDataSet> &ps = Tdbhouse::printDataSets();
         for (const PrintDataSet &p : ps) {

@@ -120,6 +120,33 @@ void Query::openModel()
     m_open = true;
 }
 
+void Query::insertRow(const QString &table, const Columns &values)
+{
+    QStringList columns, params;
+    for (const auto &c : values) {
+        columns << c.first;
+        params << QLatin1Char(':') + c.first;
+    }
+    setSql(QStringLiteral("insert into %1(%2)").arg(table, columns.join(QLatin1Char(','))));
+    add(QStringLiteral(" values(%1)").arg(params.join(QLatin1Char(','))));
+    for (const auto &c : values)
+        bind(c.first, c.second);
+    exec();
+}
+
+void Query::updateRows(const QString &table, const Columns &values, const QString &where, const Columns &whereBinds)
+{
+    QStringList sets;
+    for (const auto &c : values)
+        sets << QStringLiteral("%1= :%1").arg(c.first);
+    setSql(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QLatin1Char(',')), where));
+    for (const auto &c : values)
+        bind(c.first, c.second);
+    for (const auto &c : whereBinds)
+        bind(c.first, c.second);
+    exec();
+}
+
 QVariant Query::value(const QString &field) const
 {
     if (m_pos < 0 || m_pos >= m_rows.size())
@@ -162,61 +189,6 @@ QVariant Query::modelValue(int row, const QString &field) const
     const QSqlRecord r = m_model->record(row);
     const int i = r.indexOf(field);
     return i < 0 ? QVariant() : r.value(i);
-}
-
-// ---------------------------------------------------------------- PartsLinesModel
-
-PartsLinesModel::PartsLinesModel(QObject *parent, const QSqlDatabase &db) : QSqlTableModel(parent, db)
-{
-    setTable(QStringLiteral("wx_pjckbbd"));
-    setEditStrategy(QSqlTableModel::OnRowChange);
-    setSort(0, Qt::AscendingOrder);
-    connect(this, &QSqlTableModel::beforeUpdate, this, [this](int, QSqlRecord &rec) { computeAmount(rec); });
-    connect(this, &QSqlTableModel::beforeInsert, this, [this](QSqlRecord &rec) { computeAmount(rec); });
-}
-
-void PartsLinesModel::computeAmount(QSqlRecord &rec)
-{
-    // The amount follows quantity x price whenever the line names a part or has a quantity;
-    // a line with neither keeps its amount as typed. Text that is not a number leaves it too.
-    const QVariant name = rec.value(QStringLiteral("spmc"));
-    const QVariant qty = rec.value(QStringLiteral("sl"));
-    const bool hasName = !name.isNull() && !name.toString().isEmpty();
-    double sl = 0;
-    const bool qtyOk = !qty.isNull() && dbv::parseNumber(qty.toString(), &sl);
-    const bool hasQty = !qty.isNull() && !(qtyOk && sl == 0);
-    if (!hasName && !hasQty)
-        return;
-    double dj = 0;
-    const QVariant price = rec.value(QStringLiteral("dj"));
-    if (!qtyOk || (!price.isNull() && !dbv::parseNumber(price.toString(), &dj)))
-        return;
-    const int i = rec.indexOf(QStringLiteral("je"));
-    if (i >= 0) {
-        rec.setValue(i, sl * dj);
-        rec.setGenerated(i, true);
-    }
-}
-
-bool PartsLinesModel::submit()
-{
-    const bool ok = QSqlTableModel::submit();
-    if (ok && dbhouse) {
-        double sl = 0, je = 0;
-        totals(dbhouse, &sl, &je);
-        emit totalsChanged(sl, je);
-    }
-    return ok;
-}
-
-void PartsLinesModel::totals(Tdbhouse *house, double *sl, double *je)
-{
-    Query &q = house->q(QStringLiteral("qsumbd"));
-    q.setSql(QStringLiteral("select sum(sl) as expr1001 ,sum(je) as expr1002 from wx_pjckbbd "));
-    q.open();
-    *sl = q.num(QStringLiteral("expr1001"));
-    *je = q.num(QStringLiteral("expr1002"));
-    q.close();
 }
 
 // ---------------------------------------------------------------- Tdbhouse
@@ -263,8 +235,6 @@ Tdbhouse::~Tdbhouse()
     close();
     qDeleteAll(m_queries);
     m_queries.clear();
-    delete m_parts;
-    m_parts = nullptr;
     for (QObject *c : children())
         delete c; // query models hold the connection
     QSqlDatabase::removeDatabase(m_connection);
@@ -373,10 +343,8 @@ void Tdbhouse::close()
 {
     for (Query *q : std::as_const(m_queries))
         q->close();
-    if (m_parts) {
-        delete m_parts;
-        m_parts = nullptr;
-    }
+    qDeleteAll(m_connectionObjects);
+    m_connectionObjects.clear();
     QSqlDatabase d = db();
     if (d.isOpen()) {
         // Lets SQLite refresh the statistics its query planner uses, cheaply, as it advises.
@@ -426,27 +394,59 @@ void Tdbhouse::transact(const std::function<void()> &body)
     }
 }
 
-PartsLinesModel *Tdbhouse::partsLines()
+QObject *Tdbhouse::connectionObject(const QString &name) const
 {
-    if (!m_parts)
-        m_parts = new PartsLinesModel(nullptr, db());
-    return m_parts;
+    return m_connectionObjects.value(name);
 }
 
-const QList<PrintDataSet> &Tdbhouse::printDataSets()
+void Tdbhouse::setConnectionObject(const QString &name, QObject *object)
 {
-    static const QList<PrintDataSet> sets = {
-        {"qkhdb_s", "qkh", "select * from wx_khwxbdy", "", "", ""},
-        {"qdddb_s", "qdd", "select * from wx_gsmxbdy", "qkh", "djh", "djh, ixh"},
-        {"qdddb2_s", "qdd2", "select * from wx_pjckbdy", "qkh", "djh", "djh, ixh"},
+    QObject *old = m_connectionObjects.take(name);
+    if (old != object)
+        delete old;
+    if (object)
+        m_connectionObjects.insert(name, object);
+}
+
+namespace {
+QList<PrintDataSet> &registeredPrintDataSets()
+{
+    static QList<PrintDataSet> sets = {
         {"qkh3db_s", "qkh3", "select * from tb_khb", "", "", ""},
         {"qdddb3_s", "qdd3", "select * from tb_mxb", "qkh3", "zdjh", "zdjh"},
-        {"qkdst_s", "qkdst", "select * from x_spdyb", "", "", ""},
         {"CustomersDS", "Customers", "select * from customer", "", "", "Company"},
         {"OrdersDS", "Orders", "select * from orders", "Customers", "CustNo", "CustNo"},
         {"ItemsDS", "LineItems", "select * from items", "Orders", "OrderNo", "OrderNo, ixh"},
     };
     return sets;
+}
+int g_printDataSetsGeneration = 0;
+} // namespace
+
+const QList<PrintDataSet> &Tdbhouse::printDataSets()
+{
+    return registeredPrintDataSets();
+}
+
+void Tdbhouse::registerPrintDataSets(const QList<PrintDataSet> &sets)
+{
+    QList<PrintDataSet> &all = registeredPrintDataSets();
+    for (const PrintDataSet &s : sets) {
+        bool replaced = false;
+        for (PrintDataSet &known : all)
+            if (known.reportName == s.reportName) {
+                known = s;
+                replaced = true;
+            }
+        if (!replaced)
+            all << s;
+    }
+    ++g_printDataSetsGeneration;
+}
+
+int Tdbhouse::printDataSetsGeneration()
+{
+    return g_printDataSetsGeneration;
 }
 
 QList<QSqlRecord> Tdbhouse::printRows(const QString &reportName, const QVariant &linkValue)

@@ -49,6 +49,15 @@ public:
     void exec();      // insert, update, delete; throws DbError
     void openModel(); // select into model(), for a grid; throws DbError
 
+    // One row's columns with their values, in the order written.
+    using Columns = QList<QPair<QString, QVariant>>;
+    // Writes one row: "insert into table(c1,c2,...) values(:c1,:c2,...)" with each column's
+    // value bound to its own name. Throws DbError.
+    void insertRow(const QString &table, const Columns &values);
+    // "update table set c1= :c1,... where <where>", the columns bound by name and where's own
+    // parameters from whereBinds (names without colon). Throws DbError.
+    void updateRows(const QString &table, const Columns &values, const QString &where, const Columns &whereBinds = {});
+
     bool isOpen() const { return m_open; }
     int recordCount() const { return m_rows.size(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
@@ -95,23 +104,6 @@ struct PrintDataSet {
     QString order;      // order by, empty for as stored
 };
 
-// The parts lines of the repair order being edited, over the scratch table wx_pjckbbd:
-// before a row is written its amount becomes quantity x price; after it is written the
-// totals are announced.
-class PartsLinesModel : public QSqlTableModel {
-    Q_OBJECT
-public:
-    PartsLinesModel(QObject *parent, const QSqlDatabase &db);
-    bool submit() override;
-    // Totals from "select sum(sl) as expr1001 ,sum(je) as expr1002 from wx_pjckbbd ".
-    static void totals(Tdbhouse *house, double *sl, double *je);
-signals:
-    void totalsChanged(double sl, double je);
-
-private:
-    void computeAmount(QSqlRecord &rec);
-};
-
 class Tdbhouse : public QObject {
     Q_OBJECT
 public:
@@ -135,10 +127,17 @@ public:
     void transact(const std::function<void()> &body);
     bool inTransaction() const { return m_depth > 0; }
 
-    // Parts lines of the editor (qwxpjbd), created on first use.
-    PartsLinesModel *partsLines();
+    // Objects that hold the connection (a room's grid model, for one): kept by name, deleted
+    // when the connection closes. Setting a name again deletes the object it held.
+    QObject *connectionObject(const QString &name) const;
+    void setConnectionObject(const QString &name, QObject *object);
 
+    // The print data sets: the shell's own and those the rooms register for their print tables.
     static const QList<PrintDataSet> &printDataSets();
+    // Adds a room's sets; a set of a name already registered replaces it.
+    static void registerPrintDataSets(const QList<PrintDataSet> &sets);
+    // Changes whenever sets are registered (for caches built from them).
+    static int printDataSetsGeneration();
     // Rows of a print data set; for a detail set, only those whose link equals linkValue.
     QList<QSqlRecord> printRows(const QString &reportName, const QVariant &linkValue = {});
 
@@ -166,7 +165,7 @@ private:
     QString m_connection;
     QString m_file;
     QHash<QString, Query *> m_queries;
-    PartsLinesModel *m_parts = nullptr;
+    QHash<QString, QObject *> m_connectionObjects;
     int m_depth = 0;
 };
 

@@ -36,11 +36,16 @@ QString ymd(const QDate &d)
 
 namespace docnumbers {
 
+QString repairOrderPrefix(const QString &userid, const QDate &today)
+{
+    return QStringLiteral("WX") + today.toString(QStringLiteral("yyMM")) + userid;
+}
+
 QString repairOrder(Tdbhouse *house, const QString &userid, const QDate &today)
 {
     return nextNumber(house, QStringLiteral("qlsh"),
                       QStringLiteral("select max(djh) as expr1000 from wx_khwxb where djh like :djh  "),
-                      QStringLiteral("djh"), QStringLiteral("WX") + today.toString(QStringLiteral("yyMM")) + userid, 6);
+                      QStringLiteral("djh"), repairOrderPrefix(userid, today), 6);
 }
 
 QString goodsIn(Tdbhouse *house, const QString &userid, const QDate &today)

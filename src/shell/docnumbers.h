@@ -14,4 +14,6 @@ QString goodsIn(Tdbhouse *house, const QString &userid, const QDate &today = QDa
 QString issue(Tdbhouse *house, const QString &userid, const QDate &today = QDate::currentDate());       // CK
 QString receipt(Tdbhouse *house, const QString &userid, const QDate &today = QDate::currentDate());     // YS
 QString payment(Tdbhouse *house, const QString &userid, const QDate &today = QDate::currentDate());     // YF
+// The part of a repair order number before its six-digit sequence: "WX" + yyMM + operator number.
+QString repairOrderPrefix(const QString &userid, const QDate &today = QDate::currentDate());
 } // namespace docnumbers

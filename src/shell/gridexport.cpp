@@ -160,9 +160,10 @@ void ExportGridToXls(QTableView *grid)
                     break;
                 }
                 case XlsKind::Float: {
+                    // An empty decimal cell is written as 0, the way a float field reads.
                     bool ok = false;
-                    const double d = v.toDouble(&ok);
-                    if (ok)
+                    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
+                    if (ok || v.isNull())
                         w.number(r + 1, c, d);
                     break;
                 }

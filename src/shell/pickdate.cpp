@@ -1,6 +1,7 @@
 // 选择日期 (choose date): month calendar dialog and the ">>>" date field helper.
 #include "shell/pickdate.h"
 
+#include "shell/dates.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
 
@@ -202,7 +203,9 @@ bool DateField::pick()
     if (m_picking)
         return false;
     m_picking = true;
-    const QDate current = QDate::fromString(m_field->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    // The picker opens on the field's date, read as typed dates are ("2024-5-3"), and on today
+    // when the field holds none.
+    const QDate current = dates::parse(m_field->text());
     TBrDateForm form(m_field->window(), current.isValid() ? current : QDate::currentDate());
     const bool ok = prompts().runModal(&form) == QDialog::Accepted;
     m_picking = false;

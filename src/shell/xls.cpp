@@ -213,6 +213,9 @@ bool WriteXlsFile(const QString &path, const QList<XlsColumn> &columns,
     return true;
 }
 
+namespace {
+} // namespace
+
 bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error)
 {
     auto fail = [&](const QString &why) {
@@ -414,7 +417,7 @@ bool XlsSheet::readBiff2(const QByteArray &data, QString *why)
     if (!ReadBiff2(data, &cells, why))
         return false;
     for (const XlsCell &c : cells) {
-        const QString text = c.value.typeId() == QMetaType::Double ? dbv::number(c.value.toDouble()) : c.value.toString();
+        const QString text = c.value.typeId() == QMetaType::Double ? XlsNumberText(c.value.toDouble()) : c.value.toString();
         if (!setCell(c.row, c.col, text)) {
             if (why)
                 *why = QStringLiteral("Excel文件已损坏：单元格位置超出范围（第%1行第%2列）").arg(c.row + 1).arg(c.col + 1);

@@ -1,6 +1,8 @@
 // Spreadsheet files: the Excel 2.x (BIFF2) file the lists export, a reader for that same
 // format, and the sheet reader the imports use (Excel 97-2003 through FreeXL, then BIFF2).
 #pragma once
+#include "shell/dbvalues.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <cmath>
 
 // How a column's values are written.
 enum class XlsKind { Text, Integer, Float, Other };
@@ -49,6 +52,13 @@ private:
 // cannot be written.
 bool WriteXlsFile(const QString &path, const QList<XlsColumn> &columns,
                   const QList<QVector<QVariant>> &rows, QString *error = nullptr);
+
+// The text of a number cell: an infinite or not-a-number cell reads "inf", "-inf" or "nan",
+// never a number, so an import stops on it instead of taking 0.
+inline QString XlsNumberText(double v)
+{
+    return std::isfinite(v) ? dbv::number(v) : QString::number(v);
+}
 
 // Value of one cell in a BIFF2 stream: a QString for LABEL, int for INTEGER, double for NUMBER.
 struct XlsCell {

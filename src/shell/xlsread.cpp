@@ -68,7 +68,7 @@ int readSheet(const QString &path, QIODevice *out)
                 text = QString::number(v.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                text = dbv::number(v.value.double_value);
+                text = XlsNumberText(v.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:

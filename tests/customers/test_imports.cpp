@@ -15,6 +15,7 @@
 #include "shell/xls.h"
 
 #include <QFile>
+#include <limits>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -61,6 +62,8 @@ private slots:
     void goodsSample();
     void goodsRowResetsStock();
     void badCellImportsNothing();
+    void numberCellsThatAreNoAmountStopTheImport_data();
+    void numberCellsThatAreNoAmountStopTheImport();
     void notASpreadsheet();
     void exportedCustomerListImportsAgain();
     void exportedCatalogueImportsAgain();
@@ -206,6 +209,53 @@ void TestImports::badCellImportsNothing()
         QVERIFY2(e.message().contains(QStringLiteral("第2行")) && e.message().contains(QStringLiteral("H列")), qPrintable(e.message()));
     }
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 1);
+}
+
+void TestImports::numberCellsThatAreNoAmountStopTheImport_data()
+{
+    QTest::addColumn<int>("column"); // 4 进货价, 5 销售价, 7 库存数量, written as number cells
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("cell");   // where and what, as the message names them
+    QTest::addColumn<QString>("reason");
+    const QString nan = QStringLiteral("不是数字");
+    const QString range = QStringLiteral("超出范围：绝对值必须小于1000000000000");
+    QTest::newRow("inf cost") << 4 << std::numeric_limits<double>::infinity() << "E列（进货价）的“inf”" << nan;
+    QTest::newRow("-inf price") << 5 << -std::numeric_limits<double>::infinity() << "F列（销售价）的“-inf”" << nan;
+    QTest::newRow("nan quantity") << 7 << std::numeric_limits<double>::quiet_NaN() << "H列（库存数量）的“nan”" << nan;
+    QTest::newRow("1e308 quantity") << 7 << 1e308 << "H列（库存数量）的“1000000000" << range;
+}
+
+void TestImports::numberCellsThatAreNoAmountStopTheImport()
+{
+    QFETCH(int, column);
+    QFETCH(double, value);
+    QFETCH(QString, cell);
+    QFETCH(QString, reason);
+    Fixture fx;
+    const ItemKey k{QStringLiteral("P1"), QStringLiteral("火花塞"), QString()};
+    AddCatalogueItem(fx.house, {k, QStringLiteral("个"), 20, 30, stock::kProduct}, 7);
+    QList<XlsColumn> cols;
+    for (const char *t : {"编号", "名称", "规格型号", "单位", "进货价", "销售价", "类别", "库存数量"})
+        cols << XlsColumn{QString::fromUtf8(t), true, XlsKind::Text};
+    cols[4].kind = cols[5].kind = cols[7].kind = XlsKind::Float;
+    QVector<QVariant> good{"P1", "火花塞", "", "个", 21.0, 30.0, "产品类", 1.0};
+    QVector<QVariant> bad{"P2", "雨刮", "", "副", 15.0, 25.0, "产品类", 3.0};
+    bad[column] = value;
+    const QString path = fx.programDir + QStringLiteral("goods.xls");
+    QVERIFY(WriteXlsFile(path, cols, {good, bad}));
+    try {
+        ImportGoods(fx.house, openSheet(path));
+        QFAIL("the import went through");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("第3行") + cell), qPrintable(e.message()));
+        QVERIFY2(e.message().endsWith(reason + QStringLiteral("，导入已停止，没有导入任何数据。")), qPrintable(e.message()));
+    }
+    // Nothing imported: the first row did not replace the item, its stock is as it was.
+    QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 1);
+    double q = 0, v = 0;
+    QVERIFY(stock::level(fx.house, k, &q, &v));
+    QCOMPARE(q, 7.0);
+    QCOMPARE(v, 140.0);
 }
 
 void TestImports::notASpreadsheet()

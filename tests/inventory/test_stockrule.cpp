@@ -1,5 +1,7 @@
 // The stock rule: relative and absolute changes by item key.
 #include "fixture.h"
+#include "inventory/catalogue.h"
+#include "inventory/stocklevels.h"
 #include "inventory/stockrule.h"
 
 #include <QtTest>
@@ -10,7 +12,91 @@ private slots:
     void movements();
     void repairOrdersTouchOnlyProducts();
     void missingRowChangesNothing();
+    void valueKeptToTheCent_data();
+    void valueKeptToTheCent();
+    void openingStockRefusesWhatIsNoQuantity_data();
+    void openingStockRefusesWhatIsNoQuantity();
+    void cataloguePricesToTheCent();
 };
+
+namespace {
+const ItemKey kFilter{QStringLiteral("P01"), QStringLiteral("机油滤清器"), QStringLiteral("W712")};
+QString exact(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+} // namespace
+
+void TestStockRule::valueKeptToTheCent_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QList<double>>("changes"); // value changes, one item in or out each
+    QTest::addColumn<double>("value");
+    QTest::newRow("0.1 x 3") << 0.0 << QList<double>{0.1, 0.1, 0.1} << 0.3;
+    QTest::newRow("19.99 x 3") << 0.0 << QList<double>{19.99, 19.99, 19.99} << 59.97;
+    QTest::newRow("1.10 - 1.00 - 0.10") << 1.1 << QList<double>{-1.0, -0.1} << 0.0;
+    QTest::newRow("a change with binary noise") << 10.0 << QList<double>{3 * 0.1} << 10.3;
+}
+
+void TestStockRule::valueKeptToTheCent()
+{
+    QFETCH(double, start);
+    QFETCH(QList<double>, changes);
+    QFETCH(double, value);
+    Fixture fx;
+    stock::createRow(fx.house, kFilter, QStringLiteral("个"), stock::kProduct, 0, start);
+    for (double d : changes)
+        stock::change(fx.house, kFilter, d < 0 ? -1 : 1, d);
+    double q = 0, v = 0;
+    QVERIFY(stock::level(fx.house, kFilter, &q, &v));
+    QCOMPARE(exact(v), exact(value));
+}
+
+void TestStockRule::openingStockRefusesWhatIsNoQuantity_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("1e308") << "1e308" << "库存数量超出范围：绝对值必须小于1000000000000";
+    QTest::newRow("309 nines") << QString(309, QLatin1Char('9')) << "库存数量超出范围：绝对值必须小于1000000000000";
+    QTest::newRow("1e999") << "1e999" << "库存数量超出范围：绝对值必须小于1000000000000";
+    QTest::newRow("inf") << "inf" << "“inf”不是有效的数字！";
+    QTest::newRow("1,5") << "1,5" << "“1,5”不是有效的数字！";
+}
+
+void TestStockRule::openingStockRefusesWhatIsNoQuantity()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into jf_spmcb (spbh,spmc,xhgg,jhdj,lb) values ('P01','机油滤清器','W712',10,'产品类')"));
+    stock::createRow(fx.house, kFilter, QStringLiteral("个"), stock::kProduct, 4, 40);
+    QString said;
+    QVERIFY(!SetOpeningStock(fx.house, kFilter, typed, &said));
+    QCOMPARE(said, error);
+    double q = 0, v = 0;
+    QVERIFY(stock::level(fx.house, kFilter, &q, &v));
+    QCOMPARE(q, 4.0);
+    QCOMPARE(v, 40.0);
+    // "-0" is a quantity of 0.
+    QVERIFY(SetOpeningStock(fx.house, kFilter, QStringLiteral("-0"), &said));
+    QVERIFY(stock::level(fx.house, kFilter, &q, &v));
+    QCOMPARE(exact(q), QStringLiteral("0"));
+}
+
+void TestStockRule::cataloguePricesToTheCent()
+{
+    Fixture fx;
+    CatalogueItem item{kFilter, QStringLiteral("个"), 3 * 0.1, 3 * 19.99, stock::kProduct};
+    QCOMPARE(AddCatalogueItem(fx.house, item, 3), CatalogueAddResult::Added);
+    QCOMPARE(exact(fx.scalar(QStringLiteral("select jhdj from jf_spmcb")).toDouble()), exact(0.3));
+    QCOMPARE(exact(fx.scalar(QStringLiteral("select dj from jf_spmcb")).toDouble()), exact(59.97));
+    QCOMPARE(exact(fx.scalar(QStringLiteral("select kcje from jf_kcb")).toDouble()), exact(0.9));
+    item.jhdj = 1.1 - 1.0;
+    item.dj = 0.7 + 0.1;
+    ChangeCatalogueItem(fx.house, item);
+    QCOMPARE(exact(fx.scalar(QStringLiteral("select jhdj from jf_spmcb")).toDouble()), exact(0.1));
+    QCOMPARE(exact(fx.scalar(QStringLiteral("select dj from jf_spmcb")).toDouble()), exact(0.8));
+}
 
 void TestStockRule::movements()
 {

@@ -229,6 +229,12 @@ void TestLookups::quickAddRefusals_data()
                                << "销售价不是有效的数字：1.2.3";
     QTest::newRow("bad quantity") << NewGoods{"P09", "火花塞", "", "1", "2", "", "-"} << int(QuickAddResult::BadValue)
                                   << "期初库存数量不是有效的数字：-";
+    QTest::newRow("1e308 quantity") << NewGoods{"P09", "火花塞", "", "1", "2", "", "1e308"} << int(QuickAddResult::BadValue)
+                                    << "期初库存数量超出范围：绝对值必须小于1000000000000";
+    QTest::newRow("1e308 cost") << NewGoods{"P09", "火花塞", "", "1e308", "2", "", "1"} << int(QuickAddResult::BadValue)
+                                << "进货价超出范围：绝对值必须小于1000000000000";
+    QTest::newRow("nan price") << NewGoods{"P09", "火花塞", "", "1", "nan", "", "1"} << int(QuickAddResult::BadValue)
+                               << "销售价不是有效的数字：nan";
 }
 
 void TestLookups::quickAddRefusals()

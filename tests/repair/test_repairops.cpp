@@ -2,7 +2,9 @@
 // scratch-table clean-up, labour lines.
 #include "fixture.h"
 #include "inventory/stockrule.h"
+#include "repair/partslines.h"
 #include "repair/wxglops.h"
+#include "shell/money.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,6 +107,10 @@ private slots:
     void resaveKeepsVisitedState();
     void cleanUpKeepsNamedLinesWithQuantity();
     void loadCopiesStoredLines();
+    void amountsStoredToTheCent_data();
+    void amountsStoredToTheCent();
+    void infiniteScratchLineRefused();
+    void partsLineAmountFollowsQuantityTimesPrice();
     void commissionRounding_data();
     void commissionRounding();
     void labourLineByName();
@@ -287,6 +293,10 @@ void TestRepairOps::badValueNamesFieldAndWritesNothing_data()
     QTest::newRow("repair time") << "wxsj" << "昨天" << "维修时间";
     QTest::newRow("promised time") << "jcsj" << "2024-02-30" << "承诺交车时间";
     QTest::newRow("purchase date") << "gmrq" << "x" << "购车日期";
+    // Finite but no workshop amount: refused with the limit, not stored.
+    QTest::newRow("total 1e308") << "zje" << "1e308" << "合计金额超出范围：绝对值必须小于1000000000000";
+    QTest::newRow("discount 1e12") << "yhje" << "1000000000000" << "优惠金额超出范围";
+    QTest::newRow("received inf") << "fkje" << "inf" << "本次已收款金额不是有效的数字：inf";
 }
 
 void TestRepairOps::badValueNamesFieldAndWritesNothing()
@@ -427,6 +437,115 @@ void TestRepairOps::loadCopiesStoredLines()
     const QList<LabourLine> lab = scratchLabourLines(fx.house);
     QCOMPARE(lab.size(), 1);
     QCOMPARE(lab.first().tcje, 1.2);
+}
+
+void TestRepairOps::amountsStoredToTheCent_data()
+{
+    QTest::addColumn<QList<double>>("prices");        // one line of quantity 3 per price
+    QTest::addColumn<QString>("total");               // the total as handed in (binary noise included)
+    QTest::addColumn<QString>("received");            // received when first saved and resaved
+    QTest::addColumn<double>("laterReceipt");         // a receipt recorded between the saves, 0 for none
+    QTest::addColumn<QString>("je");                  // first line's stored amount, 17 digits
+    QTest::addColumn<QString>("pjje");
+    QTest::addColumn<QString>("qkje");
+    QTest::newRow("0.1 x 3") << QList<double>{0.1} << QString::number(3 * 0.1, 'g', 17) << "0" << 0.0 << "0.29999999999999999"
+                             << "0.29999999999999999" << "0.29999999999999999";
+    QTest::newRow("19.99 x 3 and 0.1 x 3") << QList<double>{19.99, 0.1} << QString::number(3 * 19.99 + 3 * 0.1, 'g', 17)
+                                           << "10" << 0.0 << "59.969999999999999" << "60.270000000000003"
+                                           << "50.270000000000003";
+    // 1.10 paid 1.00, then the 0.10 still owed (as a subtraction leaves it) paid later: nothing owed.
+    QTest::newRow("1.10 - 1.00 - 0.10") << QList<double>{1.1 / 3} << "1.1" << "1" << (1.1 - 1.0) << "1.1000000000000001"
+                                        << "1.1000000000000001" << "0";
+}
+
+void TestRepairOps::amountsStoredToTheCent()
+{
+    QFETCH(QList<double>, prices);
+    QFETCH(QString, total);
+    QFETCH(QString, received);
+    QFETCH(double, laterReceipt);
+    QFETCH(QString, je);
+    QFETCH(QString, pjje);
+    QFETCH(QString, qkje);
+    Fixture fx;
+    const QString djh = QStringLiteral("WX2412010000021");
+    QList<PartsLine> lines;
+    for (double price : prices) {
+        PartsLine l;
+        l.spmc = QStringLiteral("零件");
+        l.sl = 3;
+        l.dj = price;
+        l.je = 3 * price; // as the grid computed it before amounts were rounded
+        lines << l;
+    }
+    OrderHeader h = header(djh, received);
+    h.zje = total;
+    save(h, lines);
+    if (laterReceipt != 0) {
+        fx.exec(QStringLiteral("insert into x_hkb (zddh, qkdh, hkje, bz) values ('YS99999999999999', :d, :h, '应收款')"),
+                {{"d", djh}, {"h", laterReceipt}});
+        save(h, lines);
+    }
+    const auto stored = [&](const QString &sql) {
+        return QString::number(fx.scalar(sql, {{"d", djh}}).toDouble(), 'g', 17);
+    };
+    QCOMPARE(stored(QStringLiteral("select je from wx_pjckb where djh=:d order by iid")), je);
+    QCOMPARE(stored(QStringLiteral("select pjje from wx_khwxb where djh=:d")), pjje);
+    QCOMPARE(stored(QStringLiteral("select qkje from wx_khwxb where djh=:d")), qkje);
+    // The header's total and what was received are cents too.
+    QCOMPARE(stored(QStringLiteral("select zje from wx_khwxb where djh=:d")),
+             QString::number(money::round(total.toDouble()), 'g', 17));
+    QCOMPARE(stored(QStringLiteral("select fkje from wx_khwxb where djh=:d")),
+             QString::number(money::round(received.toDouble() + laterReceipt), 'g', 17));
+}
+
+void TestRepairOps::infiniteScratchLineRefused()
+{
+    // A line written with an infinite quantity by an earlier version is named, not saved.
+    Fixture fx;
+    fx.settings->strsffk = QStringLiteral("否");
+    stockOil(fx);
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spbh, spmc, xhgg, sl, dj, je, jhdj, lb) values "
+                           "('JY01', '机油', '5W-30', 2, 35, 70, 20, '产品类')"));
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spbh, spmc, xhgg, sl, dj, je, jhdj, lb) values "
+                           "('JY01', '机油', '5W-30', 9e999, 35, 9e999, 20, '产品类')"));
+    try {
+        saveOrderFromScratch(fx.house, header(QStringLiteral("WX2412010000031")), QStringLiteral("管理员"),
+                             QStringLiteral("admin"), QStringLiteral("01"));
+        QFAIL("the save went through");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("第2行的数量超出范围：绝对值必须小于1000000000000"));
+    }
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
+    QCOMPARE(oilStock(), qMakePair(10.0, 200.0));
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 2);
+}
+
+void TestRepairOps::partsLineAmountFollowsQuantityTimesPrice()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('机油', 0, 0, 0)"));
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('', 0, 0, 9)"));
+    PartsLinesModel *m = repair::partsLines(fx.house);
+    m->select();
+    QCOMPARE(m->rowCount(), 2);
+    double announcedSl = -1, announcedJe = -1;
+    QObject::connect(m, &PartsLinesModel::totalsChanged, [&](double sl, double je) {
+        announcedSl = sl;
+        announcedJe = je;
+    });
+    const int sl = m->fieldIndex(QStringLiteral("sl"));
+    const int dj = m->fieldIndex(QStringLiteral("dj"));
+    QVERIFY(m->setData(m->index(0, sl), 2));
+    QVERIFY(m->setData(m->index(0, dj), 35.5));
+    QVERIFY(m->submit());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
+    QCOMPARE(announcedSl, 2.0);
+    QCOMPARE(announcedJe, 80.0);
+    // A line without a name and with quantity 0 keeps its amount as typed.
+    QVERIFY(m->setData(m->index(1, dj), 3));
+    QVERIFY(m->submit());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc=''")).toDouble(), 9.0);
 }
 
 void TestRepairOps::commissionRounding_data()

@@ -6,7 +6,9 @@
 #include "report/preview.h"
 #include "repair/wxgl.h"
 #include "repair/wxprint.h"
+#include "shell/docnumbers.h"
 #include "shell/main.h"
+#include "shell/session.h"
 #include "shell/utils.h"
 
 #include <QAction>
@@ -127,6 +129,17 @@ void expectDialog(Fixture &fx, Seen *seen)
         return int(QDialog::Rejected);
     });
 }
+// Writes text into a cell of the parts grid through its editor, then Enter.
+void typeCell(TFormwxgl *w, int row, const QString &field, const QString &text)
+{
+    w->DBGrid2->setFocus();
+    w->DBGrid2->selectField(field, row);
+    w->DBGrid2->edit(w->DBGrid2->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
 } // namespace
 
 class TestRepairPrint : public QObject {
@@ -142,6 +155,8 @@ private slots:
     void failedPrintGivesTheBlankLinesBack();
     void approvalFromTheMenu();
     void saveThenPrintAndApproval();
+    void storedTotalIsThePrintedTotal_data();
+    void storedTotalIsThePrintedTotal();
     void designCommands_data();
     void designCommands();
 };
@@ -445,6 +460,69 @@ void TestRepairPrint::saveThenPrintAndApproval()
     QVERIFY(second.shown);
     QCOMPARE(dialogsRun(fx), 1);
     QCOMPARE(fx.count(QStringLiteral("x_spdyb"), QStringLiteral("djh = :d"), {{"d", djh}}), 1);
+}
+
+void TestRepairPrint::storedTotalIsThePrintedTotal_data()
+{
+    QTest::addColumn<bool>("resave");   // a stored order opened and saved again, else lines typed anew
+    QTest::addColumn<double>("total");  // the parts sum: what is stored and printed
+    QTest::newRow("lines typed, discount typed last") << false << 71.0;
+    QTest::newRow("stored order with labour and discount resaved") << true << 30.0;
+}
+
+void TestRepairPrint::storedTotalIsThePrintedTotal()
+{
+    QFETCH(bool, resave);
+    QFETCH(double, total);
+    Fixture fx;
+    preparePrinting(fx);
+    if (resave) {
+        // Labour 40, parts 30, discount 5: stored with a total of 65.
+        repair::OrderHeader h;
+        h.djh = docnumbers::repairOrder(dbhouse, session().userid);
+        h.drq = h.wxsj = today();
+        h.khmc = QStringLiteral("王建国");
+        h.zje = QStringLiteral("65");
+        h.zjez = QStringLiteral("70");
+        h.yhje = QStringLiteral("5");
+        repair::LabourLine labour;
+        labour.wxmc = QStringLiteral("更换机油");
+        labour.bzmc = QStringLiteral("机修一组");
+        labour.gsje = labour.ssje = 40;
+        repair::PartsLine oil;
+        oil.spmc = QStringLiteral("机油");
+        oil.sl = 1;
+        oil.dj = oil.je = 30;
+        repair::saveOrder(dbhouse, h, {labour}, {oil}, session().loginuser, session().dm, session().userid);
+    }
+    Editor w;
+    const QString djh = w->Edit2->text();
+    if (resave) {
+        w->BitBtn3->click(); // the order before the fresh number
+        QCOMPARE(w->Edit1->text(), QStringLiteral("65"));
+    } else {
+        fillHeader(w.w);
+        typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+        typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+        typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("35.5"));
+        w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
+        QTRY_COMPARE(w->Edit1->text(), QStringLiteral("71"));
+        w->eyhje->setText(QStringLiteral("10"));
+    }
+    const QString saved = w->Edit2->text();
+    QVERIFY(resave ? saved != djh : saved == djh);
+
+    fx.prompts.questionAnswers << true << false;
+    Seen printDialog;
+    expectDialog(fx, &printDialog);
+    w->BitBtn1->click();
+    QVERIFY(printDialog.shown);
+    const QVariantMap order{{"d", saved}};
+    QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxb where djh=:d"), order).toDouble(), total);
+    QCOMPARE(fx.scalar(QStringLiteral("select yjje from wx_khwxb where djh=:d"), order).toDouble(), total);
+    QCOMPARE(fx.scalar(QStringLiteral("select qkje from wx_khwxb where djh=:d"), order).toDouble(), total);
+    QCOMPARE(fx.scalar(QStringLiteral("select djh from wx_khwxbdy")).toString(), saved);
+    QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxbdy")).toDouble(), total);
 }
 
 void TestRepairPrint::designCommands_data()

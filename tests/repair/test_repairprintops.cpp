@@ -1,6 +1,7 @@
 // Print tables of the repair order and the approval form: what is written from the header and
 // the scratch lines, and the pages the delivered templates make of it.
 #include "fixture.h"
+#include "repair/printsets.h"
 #include "report/reportpainter.h"
 #include "report/reportprepare.h"
 #include "repair/wxprintops.h"
@@ -133,6 +134,7 @@ QString allText(const rpt::Prepared &prep)
 class TestRepairPrintOps : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void fillsOrderTables();
     void emptyOrderGetsOneLabourRowAndNoPartsTemplate();
     void badValueLeavesTablesAlone_data();
@@ -144,6 +146,12 @@ private slots:
     void approvalPageFromPrintTable();
     void pdfsOfTheThreeDocuments();
 };
+
+void TestRepairPrintOps::initTestCase()
+{
+    // The report engine reads the print tables through the data sets the room registers.
+    repair::registerPrintDataSets();
+}
 
 void TestRepairPrintOps::fillsOrderTables()
 {

@@ -10,6 +10,7 @@
 #include "shell/look.h"
 #include "shell/main.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -154,6 +155,11 @@ private slots:
     void enterWalksTheHeader();
     void typingALineUpdatesTotals();
     void arrowKeysKeepWhatWasTyped();
+    void namedLineWithoutQuantityHasNoAmount();
+    void reeditingANumberCellKeepsWhatIsTyped();
+    void numberCellsRefuseWhatIsNoAmount_data();
+    void numberCellsRefuseWhatIsNoAmount();
+    void categoryPickedWithTheMouse();
     void fastTypingKeepsEveryKey();
     void discountChangesTotalAtOnce();
     void catalogueLookupByPinyin();
@@ -364,6 +370,138 @@ void TestWxgl::typingALineUpdatesTotals()
     QTRY_COMPARE(w->Edit1->text(), QStringLiteral("100"));
     QCOMPARE(fx.scalar(QStringLiteral("select zmlb from wx_pjckbbd where spmc='滤芯'")).toString(), QStringLiteral("原厂"));
     QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("3"));
+}
+
+void TestWxgl::namedLineWithoutQuantityHasNoAmount()
+{
+    // An amount typed on a named line without a quantity is quantity x price = 0: no total
+    // that the clean-up would leave without a line behind it.
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("工时费"));
+    typeCell(w.w, 0, QStringLiteral("je"), QStringLiteral("80"));
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
+    QTRY_VERIFY(!w->partsModel()->isDirty());
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='工时费'")).toDouble(), 0.0);
+    QCOMPARE(w->Edit1->text(), QStringLiteral("0"));
+    typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 1, QStringLiteral("sl"), QStringLiteral("2"));
+    typeCell(w.w, 1, QStringLiteral("dj"), QStringLiteral("35"));
+    w->Edit3->setText(QStringLiteral("张三"));
+    const QString djh = w->Edit2->text();
+    fx.prompts.questionAnswers << true << false;
+    w->BitBtn1->click();
+    QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxb where djh=:d"), {{"d", djh}}).toDouble(), 70.0);
+    QCOMPARE(fx.scalar(QStringLiteral("select pjje from wx_khwxb where djh=:d"), {{"d", djh}}).toDouble(), 70.0);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckb")), 1);
+}
+
+void TestWxgl::reeditingANumberCellKeepsWhatIsTyped()
+{
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("10"));
+    typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("2"));
+    QTRY_COMPARE(cell(w.w, 0, QStringLiteral("sl")).toDouble(), 10.0);
+    // The cell now holds a number; typing over it still gets the number line edit.
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("3.125"));
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
+    QTRY_COMPARE(fx.scalar(QStringLiteral("select sl from wx_pjckbbd where spmc='机油'")).toDouble(), 3.125);
+    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 6.25);
+    // A filled quantity can be emptied.
+    w->DBGrid2->setFocus();
+    w->DBGrid2->selectField(QStringLiteral("sl"), 0);
+    w->DBGrid2->edit(w->DBGrid2->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("3.125"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
+    QTRY_VERIFY(fx.scalar(QStringLiteral("select sl from wx_pjckbbd where spmc='机油'")).isNull());
+}
+
+void TestWxgl::numberCellsRefuseWhatIsNoAmount_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");    // put into the cell's editor as a paste does
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::addColumn<double>("stored");   // the cell afterwards
+    const QString tooLarge = QStringLiteral("超出范围：绝对值必须小于1000000000000");
+    QTest::newRow("1e999") << "sl" << "1e999" << QStringLiteral("数量") + tooLarge << 2.0;
+    QTest::newRow("309 nines") << "sl" << QString(309, QLatin1Char('9')) << QStringLiteral("数量") + tooLarge << 2.0;
+    QTest::newRow("1e308 price") << "dj" << "1e308" << QStringLiteral("单价") + tooLarge << 5.0;
+    QTest::newRow("1e308 amount") << "je" << "1e308" << QStringLiteral("金额") + tooLarge << 10.0;
+    QTest::newRow("nan") << "sl" << "nan" << QStringLiteral("数量不是有效的数字：nan") << 2.0;
+    QTest::newRow("inf") << "dj" << "inf" << QStringLiteral("单价不是有效的数字：inf") << 5.0;
+    QTest::newRow("1,5") << "sl" << "1,5" << QStringLiteral("数量不是有效的数字：1,5") << 2.0;
+    QTest::newRow("-0") << "sl" << "-0" << QString() << 0.0;
+    QTest::newRow("price to the cent") << "dj" << "3.125" << QString() << 3.13;
+}
+
+void TestWxgl::numberCellsRefuseWhatIsNoAmount()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QFETCH(double, stored);
+    Fixture fx;
+    Editor w;
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("5"));
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
+    QTRY_VERIFY(!w->partsModel()->isDirty());
+    fx.prompts.clearShown();
+
+    w->DBGrid2->setFocus();
+    w->DBGrid2->selectField(field, 0);
+    w->DBGrid2->edit(w->DBGrid2->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
+    QTRY_VERIFY(!w->partsModel()->isDirty());
+    QCOMPARE(fx.prompts.lastShown(), refusal);
+    const QVariant v = fx.scalar(QStringLiteral("select %1 from wx_pjckbbd where spmc='机油'").arg(field));
+    QVERIFY2(v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong, qPrintable(v.toString()));
+    QCOMPARE(v.toDouble(), stored);
+}
+
+void TestWxgl::categoryPickedWithTheMouse()
+{
+    // With the program's look, as the operator has it.
+    Fixture fx;
+    fx.exec(QStringLiteral("delete from wx_lbb"));
+    for (const char *c : {"保养", "钣金", "机修"})
+        fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values (:c)"), {{"c", QString::fromUtf8(c)}});
+    applyLook(*qApp);
+    Editor w;
+    QComboBox *box = w->ComboBox1;
+    QCOMPARE(box->count(), 3);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex item = view->model()->index(1, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(box->currentText(), box->itemText(1));
+    QCOMPARE(w->header().wxlb, box->itemText(1));
+
+    // The first item, after a reset has emptied the field.
+    w->reset();
+    QCOMPARE(box->currentText(), QString());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+    QTRY_VERIFY(view->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex first = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(w->header().wxlb, box->itemText(0));
 }
 
 void TestWxgl::arrowKeysKeepWhatWasTyped()
@@ -752,16 +890,19 @@ void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
     fx.exec(QStringLiteral("create temp trigger boom before insert on wx_pjckb begin select raise(abort, 'disk full'); end"));
     fx.prompts.questionAnswers << true << true;
     const QString djh = w->Edit2->text();
+    const int linesBefore = fx.count(QStringLiteral("wx_pjckbbd"));
     w->BitBtn1->click();
     QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
     QVERIFY(fx.prompts.lastShown().contains(QStringLiteral("disk full")));
     for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
         QCOMPARE(fx.count(QString::fromLatin1(t)), 0);
-    // Same order on screen, its line kept, blank lines to go on with.
+    // Same order on screen, its line kept, blank lines to go on with: the clean-up of the blank
+    // lines went back with the failed save.
     QCOMPARE(w->Edit2->text(), djh);
     QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
-    QCOMPARE(w->partsModel()->rowCount(), 1 + 50);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), linesBefore);
+    QCOMPARE(w->partsModel()->rowCount(), linesBefore);
 }
 
 void TestWxgl::deleteAsksAndRemoves()

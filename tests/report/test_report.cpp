@@ -1,6 +1,7 @@
 // Report engine: templates and their file format, the page model the preparer lays out, the
 // default templates of the six documents, the operations the windows call, preview and designer.
 #include "fixture.h"
+#include "repair/printsets.h"
 
 #include "report/designer.h"
 #include "report/preview.h"
@@ -128,6 +129,8 @@ private slots:
 
 void TestReport::initTestCase()
 {
+    // The repair order's print tables are the data sets these templates read.
+    repair::registerPrintDataSets();
     QVERIFY2(QFile::exists(sourceDir() + "/report/sdg4.xml"), "QH_SOURCE_DIR/report");
 }
 

@@ -27,7 +27,6 @@ private slots:
     void schemaDefaultsAndKeys();
     void transactionRollsBackWhole();
     void aggregateOverNoRowsIsEmpty();
-    void partsLineAmountFollowsQuantityTimesPrice();
     void numbers_data();
     void numbers();
     void numberOverflowIsRefused();
@@ -284,33 +283,6 @@ void TestFoundation::aggregateOverNoRowsIsEmpty()
     q.open();
     QCOMPARE(q.recordCount(), 1);
     QVERIFY(q.str(QStringLiteral("expr1000")).isEmpty());
-}
-
-void TestFoundation::partsLineAmountFollowsQuantityTimesPrice()
-{
-    Fixture fx;
-    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('机油', 0, 0, 0)"));
-    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('', 0, 0, 9)"));
-    PartsLinesModel *m = fx.house->partsLines();
-    m->select();
-    QCOMPARE(m->rowCount(), 2);
-    double announcedSl = -1, announcedJe = -1;
-    QObject::connect(m, &PartsLinesModel::totalsChanged, [&](double sl, double je) {
-        announcedSl = sl;
-        announcedJe = je;
-    });
-    const int sl = m->fieldIndex(QStringLiteral("sl"));
-    const int dj = m->fieldIndex(QStringLiteral("dj"));
-    QVERIFY(m->setData(m->index(0, sl), 2));
-    QVERIFY(m->setData(m->index(0, dj), 35.5));
-    QVERIFY(m->submit());
-    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
-    QCOMPARE(announcedSl, 2.0);
-    QCOMPARE(announcedJe, 80.0);
-    // A line without a name and with quantity 0 keeps its amount as typed.
-    QVERIFY(m->setData(m->index(1, dj), 3));
-    QVERIFY(m->submit());
-    QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc=''")).toDouble(), 9.0);
 }
 
 void TestFoundation::numbers_data()

@@ -101,6 +101,8 @@ private slots:
 
     void datePickerMovesAndReturnsDate();
     void dateFieldFillsAndMovesFocus();
+    void datePickerOpensOnTheFieldsDate_data();
+    void datePickerOpensOnTheFieldsDate();
 
 private:
     std::unique_ptr<Fixture> fx;
@@ -327,8 +329,8 @@ void TestUtils::exportGridToXlsKeepsColumnPositions()
     QCOMPARE(cells.value({1, 2}), QVariant(4464));
     QCOMPARE(cells.value({1, 3}), QVariant(99.5));
     QCOMPARE(cells.value({2, 2}), QVariant(0xFFFF));  // low 16 bits of -1
-    QVERIFY(!cells.contains({2, 3}));                  // null amount: no cell
-    QCOMPARE(cells.size(), 3 + 3 + 2);
+    QCOMPARE(cells.value({2, 3}), QVariant(0.0));       // null amount: 0, as a float field reads
+    QCOMPARE(cells.size(), 3 + 3 + 3);
 }
 
 void TestUtils::exportGridToXlsFromSqlResult()
@@ -659,6 +661,35 @@ void TestUtils::dateFieldFillsAndMovesFocus()
     QCOMPARE(edit->text(), QStringLiteral("2024-06-30"));
     QVERIFY(!button->isVisible());
     QCOMPARE(fx->prompts.log.count(QStringLiteral("dialog|选择日期|")), 2);
+}
+
+void TestUtils::datePickerOpensOnTheFieldsDate_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("stored form") << "2024-05-31" << QDate(2024, 5, 31);
+    QTest::newRow("typed short") << "2024-5-3" << QDate(2024, 5, 3);
+    QTest::newRow("typed with slashes") << "2023/12/01" << QDate(2023, 12, 1);
+    QTest::newRow("empty: today") << "" << QDate::currentDate();
+    QTest::newRow("no date: today") << "2024-13-40" << QDate::currentDate();
+}
+
+void TestUtils::datePickerOpensOnTheFieldsDate()
+{
+    QFETCH(QString, field);
+    QFETCH(QDate, shown);
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    DateField date(edit, nullptr);
+    edit->setText(field);
+    QDate opened;
+    fx->prompts.dialogHandlers.enqueue([&opened](QDialog *d) {
+        opened = static_cast<TBrDateForm *>(d)->date();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!date.pick());
+    QCOMPARE(opened, shown);
+    QCOMPARE(edit->text(), field);
 }
 
 QTEST_MAIN(TestUtils)
