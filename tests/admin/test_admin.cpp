@@ -261,7 +261,7 @@ void TestAdmin::operatorAddedWithHashedPassword()
     QCOMPARE(fx.scalar(QStringLiteral("select ckmc from userk where dm='wang'")).toString(), QStringLiteral("配件仓库"));
     QCOMPARE(w.DBEdit1->text(), QStringLiteral("wang"));
     QString message;
-    QCOMPARE(checkLogin(QStringLiteral("wang"), QStringLiteral("4321"), &message), LoginResult::Succeeded);
+    QCOMPARE(login::check(dbhouse, QStringLiteral("wang"), QStringLiteral("4321"), &message), LoginResult::Succeeded);
     QCOMPARE(session().userid, QStringLiteral("02"));
     // A second operator with the same code, in other letters, is refused.
     w.BitBtn1->click();
@@ -294,7 +294,7 @@ void TestAdmin::operatorChangeKeepsRights()
 {
     Fixture fx;
     fx.addOperator(QStringLiteral("li"), QStringLiteral("李四"), QStringLiteral("03"), QStringLiteral("3"));
-    rights::grantEntry(QStringLiteral("li"), QStringLiteral("m_rccl"), QStringLiteral("s_rccl"));
+    rights::grantEntry(dbhouse, QStringLiteral("li"), QStringLiteral("m_rccl"), QStringLiteral("s_rccl"));
     Tuserfm w;
     settle(w);
     w.selectCode(QStringLiteral("admin"));
