@@ -77,7 +77,7 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
 TFormkhcx::~TFormkhcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qkhcx")).close();
+        dbhouse->closeSlot(customers::kSearchSlot);
 }
 
 void TFormkhcx::showEvent(QShowEvent *e)
@@ -94,8 +94,8 @@ void TFormkhcx::showEvent(QShowEvent *e)
 void TFormkhcx::query()
 {
     try {
-        const int n = SearchCustomers(dbhouse, Edit1->text(), Edit2->text());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkhcx")).model(), kColumns);
+        const int n = customers::search(dbhouse, Edit1->text(), Edit2->text());
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(customers::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
     } catch (const DbError &e) {
         prompts().error(e.message());
@@ -147,7 +147,7 @@ void TFormkhcx::BitBtn4Click()
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     try {
-        DeleteCustomer(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
+        customers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

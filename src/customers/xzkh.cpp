@@ -112,7 +112,7 @@ void TFormxzkh::BitBtn1Click()
     }
     CustomerSaveResult result;
     try {
-        result = SaveCustomer(dbhouse, record(), session().loginuser);
+        result = customers::save(dbhouse, record(), session().loginuser);
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

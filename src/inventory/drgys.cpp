@@ -63,7 +63,7 @@ void TFormdrgys::BitBtn1Click()
     ProgressBar1->setRange(0, std::max(1, sheet.rowCount()));
     ProgressBar1->setValue(0);
     try {
-        ImportSuppliers(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
+        suppliers::importSheet(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
     } catch (const DbError &e) {
         ProgressBar1->setValue(0);
         prompts().error(e.message());
@@ -81,7 +81,7 @@ void TFormdrgys::BitBtn2Click()
     if (!prompts().question(QStringLiteral("您确定要删除所有供货商记录吗？")))
         return;
     try {
-        DeleteAllSuppliers(dbhouse);
+        suppliers::removeAll(dbhouse);
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

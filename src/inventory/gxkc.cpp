@@ -46,7 +46,7 @@ void TFormgxkc::BitBtn1Click()
 {
     QString error;
     try {
-        if (!SetOpeningStock(dbhouse, {Edit1->text(), Edit4->text(), Edit2->text()}, Edit6->text(), &error)) {
+        if (!stock::setOpening(dbhouse, {Edit1->text(), Edit4->text(), Edit2->text()}, Edit6->text(), &error)) {
             prompts().message(error);
             return;
         }

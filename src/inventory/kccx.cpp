@@ -70,7 +70,7 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
 TFormkccx::~TFormkccx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qkccx")).close();
+        dbhouse->closeSlot(stock::kSearchSlot);
 }
 
 void TFormkccx::showEvent(QShowEvent *e)
@@ -86,8 +86,8 @@ void TFormkccx::query()
 {
     try {
         double qty = 0, value = 0;
-        SearchStock(dbhouse, Edit1->text(), &qty, &value);
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkccx")).model(), kColumns);
+        stock::search(dbhouse, Edit1->text(), &qty, &value);
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(stock::kSearchSlot), kColumns);
         m_qty->setText(dbv::number(qty));
         m_value->setText(dbv::money(value));
     } catch (const DbError &e) {

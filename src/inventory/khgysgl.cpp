@@ -70,7 +70,7 @@ TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
 TFormkhgysgl::~TFormkhgysgl()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qkhr")).close();
+        dbhouse->closeSlot(suppliers::kSearchSlot);
 }
 
 void TFormkhgysgl::showEvent(QShowEvent *e)
@@ -85,8 +85,8 @@ void TFormkhgysgl::showEvent(QShowEvent *e)
 void TFormkhgysgl::query()
 {
     try {
-        const int n = SearchSuppliers(dbhouse, Edit1->text());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkhr")).model(), kColumns);
+        const int n = suppliers::search(dbhouse, Edit1->text());
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(suppliers::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
     } catch (const DbError &e) {
         prompts().error(e.message());
@@ -125,7 +125,7 @@ void TFormkhgysgl::BitBtn4Click()
     if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
         return;
     try {
-        DeleteSupplier(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
+        suppliers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

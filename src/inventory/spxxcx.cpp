@@ -78,7 +78,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
 TFormspxxcx::~TFormspxxcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qspxxcx")).close();
+        dbhouse->closeSlot(catalogue::kSearchSlot);
 }
 
 void TFormspxxcx::showEvent(QShowEvent *e)
@@ -93,8 +93,8 @@ void TFormspxxcx::showEvent(QShowEvent *e)
 void TFormspxxcx::query()
 {
     try {
-        const int n = SearchCatalogue(dbhouse, Edit1->text(), cblb->currentText());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qspxxcx")).model(), kColumns);
+        const int n = catalogue::search(dbhouse, Edit1->text(), cblb->currentText());
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(catalogue::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
     } catch (const DbError &e) {
         prompts().error(e.message());
@@ -136,7 +136,7 @@ void TFormspxxcx::BitBtn3Click()
         return;
     }
     try {
-        ChangeCatalogueItem(dbhouse, changed);
+        catalogue::change(dbhouse, changed);
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;
@@ -157,7 +157,7 @@ void TFormspxxcx::BitBtn4Click()
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     const ItemKey key{field("spbh"), field("spmc"), field("xhgg")};
     try {
-        DeleteCatalogueItem(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid")));
+        catalogue::remove(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid")));
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

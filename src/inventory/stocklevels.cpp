@@ -13,9 +13,9 @@ void bindCondition(Query &q, const QString &text)
 }
 } // namespace
 
-int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue)
+int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue)
 {
-    Query &q = house->q(QStringLiteral("qkccx"));
+    Query &q = house->q(kSearchSlot);
     q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,kcje,iid,lb from  jf_kcb where (spbh like :spbh or spmc like :spmc ) "));
     bindCondition(q, text);
     q.add(QStringLiteral(" order by spmc "));
@@ -33,10 +33,10 @@ int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *
     return q.model()->rowCount();
 }
 
-bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
+bool stock::setOpening(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
 {
     double qty = 0;
-    if (!ParsePrice(qtyText, false, &qty, error))
+    if (!catalogue::parsePrice(qtyText, false, &qty, error))
         return false;
     house->transact([&] {
         const double cost = stock::catalogueCost(house, key);

@@ -6,11 +6,17 @@
 
 class Tdbhouse;
 
+namespace stock {
+
+// The query slot search() opens for the list window's grid.
+inline const QString kSearchSlot = QStringLiteral("qkccx");
+
 // Opens the list query qkccx: product rows whose number starts with, or whose name contains,
 // `text`; ordered by name. Grid columns first, then iid. Totals of quantity and value of
 // the same rows go to *totalQty and *totalValue. Returns the row count.
-int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue);
+int search(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue);
 
 // Sets the item's stock to qtyText valued at the catalogue's cost price. A quantity that is
 // not a number writes nothing and gives false with *error naming the value.
-bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error);
+bool setOpening(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error);
+} // namespace stock

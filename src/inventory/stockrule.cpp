@@ -2,7 +2,7 @@
 
 #include "shell/dbware.h"
 
-void BindItemKey(Query &q, const ItemKey &k)
+void stock::bindItemKey(Query &q, const ItemKey &k)
 {
     q.bind(QStringLiteral("spbh"), k.spbh);
     q.bind(QStringLiteral("spmc"), k.spmc);
@@ -23,7 +23,7 @@ void change(Tdbhouse *house, const ItemKey &key, double dQty, double dValue, boo
     }
     q.bind(QStringLiteral("t0"), dQty);
     q.bind(QStringLiteral("t1"), dValue);
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.exec();
 }
 
@@ -33,7 +33,7 @@ void set(Tdbhouse *house, const ItemKey &key, double qty, double value)
     q.setSql(QStringLiteral("update jf_kcb set kcsl= :sl,kcje= :je  where spmc= :spmc and spbh= :spbh  and xhgg= :xhgg "));
     q.bind(QStringLiteral("sl"), qty);
     q.bind(QStringLiteral("je"), value);
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.exec();
 }
 
@@ -41,7 +41,7 @@ double catalogueCost(Tdbhouse *house, const ItemKey &key)
 {
     Query &q = house->q(QStringLiteral("qxy"));
     q.setSql(QStringLiteral("select jhdj from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.open();
     const double cost = q.num(QStringLiteral("jhdj"));
     q.close();
@@ -52,7 +52,7 @@ bool level(Tdbhouse *house, const ItemKey &key, double *qty, double *value)
 {
     Query &q = house->q(QStringLiteral("qxy"));
     q.setSql(QStringLiteral("select kcsl, kcje from jf_kcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.open();
     const bool found = !q.isEmpty();
     if (qty)
@@ -73,7 +73,7 @@ void createRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QSt
     Query &q = house->q(QStringLiteral("qins"));
     q.setSql(QStringLiteral("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc,xhgg,lb)"));
     q.add(QStringLiteral(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc,:xhgg,:lb)"));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.bind(QStringLiteral("dw"), dw);
     q.bind(QStringLiteral("kcsl"), qty);
     q.bind(QStringLiteral("kcje"), value);
@@ -86,7 +86,7 @@ void deleteRow(Tdbhouse *house, const ItemKey &key)
 {
     Query &q = house->q(QStringLiteral("qdel"));
     q.setSql(QStringLiteral("delete from jf_kcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.exec();
 }
 

@@ -76,7 +76,7 @@ bool TFormxgspxx::changedItem(CatalogueItem *item, QString *error) const
 {
     item->key = {Edit3->text(), Edit4->text(), Edit6->text()};
     item->dw = Edit5->text();
-    if (!ParsePrice(Edit1->text(), false, &item->jhdj, error) || !ParsePrice(Edit2->text(), false, &item->dj, error))
+    if (!catalogue::parsePrice(Edit1->text(), false, &item->jhdj, error) || !catalogue::parsePrice(Edit2->text(), false, &item->dj, error))
         return false;
     if (cblb->currentIndex() < 0) {
         *error = QStringLiteral("类别不能为空！");

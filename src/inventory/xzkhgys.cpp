@@ -48,7 +48,7 @@ void TFormxzkhgys::BitBtn1Click()
     }
     bool replaced = false;
     try {
-        replaced = SaveSupplier(dbhouse, {Edit1->text(), Edit2->text(), Edit4->text(), Edit3->text()});
+        replaced = suppliers::save(dbhouse, {Edit1->text(), Edit2->text(), Edit4->text(), Edit3->text()});
     } catch (const DbError &e) {
         prompts().error(e.message());
         return;

@@ -87,12 +87,12 @@ void Tformxzspxx::BitBtn1Click()
     item.dw = Edit3->text();
     item.lb = cblb->currentText();
     QString error;
-    if (!ParsePrice(Edit4->text(), true, &item.jhdj, &error) || !ParsePrice(Edit5->text(), true, &item.dj, &error)) {
+    if (!catalogue::parsePrice(Edit4->text(), true, &item.jhdj, &error) || !catalogue::parsePrice(Edit5->text(), true, &item.dj, &error)) {
         prompts().message(error);
         return;
     }
     try {
-        if (AddCatalogueItem(dbhouse, item) == CatalogueAddResult::Duplicate) {
+        if (catalogue::add(dbhouse, item) == CatalogueAddResult::Duplicate) {
             prompts().message(QStringLiteral("存在相同记录！"));
             clearFields();
             return;

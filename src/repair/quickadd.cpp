@@ -10,7 +10,7 @@ QuickAddResult addGoodsQuickly(Tdbhouse *house, const NewGoods &g, QString *mess
         return QuickAddResult::NameMissing;
     }
     const ItemKey key{g.spbh, g.spmc, g.xhgg};
-    if (CatalogueHasItem(house, key)) {
+    if (catalogue::hasItem(house, key)) {
         *message = QStringLiteral("存在相同记录,不能再保存！");
         return QuickAddResult::Duplicate;
     }
@@ -23,12 +23,12 @@ QuickAddResult addGoodsQuickly(Tdbhouse *house, const NewGoods &g, QString *mess
         const char *label;
     } fields[] = {{g.jhdj, &item.jhdj, "进货价"}, {g.dj, &item.dj, "销售价"}, {g.kcsl, &kcsl, "期初库存数量"}};
     for (const auto &f : fields)
-        if (!ParsePrice(f.typed, true, f.value, nullptr)) {
+        if (!catalogue::parsePrice(f.typed, true, f.value, nullptr)) {
             *message = QStringLiteral("%1不是有效的数字：%2").arg(QString::fromUtf8(f.label), f.typed);
             return QuickAddResult::BadValue;
         }
 
-    if (AddCatalogueItem(house, item, kcsl) == CatalogueAddResult::Duplicate) {
+    if (catalogue::add(house, item, kcsl) == CatalogueAddResult::Duplicate) {
         *message = QStringLiteral("存在相同记录,不能再保存！");
         return QuickAddResult::Duplicate;
     }
