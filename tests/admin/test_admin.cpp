@@ -247,6 +247,7 @@ void TestAdmin::operatorSaveRefusals()
     QCOMPARE(fx.count(QStringLiteral("userk")), 1);
     // The password is asked only for a row that can be written.
     QCOMPARE(fx.prompts.dialogHandlers.size(), 1);
+    fx.prompts.dialogHandlers.clear();
 }
 
 void TestAdmin::operatorAddedWithHashedPassword()
@@ -893,6 +894,8 @@ void TestAdmin::restoreOnlyForSuperUser()
     w.BitBtn2->click();
     QVERIFY(fx.prompts.shown.isEmpty());
     QCOMPARE(fileHash(fx.databaseFile), before);
+    QCOMPARE(fx.prompts.questionAnswers.size(), 1); // the question never came
+    fx.prompts.questionAnswers.clear();
     fx.loginAs(QStringLiteral("ADMIN"));
     TFormxtbf w2;
     QVERIFY(!w2.BitBtn2->isHidden());

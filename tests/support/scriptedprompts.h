@@ -13,6 +13,8 @@ public:
     ~ScriptedPrompts() override;
 
     // Everything shown, in order, as "kind|title|text" is kept in log; texts alone in shown.
+    // File choices are logged as "open|caption|answer" (likewise "save" and "folder").
+    // Answers still queued when the prompts go fail the running test.
     QStringList shown;
     QStringList log;
 
@@ -41,4 +43,7 @@ public:
     bool input(const QString &caption, const QString &label, QString *text) override;
     int runModal(QDialog *dialog) override;
     bool openWithDesktop(const QString &path) override;
+
+private:
+    QString fileAnswer(const char *kind, const QString &caption);
 };
