@@ -506,7 +506,8 @@ bool TFormmain::firstShow()
             prompts().error(saveError);
     }
     setWindowTitle(kTitle);
-    m_timer1->start();
+    if (m_loginAtStart)
+        m_timer1->start();
     return true;
 }
 

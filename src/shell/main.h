@@ -55,6 +55,9 @@ public:
     QLabel *statusPanel(int index) const;
     QMdiArea *mdiArea() const { return m_mdi; }
     QTimer *timer1() const { return m_timer1; }
+    // Off: the first show never starts Timer1, so no login is asked (tools that render the
+    // frame log in by themselves). On by default.
+    void setLoginAtStart(bool on) { m_loginAtStart = on; }
     QTimer *tgb() const { return m_tgb; }
     ExpiryNotice *insuranceNotice() const { return m_bxNotice; }
     ExpiryNotice *inspectionNotice() const { return m_njNotice; }
@@ -110,6 +113,7 @@ private:
     ExpiryNotice *m_bxNotice = nullptr;
     ExpiryNotice *m_njNotice = nullptr;
     bool m_shown = false;
+    bool m_loginAtStart = true;
     bool m_closing = false;
 };
 
