@@ -3,6 +3,8 @@
 #include "catalogue.h"
 #include "shell/dbware.h"
 
+#include <QSqlQueryModel>
+
 namespace {
 void bindCondition(Query &q, const QString &text)
 {
@@ -30,6 +32,23 @@ int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double
     if (totalValue)
         *totalValue = s.num(QStringLiteral("expr1002"));
     s.close();
+    return q.model()->rowCount();
+}
+
+int stock::lookup(Tdbhouse *house, const QString &text, const QString &warehouse)
+{
+    Query &q = house->q(kLookupSlot);
+    q.setSql(QStringLiteral("select * from jf_kcb where (spbh like :spbh or spmc like :spmc)  "));
+    q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
+    q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    if (!warehouse.isEmpty()) {
+        q.add(QStringLiteral(" and ckmc= :ckmc  "));
+        q.bind(QStringLiteral("ckmc"), warehouse);
+    }
+    q.add(QStringLiteral(" and lb= :lb  "));
+    q.bind(QStringLiteral("lb"), kProduct);
+    q.add(QStringLiteral(" order by spmc  "));
+    q.openModel();
     return q.model()->rowCount();
 }
 

@@ -19,4 +19,11 @@ int search(Tdbhouse *house, const QString &text, double *totalQty, double *total
 // Sets the item's stock to qtyText valued at the catalogue's cost price. A quantity that is
 // not a number writes nothing and gives false with *error naming the value.
 bool setOpening(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error);
+
+// The stock lookup's query slot.
+inline const QString kLookupSlot = QStringLiteral("qdckc");
+
+// Opens kLookupSlot: stock rows of products whose number or name starts with text, in the
+// warehouse when one is given; ordered by name. Returns the row count.
+int lookup(Tdbhouse *house, const QString &text, const QString &warehouse);
 } // namespace stock

@@ -38,7 +38,7 @@ void TFormdcbxxm::deleteCurrent()
         return;
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问")))
         return;
-    Query &q = query();
+    Query &q = dbhouse->q(queryName());
     try {
         lookups::deleteReportedItem(dbhouse, q.modelValue(row, QStringLiteral("iid")).toLongLong());
         q.openModel();
