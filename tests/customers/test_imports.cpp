@@ -96,6 +96,7 @@ void TestImports::customerSample()
     fx.prompts.fileAnswers.enqueue(QStringLiteral("unused"));
     again.BitBtn2->click();
     QCOMPARE(fx.prompts.fileAnswers.size(), 1);
+    QVERIFY(fx.prompts.fileLog.isEmpty());
     fx.prompts.fileAnswers.clear(); // queued to show it is never asked for
     QVERIFY(again.isVisible());
 }

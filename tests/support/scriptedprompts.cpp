@@ -32,7 +32,7 @@ ScriptedPrompts::~ScriptedPrompts()
 QString ScriptedPrompts::fileAnswer(const char *kind, const QString &caption)
 {
     const QString a = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
-    log << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), caption, a);
+    fileLog << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), caption, a);
     return a;
 }
 
