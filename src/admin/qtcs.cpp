@@ -385,7 +385,7 @@ void TFormqtcs::BitBtn14Click()
         return;
     }
     guarded([&] {
-        params::setRepairItem(dbhouse, iid, dlg.Edit5->text().trimmed(), amount);
+        params::setRepairItem(dbhouse, iid, dlg.name(), amount);
         loadGrids();
     });
 }

@@ -43,3 +43,8 @@ bool TFormxggsje::amount(double *value) const
 {
     return dbv::parseNumber(Edit14->text().trimmed(), value);
 }
+
+QString TFormxggsje::name() const
+{
+    return Edit5->text().trimmed();
+}

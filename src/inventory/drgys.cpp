@@ -2,6 +2,7 @@
 #include "drgys.h"
 
 #include "suppliers.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
@@ -80,12 +81,8 @@ void TFormdrgys::BitBtn2Click()
 {
     if (!prompts().question(QStringLiteral("您确定要删除所有供货商记录吗？")))
         return;
-    try {
-        suppliers::removeAll(dbhouse);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { suppliers::removeAll(dbhouse); }))
         return;
-    }
     if (afterChange)
         afterChange(true);
     prompts().message(QStringLiteral("删除成功！"));

@@ -2,6 +2,7 @@
 #include "gxkc.h"
 
 #include "stocklevels.h"
+#include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
@@ -42,11 +43,24 @@ TFormgxkc::TFormgxkc(QWidget *parent) : QDialog(parent)
     Edit6->setFocus();
 }
 
+void TFormgxkc::fill(const ItemKey &key, double qty)
+{
+    Edit1->setText(key.spbh);
+    Edit4->setText(key.spmc);
+    Edit2->setText(key.xhgg);
+    Edit6->setText(dbv::number(qty));
+}
+
+ItemKey TFormgxkc::key() const
+{
+    return {Edit1->text(), Edit4->text(), Edit2->text()};
+}
+
 void TFormgxkc::BitBtn1Click()
 {
     QString error;
     try {
-        if (!stock::setOpening(dbhouse, {Edit1->text(), Edit4->text(), Edit2->text()}, Edit6->text(), &error)) {
+        if (!stock::setOpening(dbhouse, key(), Edit6->text(), &error)) {
             prompts().message(error);
             return;
         }

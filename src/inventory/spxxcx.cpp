@@ -2,6 +2,7 @@
 #include "spxxcx.h"
 
 #include "catalogue.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "xgspxx.h"
 #include "xzspxx.h"
@@ -92,13 +93,11 @@ void TFormspxxcx::showEvent(QShowEvent *e)
 
 void TFormspxxcx::query()
 {
-    try {
+    guarded([&] {
         const int n = catalogue::search(dbhouse, Edit1->text(), cblb->currentText());
         ShowGridColumns(DBGrid1, dbhouse->slotModel(catalogue::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormspxxcx::BitBtn2Click()
@@ -135,12 +134,8 @@ void TFormspxxcx::BitBtn3Click()
         prompts().message(error);
         return;
     }
-    try {
-        catalogue::change(dbhouse, changed);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { catalogue::change(dbhouse, changed); }))
         return;
-    }
     query();
     prompts().message(QStringLiteral("修改成功！"));
     MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
@@ -156,11 +151,7 @@ void TFormspxxcx::BitBtn4Click()
         return;
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     const ItemKey key{field("spbh"), field("spmc"), field("xhgg")};
-    try {
-        catalogue::remove(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { catalogue::remove(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
         return;
-    }
     query();
 }
