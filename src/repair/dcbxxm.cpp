@@ -2,6 +2,7 @@
 #include "dcbxxm.h"
 
 #include "lookups.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/prompts.h"
 
@@ -39,11 +40,9 @@ void TFormdcbxxm::deleteCurrent()
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问")))
         return;
     Query &q = dbhouse->q(queryName());
-    try {
+    guarded([&] {
         lookups::deleteReportedItem(dbhouse, q.modelValue(row, QStringLiteral("iid")).toLongLong());
         q.openModel();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     setCurrentRow(row);
 }

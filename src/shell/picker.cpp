@@ -1,5 +1,6 @@
 // Common frame of the lookup dialogs: search group, numbered read-only grid, choose/cancel.
 #include "picker.h"
+#include "guard.h"
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -247,11 +248,7 @@ QString TPickerForm::chosenText(const QString &field) const
 
 void TPickerForm::runSearch()
 {
-    try {
-        search();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    guarded([&] { search(); });
     setCurrentRow(0);
 }
 
