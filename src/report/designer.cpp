@@ -1,6 +1,7 @@
 // 报表设计: the report template designer.
 #include "report/designer.h"
 
+#include "report/designcanvas.h"
 #include "report/preview.h"
 #include "report/reportprepare.h"
 #include "report/toolaction.h"

@@ -5,8 +5,6 @@
 #include "report/reportdata.h"
 #include "report/reportmodel.h"
 
-#include "report/designcanvas.h"
-
 #include <QDialog>
 #include <QUndoStack>
 #include <QWidget>
@@ -19,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTreeWidget;
+class TDesignCanvas;
 class TReportDesigner;
 
 class TReportDesigner : public QDialog {

@@ -2,6 +2,7 @@
 // default templates of the six documents, the operations the windows call, preview and designer.
 #include "fixture.h"
 
+#include "report/designcanvas.h"
 #include "report/designer.h"
 #include "report/preview.h"
 #include "report/reportpainter.h"
