@@ -148,7 +148,6 @@ private:
     void print(RepairPrintKind kind);
     QString browsePrefix() const;
     bool browseSequence(int *seq);
-    bool guarded(const std::function<void()> &body);
 
     PartsLinesModel *parts();
     QPointer<PartsLinesModel> m_parts;
