@@ -4,6 +4,7 @@
 #include "stocklevels.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
@@ -59,13 +60,11 @@ ItemKey TFormgxkc::key() const
 void TFormgxkc::BitBtn1Click()
 {
     QString error;
-    try {
-        if (!stock::setOpening(dbhouse, key(), Edit6->text(), &error)) {
-            prompts().message(error);
-            return;
-        }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    bool set = false;
+    if (!guarded([&] { set = stock::setOpening(dbhouse, key(), Edit6->text(), &error); }))
+        return;
+    if (!set) {
+        prompts().message(error);
         return;
     }
     if (afterSave)

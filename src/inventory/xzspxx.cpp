@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
@@ -91,14 +92,12 @@ void Tformxzspxx::BitBtn1Click()
         prompts().message(error);
         return;
     }
-    try {
-        if (catalogue::add(dbhouse, item) == CatalogueAddResult::Duplicate) {
-            prompts().message(QStringLiteral("存在相同记录！"));
-            clearFields();
-            return;
-        }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    CatalogueAddResult added = CatalogueAddResult::Added;
+    if (!guarded([&] { added = catalogue::add(dbhouse, item); }))
+        return;
+    if (added == CatalogueAddResult::Duplicate) {
+        prompts().message(QStringLiteral("存在相同记录！"));
+        clearFields();
         return;
     }
     if (afterSave)
