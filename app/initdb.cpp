@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
         std::printf("database exists, kept: %s\n", qPrintable(file));
         return 0;
     }
-    // The delivered admin password is a setting (read-only key stradminpd, default "1").
-    TGlobal settings(dir + QStringLiteral("qinghe.ini"));
+    // The delivered admin password is a setting (read-only key stradminpd, default "1"). The
+    // settings file is only read: the program writes it at its first start.
+    const TGlobal settings(dir + QStringLiteral("qinghe.ini"), false);
     QString error;
     if (!schema::createDeliveredDatabase(file, settings.stradminpd, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

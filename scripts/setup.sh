@@ -21,5 +21,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# In CI (CI=true) every compiler warning fails the build.
+werror=OFF
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQH_WARNINGS_AS_ERRORS="$werror"
 cmake --build build -j"$(nproc)"

@@ -1,6 +1,6 @@
 // 摘要信息查询 — TFormdczyxx: the summary picker over qzy.
 #pragma once
-#include "repair/picker.h"
+#include "shell/picker.h"
 
 class TFormdczyxx : public TPickerForm {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/password.h"
+#include "shell/session.h"
 #include "shell/tglobal.h"
 #include "shell/utils.h"
 
@@ -20,14 +21,15 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QUuid>
 
 namespace {
 const QString kDbName = QStringLiteral("kqtdemo.mdb");
 
-Query &q(const char *name)
+Query &q(Tdbhouse *house, const char *name)
 {
-    return dbhouse->q(QString::fromLatin1(name));
+    return house->q(QString::fromLatin1(name));
 }
 
 QString canonical(const QString &path)
@@ -38,13 +40,130 @@ QString canonical(const QString &path)
 }
 } // namespace
 
+// ---------------------------------------------------------------------------------- login
+
+namespace login {
+
+LoginResult check(Tdbhouse *house, const QString &code, const QString &typed, QString *message)
+{
+    // The stock rule is copied from the parameter table at every press.
+    params::stockRuleAtIssue(house);
+
+    if (typed.isEmpty() || code.isEmpty()) {
+        *message = QStringLiteral("请输和用户名和密码");
+        return LoginResult::Refused;
+    }
+    bool numeric = false;
+    typed.toLongLong(&numeric);
+    if (!numeric) {
+        *message = QStringLiteral("密码必须为数字值！");
+        return LoginResult::Refused;
+    }
+    Query &u = q(house, "userk");
+    u.setSql(QStringLiteral("select * from userk where dm=:tj1 "));
+    u.bind(QStringLiteral("tj1"), code);
+    u.open();
+    LoginResult result;
+    if (u.isEmpty()) {
+        *message = QStringLiteral("用户或密码输入不对！");
+        result = LoginResult::Failed;
+    } else if (!password::verify(typed, u.str(QStringLiteral("pd")))) {
+        *message = QStringLiteral("口令错误!,请核对后重新输入！");
+        result = LoginResult::Failed;
+    } else {
+        Session &s = session();
+        s.dm = u.str(QStringLiteral("dm"));
+        s.loginuser = u.str(QStringLiteral("loginuser"));
+        s.userid = u.str(QStringLiteral("userid"));
+        s.ckmc = u.str(QStringLiteral("ckmc"));
+        s.loggedIn = true;
+        if (global)
+            global->strall = dbv::number(u.num(QStringLiteral("yfjejx")));
+        message->clear();
+        result = LoginResult::Succeeded;
+    }
+    u.close();
+    return result;
+}
+
+} // namespace login
+
 // ------------------------------------------------------------------------------ operators
 
 namespace operators {
 
-bool userIdTaken(const QString &userid, const QString &exceptDm)
+QSqlQueryModel *openList(Tdbhouse *house)
 {
-    Query &u = q("quserk");
+    Query &g = house->q(kListSlot);
+    g.setSql(QStringLiteral("select * from userk "));
+    g.openModel();
+    return g.model();
+}
+
+void closeList(Tdbhouse *house)
+{
+    house->q(kListSlot).close();
+}
+
+QStringList codes(Tdbhouse *house)
+{
+    Query &c = q(house, "qcx");
+    c.setSql(QStringLiteral("select loginuser,dm from userk"));
+    c.open();
+    QStringList out;
+    for (c.first(); !c.eof(); c.next())
+        out << c.str(QStringLiteral("dm"));
+    c.close();
+    return out;
+}
+
+QString nameOf(Tdbhouse *house, const QString &code)
+{
+    Query &c = q(house, "qcx");
+    c.setSql(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
+    c.bind(QStringLiteral("tj"), code);
+    c.open();
+    const QString name = c.str(QStringLiteral("loginuser"));
+    c.close();
+    return name;
+}
+
+bool passwordIs(Tdbhouse *house, const QString &dm, const QString &plain)
+{
+    Query &u = q(house, "userk");
+    u.setSql(QStringLiteral("select pd from userk where dm=:dm "));
+    u.bind(QStringLiteral("dm"), dm);
+    u.open();
+    const bool found = !u.isEmpty();
+    const QString pd = u.str(QStringLiteral("pd"));
+    u.close();
+    return found && password::verify(plain, pd);
+}
+
+namespace {
+bool digitsOnly(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+} // namespace
+
+QString checkFields(const QString &dm, const QString &name, const QString &plainPassword)
+{
+    if (dm.size() > kCodeMax)
+        return QStringLiteral("用户代号最长为%1个字符！").arg(kCodeMax);
+    if (name.size() > kNameMax)
+        return QStringLiteral("用户姓名最长为%1个字符！").arg(kNameMax);
+    if (plainPassword.size() > 7 || !digitsOnly(plainPassword))
+        return QStringLiteral("密码为数字，且最长为7位");
+    return {};
+}
+
+bool userIdTaken(Tdbhouse *house, const QString &userid, const QString &exceptDm)
+{
+    Query &u = q(house, "quserk");
     u.setSql(QStringLiteral("select * from userk where userid=:userid"));
     u.bind(QStringLiteral("userid"), userid);
     u.open();
@@ -56,11 +175,11 @@ bool userIdTaken(const QString &userid, const QString &exceptDm)
     return taken;
 }
 
-bool codeTaken(const QString &dm, const QString &exceptDm)
+bool codeTaken(Tdbhouse *house, const QString &dm, const QString &exceptDm)
 {
     if (!exceptDm.isEmpty() && dm.compare(exceptDm, Qt::CaseInsensitive) == 0)
         return false;
-    Query &u = q("quserk");
+    Query &u = q(house, "quserk");
     u.setSql(QStringLiteral("select * from userk where dm=:dm"));
     u.bind(QStringLiteral("dm"), dm);
     u.open();
@@ -69,9 +188,9 @@ bool codeTaken(const QString &dm, const QString &exceptDm)
     return taken;
 }
 
-QStringList warehouses()
+QStringList warehouses(Tdbhouse *house)
 {
-    Query &c = q("qcx");
+    Query &c = q(house, "qcx");
     c.setSql(QStringLiteral("select * from jf_ckb order by ckmc "));
     c.open();
     QStringList names;
@@ -81,18 +200,20 @@ QStringList warehouses()
     return names;
 }
 
-QString defaultWarehouse()
+QString defaultWarehouse(Tdbhouse *house)
 {
-    return warehouses().value(1);
+    return warehouses(house).value(1);
 }
 
-void save(const QString &originalDm, const QString &dm, const QString &name, const QString &userid,
+void save(Tdbhouse *house, const QString &originalDm, const QString &dm, const QString &name, const QString &userid,
           const QString &plainPassword)
 {
-    const QString ckmc = defaultWarehouse();
+    if (const QString why = checkFields(dm, name, plainPassword); !why.isEmpty())
+        throw DbError(why);
+    const QString ckmc = defaultWarehouse(house);
     const QString pd = password::hash(plainPassword);
-    dbhouse->transact([&] {
-        Query &w = q("qins");
+    house->transact([&] {
+        Query &w = q(house, "qins");
         if (originalDm.isEmpty()) {
             w.setSql(QStringLiteral("insert into userk(dm,loginuser,pd,userid,yfjejx,ckmc)"));
             w.add(QStringLiteral(" values(:dm,:loginuser,:pd,:userid,1,:ckmc)"));
@@ -109,7 +230,7 @@ void save(const QString &originalDm, const QString &dm, const QString &name, con
         w.exec();
         if (!originalDm.isEmpty() && originalDm != dm) {
             // The operator keeps the rights granted under the old code.
-            Query &r = q("qup");
+            Query &r = q(house, "qup");
             r.setSql(QStringLiteral("update yhqxb set loginuser=:dm where loginuser=:old"));
             r.bind(QStringLiteral("dm"), dm);
             r.bind(QStringLiteral("old"), originalDm);
@@ -118,18 +239,22 @@ void save(const QString &originalDm, const QString &dm, const QString &name, con
     });
 }
 
-void rename(const QString &dm, const QString &name)
+void rename(Tdbhouse *house, const QString &dm, const QString &name)
 {
-    Query &u = q("qup");
+    if (const QString why = checkFields(dm, name, {}); !why.isEmpty())
+        throw DbError(why);
+    Query &u = q(house, "qup");
     u.setSql(QStringLiteral("update userk set loginuser= :t0 where dm= :dm "));
     u.bind(QStringLiteral("t0"), name);
     u.bind(QStringLiteral("dm"), dm);
     u.exec();
 }
 
-bool changePassword(const QString &dm, const QString &oldPlain, const QString &newPlain)
+bool changePassword(Tdbhouse *house, const QString &dm, const QString &oldPlain, const QString &newPlain)
 {
-    Query &u = q("quserk");
+    if (const QString why = checkFields({}, {}, newPlain); !why.isEmpty())
+        throw DbError(why);
+    Query &u = q(house, "quserk");
     u.setSql(QStringLiteral("select * from userk where dm= :sm"));
     u.bind(QStringLiteral("sm"), dm);
     u.open();
@@ -137,7 +262,7 @@ bool changePassword(const QString &dm, const QString &oldPlain, const QString &n
     u.close();
     if (!ok)
         return false;
-    Query &w = q("qup");
+    Query &w = q(house, "qup");
     w.setSql(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
     w.bind(QStringLiteral("aaspd"), password::hash(newPlain));
     w.bind(QStringLiteral("qdsm"), dm);
@@ -145,9 +270,9 @@ bool changePassword(const QString &dm, const QString &oldPlain, const QString &n
     return true;
 }
 
-int count()
+int count(Tdbhouse *house)
 {
-    Query &c = q("qsum");
+    Query &c = q(house, "qsum");
     c.setSql(QStringLiteral("select count(*) as expr1000 from userk"));
     c.open();
     const int n = int(c.num(QStringLiteral("expr1000")));
@@ -155,9 +280,9 @@ int count()
     return n;
 }
 
-void remove(const QString &dm)
+void remove(Tdbhouse *house, const QString &dm)
 {
-    Query &d = q("qdel");
+    Query &d = q(house, "qdel");
     d.setSql(QStringLiteral("delete from userk where dm=:dm"));
     d.bind(QStringLiteral("dm"), dm);
     d.exec();
@@ -185,9 +310,9 @@ QList<Right> readRights(Query &s, const char *name, const char *caption)
     return rows;
 }
 
-void insertRow(const QString &user, const Right &r)
+void insertRow(Tdbhouse *house, const QString &user, const Right &r)
 {
-    Query &i = q("qins");
+    Query &i = q(house, "qins");
     i.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname)"));
     i.add(QStringLiteral(" values(:t0,:t1,:t2)"));
     i.bind(QStringLiteral("t0"), user);
@@ -196,15 +321,15 @@ void insertRow(const QString &user, const Right &r)
     i.exec();
 }
 
-void replaceRow(const QString &user, const QString &name, const QString &caption)
+void replaceRow(Tdbhouse *house, const QString &user, const QString &name, const QString &caption)
 {
-    revoke(user, name);
-    insertRow(user, {name, caption});
+    revoke(house, user, name);
+    insertRow(house, user, {name, caption});
 }
 
-QString groupCaption(const QString &group)
+QString groupCaption(Tdbhouse *house, const QString &group)
 {
-    Query &f = q("qy");
+    Query &f = q(house, "qy");
     f.setSql(QStringLiteral("select * from fcd where ownerename=:g"));
     f.bind(QStringLiteral("g"), group);
     f.open();
@@ -216,43 +341,51 @@ QString groupCaption(const QString &group)
 }
 } // namespace
 
-QList<Right> groups()
+QList<Right> groups(Tdbhouse *house)
 {
-    Query &f = q("funk");
+    Query &f = q(house, "funk");
     f.setSql(QStringLiteral("select * from fcd "));
     return readRights(f, "ownerename", "ownercname");
 }
 
-QList<Right> entriesOf(const QString &group)
+QList<Right> entriesOf(Tdbhouse *house, const QString &group)
 {
-    Query &s = q("subfunk");
+    Query &s = q(house, "subfunk");
     s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
     s.bind(QStringLiteral("g"), group);
     return readRights(s, "funcename", "funccname");
 }
 
-QList<Right> grantedTo(const QString &user)
+QList<Right> grantedTo(Tdbhouse *house, const QString &user)
 {
-    Query &g = q("yhgrant");
+    Query &g = q(house, "yhgrant");
     g.setSql(QStringLiteral("select * from yhqxb where loginuser= :tj "));
     g.bind(QStringLiteral("tj"), user);
     return readRights(g, "funcename", "funccname");
 }
 
-void grantGroup(const QString &user, const QString &group)
+QStringList grantedNames(Tdbhouse *house, const QString &user)
 {
-    dbhouse->transact([&] {
-        replaceRow(user, group, groupCaption(group));
-        for (const Right &e : entriesOf(group))
-            replaceRow(user, e.name, e.caption);
+    QStringList names;
+    for (const Right &r : grantedTo(house, user))
+        names << r.name;
+    return names;
+}
+
+void grantGroup(Tdbhouse *house, const QString &user, const QString &group)
+{
+    house->transact([&] {
+        replaceRow(house, user, group, groupCaption(house, group));
+        for (const Right &e : entriesOf(house, group))
+            replaceRow(house, user, e.name, e.caption);
     });
 }
 
-void grantEntry(const QString &user, const QString &group, const QString &entry)
+void grantEntry(Tdbhouse *house, const QString &user, const QString &group, const QString &entry)
 {
-    dbhouse->transact([&] {
-        replaceRow(user, group, groupCaption(group));
-        Query &s = q("qxy");
+    house->transact([&] {
+        replaceRow(house, user, group, groupCaption(house, group));
+        Query &s = q(house, "qxy");
         s.setSql(QStringLiteral("select * from scd where ownerename=:g and funcename=:e"));
         s.bind(QStringLiteral("g"), group);
         s.bind(QStringLiteral("e"), entry);
@@ -261,35 +394,35 @@ void grantEntry(const QString &user, const QString &group, const QString &entry)
             throw DbError(QStringLiteral("没有这个功能：%1").arg(entry));
         const QString caption = s.str(QStringLiteral("funccname"));
         s.close();
-        replaceRow(user, entry, caption);
+        replaceRow(house, user, entry, caption);
     });
 }
 
-void grantAll(const QString &user)
+void grantAll(Tdbhouse *house, const QString &user)
 {
-    dbhouse->transact([&] {
-        revokeAll(user);
-        Query &s = q("qcx");
+    house->transact([&] {
+        revokeAll(house, user);
+        Query &s = q(house, "qcx");
         s.setSql(QStringLiteral("select * from scd "));
         const QList<Right> entries = readRights(s, "funcename", "funccname");
-        for (const QList<Right> &rows : {groups(), entries})
+        for (const QList<Right> &rows : {groups(house), entries})
             for (const Right &r : rows)
-                insertRow(user, r);
+                insertRow(house, user, r);
     });
 }
 
-void revoke(const QString &user, const QString &funcename)
+void revoke(Tdbhouse *house, const QString &user, const QString &funcename)
 {
-    Query &d = q("qdel");
+    Query &d = q(house, "qdel");
     d.setSql(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"));
     d.bind(QStringLiteral("fdde"), funcename);
     d.bind(QStringLiteral("user"), user);
     d.exec();
 }
 
-void revokeAll(const QString &user)
+void revokeAll(Tdbhouse *house, const QString &user)
 {
-    Query &d = q("qdel");
+    Query &d = q(house, "qdel");
     d.setSql(QStringLiteral("delete from yhqxb where loginuser=:ssw2"));
     d.bind(QStringLiteral("ssw2"), user);
     d.exec();
@@ -510,9 +643,9 @@ bool run(Tdbhouse *house, QString *error)
 namespace params {
 
 namespace {
-bool exists(const QString &sql, const QString &param, const QString &value)
+bool exists(Tdbhouse *house, const QString &sql, const QString &param, const QString &value)
 {
-    Query &c = q("qsum");
+    Query &c = q(house, "qsum");
     c.setSql(sql);
     c.bind(param, value);
     c.open();
@@ -522,11 +655,11 @@ bool exists(const QString &sql, const QString &param, const QString &value)
 }
 } // namespace
 
-bool addRemark(const QString &name)
+bool addRemark(Tdbhouse *house, const QString &name)
 {
-    if (exists(QStringLiteral("select count(*) as expr1001 from wx_zmb where zmlb= :zmlb "), QStringLiteral("zmlb"), name))
+    if (exists(house, QStringLiteral("select count(*) as expr1001 from wx_zmb where zmlb= :zmlb "), QStringLiteral("zmlb"), name))
         return false;
-    Query &i = q("qins");
+    Query &i = q(house, "qins");
     i.setSql(QStringLiteral("insert into wx_zmb(zmlb,pyzjh) values(:zmlb,:pyzjh)"));
     i.bind(QStringLiteral("zmlb"), name);
     i.bind(QStringLiteral("pyzjh"), PinyinInitials(name));
@@ -534,11 +667,11 @@ bool addRemark(const QString &name)
     return true;
 }
 
-bool addTeam(const QString &name)
+bool addTeam(Tdbhouse *house, const QString &name)
 {
-    if (exists(QStringLiteral("select count(*) as expr1001 from wx_bzmcb where bzmc= :bzmc "), QStringLiteral("bzmc"), name))
+    if (exists(house, QStringLiteral("select count(*) as expr1001 from wx_bzmcb where bzmc= :bzmc "), QStringLiteral("bzmc"), name))
         return false;
-    Query &i = q("qins");
+    Query &i = q(house, "qins");
     i.setSql(QStringLiteral("insert into wx_bzmcb(bzmc,tcbl) values(:bzmc,:tcbl)"));
     i.bind(QStringLiteral("bzmc"), name);
     i.bind(QStringLiteral("tcbl"), 0.0);
@@ -546,29 +679,62 @@ bool addTeam(const QString &name)
     return true;
 }
 
-void addCategory(const QString &name)
+void addCategory(Tdbhouse *house, const QString &name)
 {
-    dbhouse->transact([&] {
-        Query &d = q("qdel");
+    house->transact([&] {
+        Query &d = q(house, "qdel");
         d.setSql(QStringLiteral("delete from wx_lbb where wxlb= :wxlb "));
         d.bind(QStringLiteral("wxlb"), name);
         d.exec();
-        Query &i = q("qins");
+        Query &i = q(house, "qins");
         i.setSql(QStringLiteral("insert into wx_lbb(wxlb) values(:wxlb)"));
         i.bind(QStringLiteral("wxlb"), name);
         i.exec();
     });
 }
 
-void addPerson(const QString &name)
+void addPerson(Tdbhouse *house, const QString &name)
 {
-    Query &i = q("qins");
+    Query &i = q(house, "qins");
     i.setSql(QStringLiteral("insert into x_llr(llr) values(:llr) "));
     i.bind(QStringLiteral("llr"), name);
     i.exec();
 }
 
-void removeRow(List list, qint64 iid)
+namespace {
+struct ListQuery {
+    const char *slot;
+    const char *sql;
+};
+ListQuery listQuery(List list)
+{
+    switch (list) {
+    case List::Remarks: return {"qzm", "select * from wx_zmb order by zmlb "};
+    case List::Teams: return {"qbz", "select * from wx_bzmcb order by bzmc "};
+    case List::Categories: return {"qwxlb", "select * from wx_lbb order by wxlb "};
+    case List::People: return {"qllr", "select * from x_llr order by llr "};
+    case List::Items: break;
+    }
+    return {"qwx", "select * from wx_wxxmb order by wxmc "};
+}
+} // namespace
+
+QSqlQueryModel *openList(Tdbhouse *house, List list)
+{
+    const ListQuery lq = listQuery(list);
+    Query &g = q(house, lq.slot);
+    g.setSql(QString::fromLatin1(lq.sql));
+    g.openModel();
+    return g.model();
+}
+
+void closeLists(Tdbhouse *house)
+{
+    for (List l : {List::Remarks, List::Teams, List::Categories, List::People, List::Items})
+        q(house, listQuery(l).slot).close();
+}
+
+void removeRow(Tdbhouse *house, List list, qint64 iid)
 {
     QString sql;
     switch (list) {
@@ -576,16 +742,17 @@ void removeRow(List list, qint64 iid)
     case List::Teams: sql = QStringLiteral("delete from wx_bzmcb where iid= :iid "); break;
     case List::Categories: sql = QStringLiteral("delete from wx_lbb where iid= :iid "); break;
     case List::People: sql = QStringLiteral("delete from x_llr where iid= :iid "); break;
+    case List::Items: throw DbError(QStringLiteral("维修项目不能在这里删除。"));
     }
-    Query &d = q("qdel");
+    Query &d = q(house, "qdel");
     d.setSql(sql);
     d.bind(QStringLiteral("iid"), iid);
     d.exec();
 }
 
-bool stockRuleAtIssue()
+bool stockRuleAtIssue(Tdbhouse *house)
 {
-    Query &p = q("pub");
+    Query &p = q(house, "pub");
     p.setSql(QStringLiteral("select * from x_csb "));
     p.open();
     const bool found = !p.isEmpty();
@@ -596,10 +763,10 @@ bool stockRuleAtIssue()
     return sffk == QStringLiteral("是");
 }
 
-bool setStockRule(bool atIssue, QString *error)
+bool setStockRule(Tdbhouse *house, bool atIssue, QString *error)
 {
     const QString value = atIssue ? QStringLiteral("是") : QStringLiteral("否");
-    Query &u = q("qup");
+    Query &u = q(house, "qup");
     u.setSql(QStringLiteral("update x_csb set sffk= :sffk "));
     u.bind(QStringLiteral("sffk"), value);
     u.exec();
@@ -609,18 +776,18 @@ bool setStockRule(bool atIssue, QString *error)
     return global->save(error);
 }
 
-void setTeamRatio(qint64 iid, double ratio)
+void setTeamRatio(Tdbhouse *house, qint64 iid, double ratio)
 {
-    Query &u = q("qup");
+    Query &u = q(house, "qup");
     u.setSql(QStringLiteral("update  wx_bzmcb set tcbl= :t0 where iid= :iid "));
     u.bind(QStringLiteral("t0"), ratio);
     u.bind(QStringLiteral("iid"), iid);
     u.exec();
 }
 
-void setRepairItem(qint64 iid, const QString &name, double price)
+void setRepairItem(Tdbhouse *house, qint64 iid, const QString &name, double price)
 {
-    Query &u = q("qup");
+    Query &u = q(house, "qup");
     u.setSql(QStringLiteral("update wx_wxxmb set dj= :dj,wxmc= :wxmc where iid= :iid "));
     u.bind(QStringLiteral("dj"), price);
     u.bind(QStringLiteral("wxmc"), name);

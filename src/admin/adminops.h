@@ -5,27 +5,56 @@
 #include <QList>
 #include <QStringList>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
+// What one press of "登录" came to.
+enum class LoginResult { Refused, Failed, Succeeded };
+
+namespace login {
+// The operator lookup and password check of a login attempt (the stock rule is copied into the
+// settings at every attempt). Sets the session values and the record scope setting on success.
+// Refused: the attempt never reached the lookup (a field empty or a non-numeric password) and
+// does not count; *message names what the operator is told.
+LoginResult check(Tdbhouse *house, const QString &code, const QString &password, QString *message);
+} // namespace login
+
 namespace operators {
+// Longest code and name the userk columns hold.
+constexpr int kCodeMax = 7;
+constexpr int kNameMax = 10;
+// The operator grid's query slot.
+inline const QString kListSlot = QStringLiteral("qed");
+// Every operator, for a grid (the model stays valid until closeList).
+QSqlQueryModel *openList(Tdbhouse *house);
+void closeList(Tdbhouse *house);
+// Every operator code, in table order.
+QStringList codes(Tdbhouse *house);
+// The name of the first operator whose code begins with prefix (empty when none).
+QString nameOf(Tdbhouse *house, const QString &prefix);
+// True when the operator's stored password is plain.
+bool passwordIs(Tdbhouse *house, const QString &dm, const QString &plain);
+// Empty when the code, name and password fit the table and the password rule; otherwise the
+// message naming what is wrong.
+QString checkFields(const QString &dm, const QString &name, const QString &plainPassword);
 // True when another operator (code other than exceptDm) already has the operator number.
-bool userIdTaken(const QString &userid, const QString &exceptDm = {});
+bool userIdTaken(Tdbhouse *house, const QString &userid, const QString &exceptDm = {});
 // True when another operator (code other than exceptDm) already has the code (any case).
-bool codeTaken(const QString &dm, const QString &exceptDm = {});
+bool codeTaken(Tdbhouse *house, const QString &dm, const QString &exceptDm = {});
 // Warehouse names in name order.
-QStringList warehouses();
+QStringList warehouses(Tdbhouse *house);
 // The warehouse new operators get: the second warehouse by name, empty with fewer than two.
-QString defaultWarehouse();
+QString defaultWarehouse(Tdbhouse *house);
 // Writes an operator: a new one when originalDm is empty, otherwise the row of originalDm (its
 // rights rows follow a changed code). The password is stored hashed; record scope 1 and the
 // default warehouse. Throws DbError when the database refuses the row.
-void save(const QString &originalDm, const QString &dm, const QString &name, const QString &userid,
+void save(Tdbhouse *house, const QString &originalDm, const QString &dm, const QString &name, const QString &userid,
           const QString &plainPassword);
-void rename(const QString &dm, const QString &name);
+void rename(Tdbhouse *house, const QString &dm, const QString &name);
 // False (and nothing written) when the old password does not match the stored hash.
-bool changePassword(const QString &dm, const QString &oldPlain, const QString &newPlain);
-int count();
-void remove(const QString &dm);
+bool changePassword(Tdbhouse *house, const QString &dm, const QString &oldPlain, const QString &newPlain);
+int count(Tdbhouse *house);
+void remove(Tdbhouse *house, const QString &dm);
 bool isSuperUser(const QString &dm);
 } // namespace operators
 
@@ -37,18 +66,19 @@ struct Right {
 };
 // The main-menu groups (query object funk) and the entries of one group in menu order
 // (subfunk).
-QList<Right> groups();
-QList<Right> entriesOf(const QString &group);
-// The rights rows of an operator (yhgrant).
-QList<Right> grantedTo(const QString &user);
+QList<Right> groups(Tdbhouse *house);
+QList<Right> entriesOf(Tdbhouse *house, const QString &group);
+// The rights rows of an operator (yhgrant); grantedNames: only their names.
+QList<Right> grantedTo(Tdbhouse *house, const QString &user);
+QStringList grantedNames(Tdbhouse *house, const QString &user);
 // The group row and a row for each entry of the group, replacing earlier rows of those names.
-void grantGroup(const QString &user, const QString &group);
+void grantGroup(Tdbhouse *house, const QString &user, const QString &group);
 // The group row and the one entry row.
-void grantEntry(const QString &user, const QString &group, const QString &entry);
+void grantEntry(Tdbhouse *house, const QString &user, const QString &group, const QString &entry);
 // Every group and every entry.
-void grantAll(const QString &user);
-void revoke(const QString &user, const QString &funcename);
-void revokeAll(const QString &user);
+void grantAll(Tdbhouse *house, const QString &user);
+void revoke(Tdbhouse *house, const QString &user, const QString &funcename);
+void revokeAll(Tdbhouse *house, const QString &user);
 } // namespace rights
 
 namespace backup {
@@ -80,21 +110,24 @@ bool run(Tdbhouse *house, QString *error);
 } // namespace initialization
 
 namespace params {
-enum class List { Remarks, Teams, Categories, People };
+enum class List { Remarks, Teams, Categories, People, Items };
+// Opens the list in its query slot, in name order, for a grid (valid until closeLists).
+QSqlQueryModel *openList(Tdbhouse *house, List list);
+void closeLists(Tdbhouse *house);
 // False when a remark / team of that name exists already.
-bool addRemark(const QString &name);
-bool addTeam(const QString &name);
+bool addRemark(Tdbhouse *house, const QString &name);
+bool addTeam(Tdbhouse *house, const QString &name);
 // Replaces any category of the same name: the name is stored once.
-void addCategory(const QString &name);
+void addCategory(Tdbhouse *house, const QString &name);
 // People are not checked for duplicates.
-void addPerson(const QString &name);
-void removeRow(List list, qint64 iid);
+void addPerson(Tdbhouse *house, const QString &name);
+void removeRow(Tdbhouse *house, List list, qint64 iid);
 // The stock rule: true ("是") when only a warehouse issue lowers the stock. Reading also copies
 // the value into the settings key strsffk (kept as it is when the parameter row is missing).
-bool stockRuleAtIssue();
+bool stockRuleAtIssue(Tdbhouse *house);
 // Writes x_csb.sffk and strsffk and saves the settings; false with *error when the settings
 // file cannot be written (the database holds the new value).
-bool setStockRule(bool atIssue, QString *error);
-void setTeamRatio(qint64 iid, double ratio);
-void setRepairItem(qint64 iid, const QString &name, double price);
+bool setStockRule(Tdbhouse *house, bool atIssue, QString *error);
+void setTeamRatio(Tdbhouse *house, qint64 iid, double ratio);
+void setRepairItem(Tdbhouse *house, qint64 iid, const QString &name, double price);
 } // namespace params

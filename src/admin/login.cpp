@@ -1,13 +1,12 @@
-// 用户登录 — operator login: looks the operator up, checks the password hash, sets the
-// session values and applies the operator's rights to the main menu.
+// 用户登录 — operator login: the window around login::check; after each attempt it applies
+// the operator's rights to the main menu.
 #include "login.h"
 
 #include "adminops.h"
-#include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
-#include "shell/password.h"
+#include "shell/guard.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
 #include "shell/tglobal.h"
@@ -26,55 +25,9 @@ bool adminHasDefaultPassword()
 {
     if (!dbhouse || !dbhouse->isOpen() || !global)
         return false;
-    Query &q = dbhouse->q(QStringLiteral("userk"));
-    q.setSql(QStringLiteral("select pd from userk where dm=:dm "));
-    q.bind(QStringLiteral("dm"), QStringLiteral("admin"));
-    q.open();
-    const QString pd = q.str(QStringLiteral("pd"));
-    q.close();
-    return password::verify(global->stradminpd, pd);
-}
-
-LoginResult checkLogin(const QString &code, const QString &typed, QString *message)
-{
-    // The stock rule is copied from the parameter table at every press.
-    params::stockRuleAtIssue();
-
-    if (typed.isEmpty() || code.isEmpty()) {
-        *message = QStringLiteral("请输和用户名和密码");
-        return LoginResult::Refused;
-    }
-    bool numeric = false;
-    typed.toLongLong(&numeric);
-    if (!numeric) {
-        *message = QStringLiteral("密码必须为数字值！");
-        return LoginResult::Refused;
-    }
-    Query &q = dbhouse->q(QStringLiteral("userk"));
-    q.setSql(QStringLiteral("select * from userk where dm=:tj1 "));
-    q.bind(QStringLiteral("tj1"), code);
-    q.open();
-    LoginResult result;
-    if (q.isEmpty()) {
-        *message = QStringLiteral("用户或密码输入不对！");
-        result = LoginResult::Failed;
-    } else if (!password::verify(typed, q.str(QStringLiteral("pd")))) {
-        *message = QStringLiteral("口令错误!,请核对后重新输入！");
-        result = LoginResult::Failed;
-    } else {
-        Session &s = session();
-        s.dm = q.str(QStringLiteral("dm"));
-        s.loginuser = q.str(QStringLiteral("loginuser"));
-        s.userid = q.str(QStringLiteral("userid"));
-        s.ckmc = q.str(QStringLiteral("ckmc"));
-        s.loggedIn = true;
-        if (global)
-            global->strall = dbv::number(q.num(QStringLiteral("yfjejx")));
-        message->clear();
-        result = LoginResult::Succeeded;
-    }
-    q.close();
-    return result;
+    bool yes = false;
+    guarded([&] { yes = operators::passwordIs(dbhouse, QStringLiteral("admin"), global->stradminpd); });
+    return yes;
 }
 
 Tloginfm::Tloginfm(TFormmain *frame, QWidget *parent)
@@ -171,13 +124,9 @@ void Tloginfm::BitBtn1Click()
     const QString code = Edit1->text();
     const QString typed = Edit2->text();
     QString message;
-    LoginResult r;
-    try {
-        r = checkLogin(code, typed, &message);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    LoginResult r = LoginResult::Refused;
+    if (!guarded([&] { r = login::check(dbhouse, code, typed, &message); }))
         return;
-    }
     if (r == LoginResult::Refused) {
         if (message == QStringLiteral("密码必须为数字值！")) {
             prompts().information(message, QStringLiteral("提示"));
@@ -196,13 +145,8 @@ void Tloginfm::BitBtn1Click()
         if (!global->save(&error))
             prompts().error(error);
     }
-    if (m_frame) {
-        try {
-            m_frame->applyRights(session().dm);
-        } catch (const DbError &e) {
-            prompts().error(e.message());
-        }
-    }
+    if (m_frame)
+        guarded([&] { m_frame->applyRights(rights::grantedNames(dbhouse, session().dm)); });
     if (r == LoginResult::Succeeded) {
         m_succeeded = true;
     } else if (++m_failed >= 3) {

@@ -1,19 +1,13 @@
 // 用户登录 (operator login) — Tloginfm: code and numeric password, three attempts.
 #pragma once
+#include "adminops.h"
+
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFormmain;
-
-// What one press of "登录" came to.
-enum class LoginResult { Refused, Failed, Succeeded };
-
-// The operator lookup and password check of a login attempt. Sets the session values on
-// success. Refused: the attempt never reached the lookup (a field empty or a non-numeric
-// password) and does not count; message names what the operator is told.
-LoginResult checkLogin(const QString &code, const QString &password, QString *message);
 
 // True while the operator "admin" still has the delivered password (the hint names it then).
 bool adminHasDefaultPassword();

@@ -8,6 +8,8 @@
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/guard.h"
+#include "shell/main.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/tglobal.h"
@@ -26,14 +28,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kRemarks = QStringLiteral("qzm");
-const QString kTeams = QStringLiteral("qbz");
-const QString kCategories = QStringLiteral("qwxlb");
-const QString kPeople = QStringLiteral("qllr");
-const QString kItems = QStringLiteral("qwx");
+using params::List;
 
-
-QTableView *gridView(QWidget *parent, const char *name, const QString &query)
+QTableView *gridView(QWidget *parent, const char *name)
 {
     auto *v = new QTableView(parent);
     v->setObjectName(QString::fromLatin1(name));
@@ -43,7 +40,6 @@ QTableView *gridView(QWidget *parent, const char *name, const QString &query)
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->verticalHeader()->setDefaultSectionSize(24);
     v->horizontalHeader()->setStretchLastSection(true);
-    v->setModel(dbhouse->q(query).model());
     return v;
 }
 
@@ -76,23 +72,25 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Formqtcs"));
     setWindowTitle(QStringLiteral("其它参数"));
+    // Left only by "返回".
+    setNoTitleButtons(this);
 
     Edit1 = MakeEdit(this, "Edit1");
-    DBGrid1 = gridView(this, "DBGrid1", kRemarks);
+    DBGrid1 = gridView(this, "DBGrid1");
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("删除"), 0);
     Edit2 = MakeEdit(this, "Edit2");
-    DBGrid2 = gridView(this, "DBGrid2", kTeams);
+    DBGrid2 = gridView(this, "DBGrid2");
     BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("保存"), 0);
     BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("删除"), 0);
     BitBtn13 = MakeButton(this, "BitBtn13", QStringLiteral("修改提成比例"), 0);
     Edit3 = MakeEdit(this, "Edit3");
-    DBGrid3 = gridView(this, "DBGrid3", kCategories);
+    DBGrid3 = gridView(this, "DBGrid3");
     BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("保存"), 0);
     BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("删除"), 0);
     BitBtn7 = MakeButton(this, "BitBtn7", QStringLiteral("返回"), 0);
     Edit4 = MakeEdit(this, "Edit4");
-    DBGrid4 = gridView(this, "DBGrid4", kPeople);
+    DBGrid4 = gridView(this, "DBGrid4");
     BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("保存"), 0);
     BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("删除"), 0);
 
@@ -136,7 +134,7 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     // Repair item names and labour prices: a group that is never shown.
     GroupBox7 = new QGroupBox(QStringLiteral("维修项目设置"), this);
     GroupBox7->setObjectName(QStringLiteral("GroupBox7"));
-    DBGrid5 = gridView(GroupBox7, "DBGrid5", kItems);
+    DBGrid5 = gridView(GroupBox7, "DBGrid5");
     BitBtn14 = MakeButton(GroupBox7, "BitBtn14", QStringLiteral("修改维修项目"), 0);
     auto *ig = new QVBoxLayout(GroupBox7);
     ig->addWidget(DBGrid5);
@@ -165,12 +163,10 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     connect(BitBtn14, &QPushButton::clicked, this, &TFormqtcs::BitBtn14Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &TFormqtcs::CheckBox1Click);
 
-    try {
+    guarded([this] {
         loadGrids();
-        CheckBox1->setChecked(params::stockRuleAtIssue());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+        CheckBox1->setChecked(params::stockRuleAtIssue(dbhouse));
+    });
     if (global) {
         Edit5->setText(global->strjbt);
         Edit6->setText(global->strjdz);
@@ -181,20 +177,17 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
 TFormqtcs::~TFormqtcs()
 {
     if (dbhouse)
-        for (const QString &q : {kRemarks, kTeams, kCategories, kPeople, kItems})
-            dbhouse->q(q).close();
+        params::closeLists(dbhouse);
 }
 
-void TFormqtcs::loadGrid(QTableView *view, const QString &query, const QString &sql, const QString &field,
-                         const QString &title)
+void TFormqtcs::loadGrid(QTableView *view, params::List list, const QString &field, const QString &title)
 {
-    Query &q = dbhouse->q(query);
-    q.setSql(sql);
-    q.openModel();
-    QSqlQueryModel *m = q.model();
+    QSqlQueryModel *m = params::openList(dbhouse, list);
+    if (view->model() != m)
+        view->setModel(m);
     const QSqlRecord rec = m->record();
     for (int c = 0; c < rec.count(); ++c) {
-        const bool shown = rec.fieldName(c) == field || (query == kItems && rec.fieldName(c) == QLatin1String("dj"));
+        const bool shown = rec.fieldName(c) == field || (list == List::Items && rec.fieldName(c) == QLatin1String("dj"));
         view->setColumnHidden(c, !shown);
         if (rec.fieldName(c) == field)
             m->setHeaderData(c, Qt::Horizontal, title);
@@ -207,22 +200,26 @@ void TFormqtcs::loadGrid(QTableView *view, const QString &query, const QString &
 
 void TFormqtcs::loadGrids()
 {
-    loadGrid(DBGrid1, kRemarks, QStringLiteral("select * from wx_zmb order by zmlb "), QStringLiteral("zmlb"), QStringLiteral("备注名称"));
-    loadGrid(DBGrid2, kTeams, QStringLiteral("select * from wx_bzmcb order by bzmc "), QStringLiteral("bzmc"),
+    loadGrid(DBGrid1, List::Remarks, QStringLiteral("zmlb"), QStringLiteral("备注名称"));
+    loadGrid(DBGrid2, List::Teams, QStringLiteral("bzmc"),
              QStringLiteral("班组名称设置"));
-    loadGrid(DBGrid3, kCategories, QStringLiteral("select * from wx_lbb order by wxlb "), QStringLiteral("wxlb"),
+    loadGrid(DBGrid3, List::Categories, QStringLiteral("wxlb"),
              QStringLiteral("维修类别"));
-    loadGrid(DBGrid4, kPeople, QStringLiteral("select * from x_llr order by llr "), QStringLiteral("llr"), QStringLiteral("领料人"));
-    loadGrid(DBGrid5, kItems, QStringLiteral("select * from wx_wxxmb order by wxmc "), QStringLiteral("wxmc"),
+    loadGrid(DBGrid4, List::People, QStringLiteral("llr"), QStringLiteral("领料人"));
+    loadGrid(DBGrid5, List::Items, QStringLiteral("wxmc"),
              QStringLiteral("维修项目名称"));
 }
 
-qint64 TFormqtcs::currentIid(QTableView *view, const QString &query) const
+QVariant TFormqtcs::currentValue(QTableView *view, const QString &field)
 {
     const QModelIndex i = view->currentIndex();
-    if (!i.isValid())
-        return -1;
-    const QVariant v = dbhouse->q(query).modelValue(i.row(), QStringLiteral("iid"));
+    auto *m = qobject_cast<QSqlQueryModel *>(view->model());
+    return i.isValid() && m ? m->record(i.row()).value(field) : QVariant();
+}
+
+qint64 TFormqtcs::currentIid(QTableView *view)
+{
+    const QVariant v = currentValue(view, QStringLiteral("iid"));
     return v.isNull() ? -1 : v.toLongLong();
 }
 
@@ -233,16 +230,14 @@ void TFormqtcs::BitBtn1Click()
         prompts().message(QStringLiteral("备注名称不能为空！"));
         return;
     }
-    try {
-        if (!params::addRemark(name)) {
+    guarded([&] {
+        if (!params::addRemark(dbhouse, name)) {
             prompts().message(QStringLiteral("存在相同帐目名称，不能再保存！"));
             return;
         }
-        loadGrid(DBGrid1, kRemarks, QStringLiteral("select * from wx_zmb order by zmlb "), QStringLiteral("zmlb"),
+        loadGrid(DBGrid1, List::Remarks, QStringLiteral("zmlb"),
                  QStringLiteral("备注名称"));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormqtcs::BitBtn3Click()
@@ -252,17 +247,15 @@ void TFormqtcs::BitBtn3Click()
         prompts().message(QStringLiteral("班组名称不能为空！"));
         return;
     }
-    try {
-        if (!params::addTeam(name)) {
+    guarded([&] {
+        if (!params::addTeam(dbhouse, name)) {
             prompts().message(QStringLiteral("存在相同班组名称，不能再保存！"));
             return;
         }
-        loadGrid(DBGrid2, kTeams, QStringLiteral("select * from wx_bzmcb order by bzmc "), QStringLiteral("bzmc"),
+        loadGrid(DBGrid2, List::Teams, QStringLiteral("bzmc"),
                  QStringLiteral("班组名称设置"));
         Edit2->clear();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormqtcs::BitBtn5Click()
@@ -272,14 +265,12 @@ void TFormqtcs::BitBtn5Click()
         prompts().message(QStringLiteral("维修类别不能为空！"));
         return;
     }
-    try {
-        params::addCategory(name);
+    guarded([&] {
+        params::addCategory(dbhouse, name);
         Edit3->clear();
-        loadGrid(DBGrid3, kCategories, QStringLiteral("select * from wx_lbb order by wxlb "), QStringLiteral("wxlb"),
+        loadGrid(DBGrid3, List::Categories, QStringLiteral("wxlb"),
                  QStringLiteral("维修类别"));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormqtcs::BitBtn8Click()
@@ -289,13 +280,11 @@ void TFormqtcs::BitBtn8Click()
         prompts().message(QStringLiteral("领料人不能为空！"));
         return;
     }
-    try {
-        params::addPerson(name);
-        loadGrid(DBGrid4, kPeople, QStringLiteral("select * from x_llr order by llr "), QStringLiteral("llr"), QStringLiteral("领料人"));
+    guarded([&] {
+        params::addPerson(dbhouse, name);
+        loadGrid(DBGrid4, List::People, QStringLiteral("llr"), QStringLiteral("领料人"));
         Edit4->clear();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 namespace {
@@ -306,37 +295,33 @@ bool removeCurrent(qint64 iid, const QString &question, params::List list)
         return false;
     if (!prompts().question(question, QStringLiteral("询问")))
         return false;
-    try {
-        params::removeRow(list, iid);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    guarded([&] { params::removeRow(dbhouse, list, iid); });
     return true;
 }
 } // namespace
 
 void TFormqtcs::BitBtn2Click()
 {
-    if (removeCurrent(currentIid(DBGrid1, kRemarks), QStringLiteral("您确定要删除选择的这条记录吗？"), params::List::Remarks))
+    if (removeCurrent(currentIid(DBGrid1), QStringLiteral("您确定要删除选择的这条记录吗？"), params::List::Remarks))
         loadGrids();
 }
 
 void TFormqtcs::BitBtn4Click()
 {
-    if (removeCurrent(currentIid(DBGrid2, kTeams), QStringLiteral("您确定要删除选择的这条记录吗？"), params::List::Teams))
+    if (removeCurrent(currentIid(DBGrid2), QStringLiteral("您确定要删除选择的这条记录吗？"), params::List::Teams))
         loadGrids();
 }
 
 void TFormqtcs::BitBtn6Click()
 {
-    if (removeCurrent(currentIid(DBGrid3, kCategories), QStringLiteral("您确定要删除你选择的这条记录吗？"),
+    if (removeCurrent(currentIid(DBGrid3), QStringLiteral("您确定要删除你选择的这条记录吗？"),
                       params::List::Categories))
         loadGrids();
 }
 
 void TFormqtcs::BitBtn9Click()
 {
-    if (removeCurrent(currentIid(DBGrid4, kPeople), QStringLiteral("您确定要删除你选择的这条记录吗？"), params::List::People)) {
+    if (removeCurrent(currentIid(DBGrid4), QStringLiteral("您确定要删除你选择的这条记录吗？"), params::List::People)) {
         loadGrids();
         Edit4->clear();
     }
@@ -360,21 +345,18 @@ void TFormqtcs::BitBtn10Click()
 void TFormqtcs::CheckBox1Click()
 {
     QString error;
-    try {
-        if (!params::setStockRule(CheckBox1->isChecked(), &error))
+    guarded([&] {
+        if (!params::setStockRule(dbhouse, CheckBox1->isChecked(), &error))
             prompts().error(error);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormqtcs::BitBtn13Click()
 {
-    const qint64 iid = currentIid(DBGrid2, kTeams);
+    const qint64 iid = currentIid(DBGrid2);
     if (iid < 0)
         return;
-    const QModelIndex i = DBGrid2->currentIndex();
-    TFormxgbl dlg(dbv::number(dbhouse->q(kTeams).modelValue(i.row(), QStringLiteral("tcbl")).toDouble()), this);
+    TFormxgbl dlg(dbv::number(currentValue(DBGrid2, QStringLiteral("tcbl")).toDouble()), this);
     if (prompts().runModal(&dlg) != QDialog::Accepted)
         return;
     double ratio = 0;
@@ -382,23 +364,19 @@ void TFormqtcs::BitBtn13Click()
         prompts().message(QStringLiteral("提成比例必须为数字！"));
         return;
     }
-    try {
-        params::setTeamRatio(iid, ratio);
+    guarded([&] {
+        params::setTeamRatio(dbhouse, iid, ratio);
         loadGrids();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormqtcs::BitBtn14Click()
 {
-    const qint64 iid = currentIid(DBGrid5, kItems);
+    const qint64 iid = currentIid(DBGrid5);
     if (iid < 0)
         return;
-    const QModelIndex i = DBGrid5->currentIndex();
-    Query &q = dbhouse->q(kItems);
-    TFormxggsje dlg(q.modelValue(i.row(), QStringLiteral("wxmc")).toString(),
-                    dbv::number(q.modelValue(i.row(), QStringLiteral("dj")).toDouble()), this);
+    TFormxggsje dlg(currentValue(DBGrid5, QStringLiteral("wxmc")).toString(),
+                    dbv::number(currentValue(DBGrid5, QStringLiteral("dj")).toDouble()), this);
     if (prompts().runModal(&dlg) != QDialog::Accepted)
         return;
     double amount = 0;
@@ -406,10 +384,8 @@ void TFormqtcs::BitBtn14Click()
         prompts().message(QStringLiteral("工时金额必须为数字！"));
         return;
     }
-    try {
-        params::setRepairItem(iid, dlg.Edit5->text().trimmed(), amount);
+    guarded([&] {
+        params::setRepairItem(dbhouse, iid, dlg.name(), amount);
         loadGrids();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }

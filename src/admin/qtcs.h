@@ -1,6 +1,9 @@
 // 其它参数 (other parameters) — TFormqtcs: remark, team, repair category and receiver lists,
 // the stock rule and the printed header texts.
 #pragma once
+#include "adminops.h"
+
+#include <QVariant>
 #include <QWidget>
 
 class QCheckBox;
@@ -40,8 +43,9 @@ public:
 
 private:
     void loadGrids();
-    void loadGrid(QTableView *view, const QString &query, const QString &sql, const QString &field, const QString &title);
-    qint64 currentIid(QTableView *view, const QString &query) const;
+    void loadGrid(QTableView *view, params::List list, const QString &field, const QString &title);
+    static QVariant currentValue(QTableView *view, const QString &field);
+    static qint64 currentIid(QTableView *view);
 };
 
 inline TFormqtcs *Formqtcs = nullptr;

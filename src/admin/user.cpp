@@ -7,6 +7,7 @@
 #include "xgxm.h"
 
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
@@ -27,14 +28,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-Query &grid()
-{
-    return dbhouse->q(QStringLiteral("qed"));
-}
-
-} // namespace
-
 Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,7 +43,6 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
     DBGrid1->verticalHeader()->setDefaultSectionSize(24);
     DBGrid1->horizontalHeader()->setDefaultSectionSize(160);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setModel(grid().model());
 
     const auto field = [this](const char *name) {
         auto *e = new QLineEdit(this);
@@ -61,6 +53,8 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
     DBEdit1 = field("DBEdit1");
     DBEdit2 = field("DBEdit2");
     DBEdit3 = field("DBEdit3");
+    DBEdit1->setMaxLength(operators::kCodeMax);
+    DBEdit2->setMaxLength(operators::kNameMax);
     SignedNumberKeyFilter::install(DBEdit3);
     DBEdit3->installEventFilter(this);
     ComboBox1 = new QComboBox(this);
@@ -124,13 +118,12 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
     connect(BitBtn7, &QPushButton::clicked, this, &QWidget::close);
     connect(N1, &QAction::triggered, this, &Tuserfm::BitBtn6Click);
 
-    try {
+    guarded([this] {
         reload();
-        ComboBox1->addItems(operators::warehouses());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        ComboBox1->addItems(operators::warehouses(dbhouse));
+    });
+    if (DBGrid1->selectionModel())
+        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!editing())
             showRow();
     });
@@ -143,15 +136,14 @@ Tuserfm::Tuserfm(QWidget *parent) : QWidget(parent)
 Tuserfm::~Tuserfm()
 {
     if (dbhouse)
-        grid().close();
+        operators::closeList(dbhouse);
 }
 
 void Tuserfm::reload(const QString &keepDm)
 {
-    Query &g = grid();
-    g.setSql(QStringLiteral("select * from userk "));
-    g.openModel();
-    QSqlQueryModel *m = g.model();
+    QSqlQueryModel *m = operators::openList(dbhouse);
+    if (DBGrid1->model() != m)
+        DBGrid1->setModel(m);
     const QSqlRecord rec = m->record();
     const QHash<QString, QString> titles = {{"dm", QStringLiteral("用户代码")},
                                             {"loginuser", QStringLiteral("用户姓名")},
@@ -174,14 +166,21 @@ void Tuserfm::reload(const QString &keepDm)
 
 void Tuserfm::selectCode(const QString &dm)
 {
-    QSqlQueryModel *m = grid().model();
+    QSqlQueryModel *m = listModel();
+    if (!m)
+        return;
     for (int r = 0; r < m->rowCount(); ++r)
-        if (grid().modelValue(r, QStringLiteral("dm")).toString().compare(dm, Qt::CaseInsensitive) == 0) {
+        if (m->record(r).value(QStringLiteral("dm")).toString().compare(dm, Qt::CaseInsensitive) == 0) {
             DBGrid1->selectRow(r);
             DBGrid1->setCurrentIndex(m->index(r, 0));
             break;
         }
     showRow();
+}
+
+QSqlQueryModel *Tuserfm::listModel() const
+{
+    return qobject_cast<QSqlQueryModel *>(DBGrid1->model());
 }
 
 int Tuserfm::currentRow() const
@@ -192,7 +191,9 @@ int Tuserfm::currentRow() const
 
 QString Tuserfm::rowValue(const char *field) const
 {
-    return grid().modelValue(currentRow(), QString::fromLatin1(field)).toString();
+    QSqlQueryModel *m = listModel();
+    const int row = currentRow();
+    return m && row >= 0 ? m->record(row).value(QString::fromLatin1(field)).toString() : QString();
 }
 
 void Tuserfm::showRow()
@@ -265,13 +266,15 @@ void Tuserfm::BitBtn5Click()
         return refuse(QStringLiteral("请输入用户ID号!"), DBEdit3);
     if (userid.size() != 2)
         return refuse(QStringLiteral("输入用户ID号长度应为2位!"), DBEdit3);
-    try {
-        if (operators::userIdTaken(userid, m_originalDm)) {
+    if (dm.size() > operators::kCodeMax || name.size() > operators::kNameMax)
+        return refuse(operators::checkFields(dm, name, {}), dm.size() > operators::kCodeMax ? DBEdit1 : DBEdit2);
+    guarded([&] {
+        if (operators::userIdTaken(dbhouse, userid, m_originalDm)) {
             prompts().message(QStringLiteral("用户ID不能重复！"));
             DBEdit3->setFocus();
             return;
         }
-        if (operators::codeTaken(dm, m_originalDm)) {
+        if (operators::codeTaken(dbhouse, dm, m_originalDm)) {
             prompts().information(QStringLiteral("用户重复，请重新输入!"), QStringLiteral("提示"));
             BitBtn4Click();
             return;
@@ -280,22 +283,20 @@ void Tuserfm::BitBtn5Click()
         // Cancelling the password cancels the save; the row stays pending.
         if (prompts().runModal(&dlg) != QDialog::Accepted)
             return;
-        operators::save(m_originalDm, dm, name, userid, dlg.password());
+        operators::save(dbhouse, m_originalDm, dm, name, userid, dlg.password());
         setMode(Mode::Browsing);
         reload(dm);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void Tuserfm::BitBtn3Click()
 {
-    try {
-        if (operators::count() == 1) {
+    guarded([&] {
+        if (operators::count(dbhouse) == 1) {
             prompts().information(QStringLiteral("系统至少要有一条用户登录记录!"), QStringLiteral("提示"));
             return;
         }
-        if (grid().model()->rowCount() == 0 || currentRow() < 0) {
+        if (!listModel() || listModel()->rowCount() == 0 || currentRow() < 0) {
             prompts().message(QStringLiteral("没有数据记录可删除了!"));
             return;
         }
@@ -306,27 +307,23 @@ void Tuserfm::BitBtn3Click()
             prompts().message(QStringLiteral("超级用户，不能删除!"));
             return;
         }
-        operators::remove(dm);
+        operators::remove(dbhouse, dm);
         reload();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void Tuserfm::BitBtn8Click()
 {
-    if (grid().model()->rowCount() == 0 || currentRow() < 0)
+    if (!listModel() || listModel()->rowCount() == 0 || currentRow() < 0)
         return;
     const QString dm = rowValue("dm");
     TFormxgxm dlg(dm, rowValue("loginuser"), this);
     if (prompts().runModal(&dlg) != QDialog::Accepted)
         return;
-    try {
-        operators::rename(dm, dlg.name());
+    guarded([&] {
+        operators::rename(dbhouse, dm, dlg.name());
         reload(dm);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void Tuserfm::BitBtn6Click()
@@ -341,14 +338,12 @@ void Tuserfm::BitBtn6Click()
     const QString newPassword = dlg.newPassword();
     if (oldPassword.isEmpty() || newPassword.isEmpty())
         return;
-    try {
-        if (operators::changePassword(dm, oldPassword, newPassword))
+    guarded([&] {
+        if (operators::changePassword(dbhouse, dm, oldPassword, newPassword))
             prompts().message(QStringLiteral("密码成功更改！"));
         else
             prompts().message(QStringLiteral("原密码输入不对！"));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 bool Tuserfm::eventFilter(QObject *o, QEvent *e)

@@ -2,6 +2,7 @@
 #pragma once
 #include <QWidget>
 
+class QSqlQueryModel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -50,6 +51,7 @@ private:
     void showRow();
     void setMode(Mode m);
     int currentRow() const;
+    QSqlQueryModel *listModel() const;
     QString rowValue(const char *field) const;
     Mode m_mode = Mode::Browsing;
     QString m_originalDm;

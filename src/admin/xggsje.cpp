@@ -48,3 +48,8 @@ bool TFormxggsje::amount(double *value) const
     *value = money::round(*value);
     return true;
 }
+
+QString TFormxggsje::name() const
+{
+    return Edit5->text().trimmed();
+}

@@ -15,4 +15,6 @@ public:
     QPushButton *BitBtn2; // 返回
     // The amount typed; false when it is not a number.
     bool amount(double *value) const;
+    // The name typed, trimmed.
+    QString name() const;
 };

@@ -4,6 +4,7 @@
 #include "adminops.h"
 
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -97,8 +99,10 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
     connect(ListBox2, &QListWidget::itemPressed, this, [this] { ListEnter(2); });
     connect(ListBox3, &QListWidget::itemPressed, this, [this] { ListEnter(3); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { loadEntries(); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListDblClick(1); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListDblClick(2); });
+    // Double clicks in the group and entry lists are taken from their viewports, so that one on
+    // an empty list or beside the items is answered too.
+    ListBox1->viewport()->installEventFilter(this);
+    ListBox2->viewport()->installEventFilter(this);
     connect(ListBox3, &QListWidget::itemDoubleClicked, this, [this] {
         ListEnter(3);
         BitBtn2Click();
@@ -110,22 +114,15 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
     connect(BitBtn4, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &QWidget::close);
 
-    try {
-        Query &c = dbhouse->qcx();
-        c.setSql(QStringLiteral("select loginuser,dm from userk"));
-        c.open();
+    guarded([this] {
         const QSignalBlocker block(ComboBox1);
-        for (c.first(); !c.eof(); c.next())
-            ComboBox1->addItem(c.str(QStringLiteral("dm")));
+        ComboBox1->addItems(operators::codes(dbhouse));
         ComboBox1->setCurrentIndex(-1);
-        c.close();
-        for (const rights::Right &g : rights::groups()) {
+        for (const rights::Right &g : rights::groups(dbhouse)) {
             auto *item = new QListWidgetItem(g.caption, ListBox1);
             item->setData(NameRole, g.name);
         }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     BitBtn3->setEnabled(false);
@@ -165,15 +162,13 @@ void Tyhsqglfm::loadEntries()
     QListWidgetItem *g = ListBox1->currentItem();
     if (!g)
         return;
-    try {
-        for (const rights::Right &e : rights::entriesOf(g->data(NameRole).toString())) {
+    guarded([&] {
+        for (const rights::Right &e : rights::entriesOf(dbhouse, g->data(NameRole).toString())) {
             auto *item = new QListWidgetItem(e.caption, ListBox2);
             item->setData(NameRole, e.name);
             item->setData(GroupRole, g->data(NameRole));
         }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void Tyhsqglfm::loadGranted()
@@ -182,7 +177,7 @@ void Tyhsqglfm::loadGranted()
     const QString code = chosenCode();
     if (code.isEmpty())
         return;
-    for (const rights::Right &r : rights::grantedTo(code)) {
+    for (const rights::Right &r : rights::grantedTo(dbhouse, code)) {
         auto *item = new QListWidgetItem(r.caption, ListBox3);
         item->setData(NameRole, r.name);
     }
@@ -190,21 +185,14 @@ void Tyhsqglfm::loadGranted()
 
 void Tyhsqglfm::ComboBox1Change()
 {
-    try {
+    guarded([&] {
         loadGranted();
         Edit1->clear();
         const QString code = chosenCode();
         if (code.isEmpty())
             return;
-        Query &c = dbhouse->qcx();
-        c.setSql(QStringLiteral("select loginuser,dm from userk where dm=:tj"));
-        c.bind(QStringLiteral("tj"), code);
-        c.open();
-        Edit1->setText(c.str(QStringLiteral("loginuser")));
-        c.close();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+        Edit1->setText(operators::nameOf(dbhouse, code));
+    });
 }
 
 void Tyhsqglfm::ListEnter(int which)
@@ -227,31 +215,30 @@ void Tyhsqglfm::BitBtn1Click()
     const QString code = changeableCode();
     if (code.isEmpty())
         return;
-    try {
+    guarded([&] {
         if (m_active == 1) {
             QListWidgetItem *g = ListBox1->currentItem();
             if (!g)
                 return;
-            rights::grantGroup(code, g->data(NameRole).toString());
+            rights::grantGroup(dbhouse, code, g->data(NameRole).toString());
         } else if (m_active == 2) {
             QListWidgetItem *e = ListBox2->currentItem();
             if (!e)
                 return;
-            rights::grantEntry(code, e->data(GroupRole).toString(), e->data(NameRole).toString());
+            rights::grantEntry(dbhouse, code, e->data(GroupRole).toString(), e->data(NameRole).toString());
         } else {
             return;
         }
         loadGranted();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
-// A double click in the group list (1) or the entry list (2) grants like "授权".
-void Tyhsqglfm::ListDblClick(int which)
+// A double click in the group list (1) or the entry list (2) grants like "授权"; one that hits
+// no item has no level to grant.
+void Tyhsqglfm::ListDblClick(int which, bool onItem)
 {
     ListEnter(which);
-    if (ListBox1->count() == 0 || !BitBtn1->isEnabled()) {
+    if (ListBox1->count() == 0 || !BitBtn1->isEnabled() || !onItem) {
         if (!requireCode())
             return;
         prompts().error(QStringLiteral("没有选择权限等级，操作无效!"), QStringLiteral("提示"));
@@ -268,12 +255,10 @@ void Tyhsqglfm::BitBtn2Click()
     QListWidgetItem *row = ListBox3->currentItem();
     if (!row)
         return;
-    try {
-        rights::revoke(code, row->data(NameRole).toString());
+    guarded([&] {
+        rights::revoke(dbhouse, code, row->data(NameRole).toString());
         loadGranted();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void Tyhsqglfm::BitBtn3Click()
@@ -281,29 +266,33 @@ void Tyhsqglfm::BitBtn3Click()
     const QString code = changeableCode();
     if (code.isEmpty())
         return;
-    try {
-        rights::revokeAll(code);
+    guarded([&] {
+        rights::revokeAll(dbhouse, code);
         prompts().message(QStringLiteral("用户权限删除成功！"));
         loadGranted();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void Tyhsqglfm::BitBtn4Click()
 {
     if (!requireCode())
         return;
-    try {
-        rights::grantAll(chosenCode());
+    guarded([&] {
+        rights::grantAll(dbhouse, chosenCode());
         loadGranted();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonDblClick && (o == ListBox1->viewport() || o == ListBox2->viewport())) {
+        QListWidget *list = o == ListBox1->viewport() ? ListBox1 : ListBox2;
+        QListWidgetItem *item = list->itemAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        if (item)
+            list->setCurrentItem(item);
+        ListDblClick(list == ListBox1 ? 1 : 2, item != nullptr);
+        return true;
+    }
     if (e->type() == QEvent::FocusIn) {
         if (o == ListBox1)
             ListEnter(1);
@@ -312,11 +301,7 @@ bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e)
         else if (o == ListBox3)
             ListEnter(3);
     } else if (e->type() == QEvent::FocusOut && o == ComboBox1) {
-        try {
-            loadGranted();
-        } catch (const DbError &err) {
-            prompts().error(err.message());
-        }
+        guarded([this] { loadGranted(); });
     }
     return QWidget::eventFilter(o, e);
 }

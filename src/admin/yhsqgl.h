@@ -34,7 +34,7 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn4Click();
-    void ListDblClick(int which);
+    void ListDblClick(int which, bool onItem = true);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

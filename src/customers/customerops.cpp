@@ -31,7 +31,7 @@ void insertCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &czy
 
 } // namespace
 
-CustomerSaveResult SaveCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &czy)
+CustomerSaveResult customers::save(Tdbhouse *house, const CustomerRecord &c, const QString &czy)
 {
     CustomerSaveResult result = CustomerSaveResult::Inserted;
     house->transact([&] {
@@ -58,7 +58,7 @@ CustomerSaveResult SaveCustomer(Tdbhouse *house, const CustomerRecord &c, const 
     return result;
 }
 
-void ReplaceCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &czy)
+void customers::replace(Tdbhouse *house, const CustomerRecord &c, const QString &czy)
 {
     Query &d = house->qdel();
     d.setSql(QStringLiteral("delete from wx_khmcb where khmc= :khmc and cph= :cph "));
@@ -68,9 +68,9 @@ void ReplaceCustomer(Tdbhouse *house, const CustomerRecord &c, const QString &cz
     insertCustomer(house, c, czy);
 }
 
-int SearchCustomers(Tdbhouse *house, const QString &nameOrMnemonic, const QString &telephone)
+int customers::search(Tdbhouse *house, const QString &nameOrMnemonic, const QString &telephone)
 {
-    Query &q = house->q(QStringLiteral("qkhcx"));
+    Query &q = house->q(kSearchSlot);
     q.setSql(QStringLiteral("select khmc,khdh,khdz,cx,cph,cjh,fdjh,gmrq,pyzjh,iid from wx_khmcb where (khmc like :khmc or pyzjh like :pyzjh ) "));
     const QString pattern = QLatin1Char('%') + nameOrMnemonic + QLatin1Char('%');
     q.bind(QStringLiteral("khmc"), pattern);
@@ -84,7 +84,7 @@ int SearchCustomers(Tdbhouse *house, const QString &nameOrMnemonic, const QStrin
     return q.model()->rowCount();
 }
 
-void DeleteCustomer(Tdbhouse *house, const QVariant &iid)
+void customers::remove(Tdbhouse *house, const QVariant &iid)
 {
     house->transact([&] {
         Query &q = house->qdel();
@@ -94,7 +94,7 @@ void DeleteCustomer(Tdbhouse *house, const QVariant &iid)
     });
 }
 
-int ImportCustomers(Tdbhouse *house, const XlsSheet &sheet, const QString &czy, const std::function<void()> &step)
+int customers::importSheet(Tdbhouse *house, const XlsSheet &sheet, const QString &czy, const std::function<void()> &step)
 {
     int imported = 0;
     house->transact([&] {
@@ -113,7 +113,7 @@ int ImportCustomers(Tdbhouse *house, const XlsSheet &sheet, const QString &czy, 
             c.pyzjh = PinyinInitials(c.khmc);
             if (step)
                 step();
-            ReplaceCustomer(house, c, czy);
+            customers::replace(house, c, czy);
             ++imported;
         }
     });

@@ -102,14 +102,14 @@ bool TFormdyzl::chooseSheet(const QString &question, XlsSheet *sheet)
 void TFormdyzl::BitBtn1Click()
 {
     runImport(QStringLiteral("您确定要导入产品信息吗"), [](const XlsSheet &sheet, const std::function<void()> &step) {
-        ImportGoods(dbhouse, sheet, step);
+        catalogue::importSheet(dbhouse, sheet, step);
     });
 }
 
 void TFormdyzl::BitBtn2Click()
 {
     runImport(QStringLiteral("您确定要导入客户信息吗"), [](const XlsSheet &sheet, const std::function<void()> &step) {
-        ImportCustomers(dbhouse, sheet, session().loginuser, step);
+        customers::importSheet(dbhouse, sheet, session().loginuser, step);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "customerops.h"
 #include "xzkh.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -77,7 +78,7 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
 TFormkhcx::~TFormkhcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qkhcx")).close();
+        dbhouse->closeSlot(customers::kSearchSlot);
 }
 
 void TFormkhcx::showEvent(QShowEvent *e)
@@ -93,13 +94,11 @@ void TFormkhcx::showEvent(QShowEvent *e)
 
 void TFormkhcx::query()
 {
-    try {
-        const int n = SearchCustomers(dbhouse, Edit1->text(), Edit2->text());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkhcx")).model(), kColumns);
+    guarded([&] {
+        const int n = customers::search(dbhouse, Edit1->text(), Edit2->text());
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(customers::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormkhcx::BitBtn2Click()
@@ -119,17 +118,19 @@ void TFormkhcx::BitBtn3Click()
     // The changed row is current again after the list is reloaded.
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    CustomerRecord c;
+    c.khmc = field("khmc");
+    c.pyzjh = field("pyzjh");
+    c.khdh = field("khdh");
+    c.khdz = field("khdz");
+    c.cph = field("cph");
+    c.cx = field("cx");
+    c.cjh = field("cjh");
+    c.fdjh = field("fdjh");
+    c.gmrq = field("gmrq");
     TFormxzkh dlg(this);
     dlg.ini->click();
-    dlg.Edit1->setText(field("khmc"));
-    dlg.Edit2->setText(field("pyzjh"));
-    dlg.Edit3->setText(field("khdh"));
-    dlg.Edit5->setText(field("khdz"));
-    dlg.Edit6->setText(field("cph"));
-    dlg.Edit4->setText(field("cx"));
-    dlg.Edit7->setText(field("cjh"));
-    dlg.Edit8->setText(field("fdjh"));
-    dlg.Edit9->setText(field("gmrq"));
+    dlg.fill(c);
     dlg.Edit1->setReadOnly(true);
     dlg.Edit2->setReadOnly(true);
     dlg.afterInsert = [this] { query(); };
@@ -146,12 +147,8 @@ void TFormkhcx::BitBtn4Click()
         DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
-    try {
-        DeleteCustomer(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { customers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
         return;
-    }
     query();
 }
 

@@ -2,6 +2,7 @@
 #include "xzkh.h"
 
 #include "customerops.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
@@ -96,6 +97,19 @@ CustomerRecord TFormxzkh::record() const
     return c;
 }
 
+void TFormxzkh::fill(const CustomerRecord &c)
+{
+    Edit1->setText(c.khmc);
+    Edit2->setText(c.pyzjh);
+    Edit3->setText(c.khdh);
+    Edit4->setText(c.cx);
+    Edit5->setText(c.khdz);
+    Edit6->setText(c.cph);
+    Edit7->setText(c.cjh);
+    Edit8->setText(c.fdjh);
+    Edit9->setText(c.gmrq);
+}
+
 void TFormxzkh::iniClick()
 {
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
@@ -111,12 +125,8 @@ void TFormxzkh::BitBtn1Click()
         return;
     }
     CustomerSaveResult result;
-    try {
-        result = SaveCustomer(dbhouse, record(), session().loginuser);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { result = customers::save(dbhouse, record(), session().loginuser); }))
         return;
-    }
     if (result == CustomerSaveResult::Updated) {
         prompts().message(QStringLiteral("修改成功！"));
         accept();

@@ -31,6 +31,8 @@ public:
     std::function<void()> afterInsert;
 
     CustomerRecord record() const;
+    // Shows a register row for changing it.
+    void fill(const CustomerRecord &c);
     void iniClick();
     void BitBtn1Click();
 

@@ -15,7 +15,7 @@ void insertCatalogueRow(Tdbhouse *house, const CatalogueItem &item)
     Query &q = house->qins();
     q.setSql(QStringLiteral("insert into jf_spmcb(spbh,spmc,pyzjh,dw,jhdj,dj,jf,ckmc,xhgg,lb)"));
     q.add(QStringLiteral(" values(:spbh,:spmc,:pyzjh,:dw,:jhdj,:dj,:jf,:ckmc,:xhgg,:lb)"));
-    BindItemKey(q, item.key);
+    stock::bindItemKey(q, item.key);
     q.bind(QStringLiteral("pyzjh"), PinyinInitials(item.key.spmc));
     q.bind(QStringLiteral("dw"), item.dw);
     q.bind(QStringLiteral("jhdj"), money::round(item.jhdj));
@@ -28,7 +28,7 @@ void insertCatalogueRow(Tdbhouse *house, const CatalogueItem &item)
 
 } // namespace
 
-QString SheetColumnLetter(int col)
+QString catalogue::sheetColumnLetter(int col)
 {
     QString s;
     for (int c = col + 1; c > 0; c = (c - 1) / 26)
@@ -36,7 +36,7 @@ QString SheetColumnLetter(int col)
     return s;
 }
 
-bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *error, const QString &field)
+bool catalogue::parsePrice(const QString &text, bool emptyIsZero, double *out, QString *error, const QString &field)
 {
     if (emptyIsZero && text.trimmed().isEmpty()) {
         *out = 0;
@@ -60,22 +60,22 @@ bool ParsePrice(const QString &text, bool emptyIsZero, double *out, QString *err
     return false;
 }
 
-bool CatalogueHasItem(Tdbhouse *house, const ItemKey &key)
+bool catalogue::hasItem(Tdbhouse *house, const ItemKey &key)
 {
     Query &q = house->qcx();
     q.setSql(QStringLiteral("select count(*) as expr1001 from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg  "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.open();
     const bool found = q.num(QStringLiteral("expr1001")) > 0;
     q.close();
     return found;
 }
 
-CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item, double openingQty)
+CatalogueAddResult catalogue::add(Tdbhouse *house, const CatalogueItem &item, double openingQty)
 {
     CatalogueAddResult result = CatalogueAddResult::Added;
     house->transact([&] {
-        if (CatalogueHasItem(house, item.key)) {
+        if (catalogue::hasItem(house, item.key)) {
             result = CatalogueAddResult::Duplicate;
             return;
         }
@@ -85,7 +85,7 @@ CatalogueAddResult AddCatalogueItem(Tdbhouse *house, const CatalogueItem &item, 
     return result;
 }
 
-void ChangeCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
+void catalogue::change(Tdbhouse *house, const CatalogueItem &item)
 {
     house->transact([&] {
         if (item.lb != stock::kProduct) {
@@ -95,7 +95,7 @@ void ChangeCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
             u.setSql(QStringLiteral("update   jf_kcb set lb= :lb,dw= :dw  where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
             u.bind(QStringLiteral("lb"), item.lb);
             u.bind(QStringLiteral("dw"), item.dw);
-            BindItemKey(u, item.key);
+            stock::bindItemKey(u, item.key);
             u.exec();
         } else {
             stock::createRow(house, item.key, item.dw, item.lb, 0, 0);
@@ -106,12 +106,12 @@ void ChangeCatalogueItem(Tdbhouse *house, const CatalogueItem &item)
         q.bind(QStringLiteral("dj"), money::round(item.dj));
         q.bind(QStringLiteral("dw"), item.dw);
         q.bind(QStringLiteral("lb"), item.lb);
-        BindItemKey(q, item.key);
+        stock::bindItemKey(q, item.key);
         q.exec();
     });
 }
 
-void DeleteCatalogueItem(Tdbhouse *house, const ItemKey &key, const QVariant &iid)
+void catalogue::remove(Tdbhouse *house, const ItemKey &key, const QVariant &iid)
 {
     house->transact([&] {
         stock::deleteRow(house, key);
@@ -122,9 +122,9 @@ void DeleteCatalogueItem(Tdbhouse *house, const ItemKey &key, const QVariant &ii
     });
 }
 
-int SearchCatalogue(Tdbhouse *house, const QString &text, const QString &lb)
+int catalogue::search(Tdbhouse *house, const QString &text, const QString &lb)
 {
-    Query &q = house->q(QStringLiteral("qspxxcx"));
+    Query &q = house->q(kSearchSlot);
     q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,jhdj,dj,lb,iid from jf_spmcb where (spbh like :spbh or spmc like :spmc) "));
     q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
     q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
@@ -137,7 +137,7 @@ int SearchCatalogue(Tdbhouse *house, const QString &text, const QString &lb)
     return q.model()->rowCount();
 }
 
-int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)
+int catalogue::importSheet(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)
 {
     struct Row {
         CatalogueItem item;
@@ -166,7 +166,7 @@ int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void
             else if (p != money::Parse::Ok)
                 throw DbError(QStringLiteral("第%1行%2列（%3）的“%4”%5，导入已停止，没有导入任何数据。")
                                   .arg(r + 1)
-                                  .arg(SheetColumnLetter(col), numberColumns[i].second,
+                                  .arg(catalogue::sheetColumnLetter(col), numberColumns[i].second,
                                        text.size() > 30 ? text.left(30) + QStringLiteral("…") : text,
                                        p == money::Parse::TooLarge ? QStringLiteral("超出范围：绝对值必须小于1000000000000")
                                                                    : QStringLiteral("不是数字")));
@@ -182,7 +182,7 @@ int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void
                 step();
             Query &d = house->qdel();
             d.setSql(QStringLiteral("delete from jf_spmcb where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
-            BindItemKey(d, row.item.key);
+            stock::bindItemKey(d, row.item.key);
             d.exec();
             insertCatalogueRow(house, row.item);
             stock::replaceRow(house, row.item.key, row.item.dw, row.item.lb, row.kcsl, money::round(row.kcsl * row.item.jhdj));

@@ -2,7 +2,7 @@
 // optionally in one warehouse; Enter or a double-click on a row confirms.
 #include "dckcxx.h"
 
-#include "repair/lookups.h"
+#include "stocklevels.h"
 #include "shell/dbware.h"
 
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 TFormdckcxx::TFormdckcxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("库存信息查询"), QStringLiteral("qdckc"),
+    : TPickerForm(QStringLiteral("库存信息查询"), stock::kLookupSlot,
                   {{QStringLiteral("spbh"), QStringLiteral("商品编号")},
                    {QStringLiteral("spmc"), QStringLiteral("商品名称")},
                    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},
@@ -33,5 +33,5 @@ TFormdckcxx::TFormdckcxx(QWidget *parent)
 
 void TFormdckcxx::search()
 {
-    lookups::stockItems(dbhouse, Edit1->text(), Edit2->text());
+    stock::lookup(dbhouse, Edit1->text(), Edit2->text());
 }

@@ -1,6 +1,6 @@
 // 库存信息查询 — stock lookup over qdckc.
 #pragma once
-#include "repair/picker.h"
+#include "shell/picker.h"
 
 class TFormdckcxx : public TPickerForm {
     Q_OBJECT

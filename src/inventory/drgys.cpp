@@ -2,6 +2,7 @@
 #include "drgys.h"
 
 #include "suppliers.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
@@ -63,7 +64,7 @@ void TFormdrgys::BitBtn1Click()
     ProgressBar1->setRange(0, std::max(1, sheet.rowCount()));
     ProgressBar1->setValue(0);
     try {
-        ImportSuppliers(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
+        suppliers::importSheet(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
     } catch (const DbError &e) {
         ProgressBar1->setValue(0);
         prompts().error(e.message());
@@ -80,12 +81,8 @@ void TFormdrgys::BitBtn2Click()
 {
     if (!prompts().question(QStringLiteral("您确定要删除所有供货商记录吗？")))
         return;
-    try {
-        DeleteAllSuppliers(dbhouse);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { suppliers::removeAll(dbhouse); }))
         return;
-    }
     if (afterChange)
         afterChange(true);
     prompts().message(QStringLiteral("删除成功！"));

@@ -2,7 +2,9 @@
 #include "gxkc.h"
 
 #include "stocklevels.h"
+#include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
@@ -42,16 +44,27 @@ TFormgxkc::TFormgxkc(QWidget *parent) : QDialog(parent)
     Edit6->setFocus();
 }
 
+void TFormgxkc::fill(const ItemKey &key, double qty)
+{
+    Edit1->setText(key.spbh);
+    Edit4->setText(key.spmc);
+    Edit2->setText(key.xhgg);
+    Edit6->setText(dbv::number(qty));
+}
+
+ItemKey TFormgxkc::key() const
+{
+    return {Edit1->text(), Edit4->text(), Edit2->text()};
+}
+
 void TFormgxkc::BitBtn1Click()
 {
     QString error;
-    try {
-        if (!SetOpeningStock(dbhouse, {Edit1->text(), Edit4->text(), Edit2->text()}, Edit6->text(), &error)) {
-            prompts().message(error);
-            return;
-        }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    bool set = false;
+    if (!guarded([&] { set = stock::setOpening(dbhouse, key(), Edit6->text(), &error); }))
+        return;
+    if (!set) {
+        prompts().message(error);
         return;
     }
     if (afterSave)

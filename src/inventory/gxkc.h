@@ -1,5 +1,7 @@
 // 修改库存 — TFormgxkc: sets an item's opening stock, valued at the catalogue's cost price.
 #pragma once
+#include "stockrule.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -10,6 +12,9 @@ class TFormgxkc : public QDialog {
     Q_OBJECT
 public:
     explicit TFormgxkc(QWidget *parent = nullptr);
+    // The item and its present quantity; the item it sets.
+    void fill(const ItemKey &key, double qty);
+    ItemKey key() const;
 
     QLineEdit *Edit1;     // 商品编号 (read-only)
     QLineEdit *Edit4;     // 配件名称 (read-only)

@@ -2,6 +2,7 @@
 #include "kccx.h"
 
 #include "gxkc.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "stocklevels.h"
 #include "shell/dbvalues.h"
@@ -70,7 +71,7 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
 TFormkccx::~TFormkccx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qkccx")).close();
+        dbhouse->closeSlot(stock::kSearchSlot);
 }
 
 void TFormkccx::showEvent(QShowEvent *e)
@@ -84,15 +85,13 @@ void TFormkccx::showEvent(QShowEvent *e)
 
 void TFormkccx::query()
 {
-    try {
+    guarded([&] {
         double qty = 0, value = 0;
-        SearchStock(dbhouse, Edit1->text(), &qty, &value);
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkccx")).model(), kColumns);
+        stock::search(dbhouse, Edit1->text(), &qty, &value);
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(stock::kSearchSlot), kColumns);
         m_qty->setText(dbv::number(qty));
         m_value->setText(dbv::money(value));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormkccx::BitBtn2Click()
@@ -105,10 +104,7 @@ void TFormkccx::BitBtn2Click()
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
     TFormgxkc dlg(this);
-    dlg.Edit1->setText(dbv::text(field("spbh")));
-    dlg.Edit4->setText(dbv::text(field("spmc")));
-    dlg.Edit2->setText(dbv::text(field("xhgg")));
-    dlg.Edit6->setText(dbv::number(dbv::toDouble(field("kcsl"))));
+    dlg.fill({dbv::text(field("spbh")), dbv::text(field("spmc")), dbv::text(field("xhgg"))}, dbv::toDouble(field("kcsl")));
     dlg.afterSave = [this] { query(); };
     prompts().runModal(&dlg);
     MoveToRow(DBGrid1, QStringLiteral("iid"), iid);

@@ -2,6 +2,7 @@
 #include "khgysgl.h"
 
 #include "drgys.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "suppliers.h"
 #include "xzkhgys.h"
@@ -70,7 +71,7 @@ TFormkhgysgl::TFormkhgysgl(QWidget *parent) : QWidget(parent)
 TFormkhgysgl::~TFormkhgysgl()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qkhr")).close();
+        dbhouse->closeSlot(suppliers::kSearchSlot);
 }
 
 void TFormkhgysgl::showEvent(QShowEvent *e)
@@ -84,13 +85,11 @@ void TFormkhgysgl::showEvent(QShowEvent *e)
 
 void TFormkhgysgl::query()
 {
-    try {
-        const int n = SearchSuppliers(dbhouse, Edit1->text());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qkhr")).model(), kColumns);
+    guarded([&] {
+        const int n = suppliers::search(dbhouse, Edit1->text());
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(suppliers::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormkhgysgl::BitBtn2Click()
@@ -108,10 +107,7 @@ void TFormkhgysgl::BitBtn3Click()
         DBGrid1->selectRow(0);
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     TFormxzkhgys dlg(this);
-    dlg.Edit1->setText(field("khmc"));
-    dlg.Edit2->setText(field("lxdh"));
-    dlg.Edit3->setText(field("khdz"));
-    dlg.Edit4->setText(field("lxr"));
+    dlg.fill({field("khmc"), field("lxdh"), field("lxr"), field("khdz")});
     dlg.afterSave = [this] { query(); };
     prompts().runModal(&dlg);
 }
@@ -124,12 +120,8 @@ void TFormkhgysgl::BitBtn4Click()
         DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
         return;
-    try {
-        DeleteSupplier(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { suppliers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
         return;
-    }
     query();
 }
 

@@ -2,6 +2,7 @@
 #include "spxxcx.h"
 
 #include "catalogue.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "xgspxx.h"
 #include "xzspxx.h"
@@ -78,7 +79,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
 TFormspxxcx::~TFormspxxcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qspxxcx")).close();
+        dbhouse->closeSlot(catalogue::kSearchSlot);
 }
 
 void TFormspxxcx::showEvent(QShowEvent *e)
@@ -92,13 +93,11 @@ void TFormspxxcx::showEvent(QShowEvent *e)
 
 void TFormspxxcx::query()
 {
-    try {
-        const int n = SearchCatalogue(dbhouse, Edit1->text(), cblb->currentText());
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qspxxcx")).model(), kColumns);
+    guarded([&] {
+        const int n = catalogue::search(dbhouse, Edit1->text(), cblb->currentText());
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(catalogue::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormspxxcx::BitBtn2Click()
@@ -135,12 +134,8 @@ void TFormspxxcx::BitBtn3Click()
         prompts().message(error);
         return;
     }
-    try {
-        ChangeCatalogueItem(dbhouse, changed);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { catalogue::change(dbhouse, changed); }))
         return;
-    }
     query();
     prompts().message(QStringLiteral("修改成功！"));
     MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
@@ -156,11 +151,7 @@ void TFormspxxcx::BitBtn4Click()
         return;
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     const ItemKey key{field("spbh"), field("spmc"), field("xhgg")};
-    try {
-        DeleteCatalogueItem(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { catalogue::remove(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
         return;
-    }
     query();
 }

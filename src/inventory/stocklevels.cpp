@@ -3,6 +3,8 @@
 #include "catalogue.h"
 #include "shell/dbware.h"
 
+#include <QSqlQueryModel>
+
 namespace {
 void bindCondition(Query &q, const QString &text)
 {
@@ -13,9 +15,9 @@ void bindCondition(Query &q, const QString &text)
 }
 } // namespace
 
-int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue)
+int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue)
 {
-    Query &q = house->q(QStringLiteral("qkccx"));
+    Query &q = house->q(kSearchSlot);
     q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,kcje,iid,lb from  jf_kcb where (spbh like :spbh or spmc like :spmc ) "));
     bindCondition(q, text);
     q.add(QStringLiteral(" order by spmc "));
@@ -33,10 +35,27 @@ int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *
     return q.model()->rowCount();
 }
 
-bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
+int stock::lookup(Tdbhouse *house, const QString &text, const QString &warehouse)
+{
+    Query &q = house->q(kLookupSlot);
+    q.setSql(QStringLiteral("select * from jf_kcb where (spbh like :spbh or spmc like :spmc)  "));
+    q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
+    q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    if (!warehouse.isEmpty()) {
+        q.add(QStringLiteral(" and ckmc= :ckmc  "));
+        q.bind(QStringLiteral("ckmc"), warehouse);
+    }
+    q.add(QStringLiteral(" and lb= :lb  "));
+    q.bind(QStringLiteral("lb"), kProduct);
+    q.add(QStringLiteral(" order by spmc  "));
+    q.openModel();
+    return q.model()->rowCount();
+}
+
+bool stock::setOpening(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
 {
     double qty = 0;
-    if (!ParsePrice(qtyText, false, &qty, error, QStringLiteral("库存数量")))
+    if (!catalogue::parsePrice(qtyText, false, &qty, error, QStringLiteral("库存数量")))
         return false;
     house->transact([&] {
         const double cost = stock::catalogueCost(house, key);

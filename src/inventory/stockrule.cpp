@@ -3,7 +3,7 @@
 #include "shell/dbware.h"
 #include "shell/money.h"
 
-void BindItemKey(Query &q, const ItemKey &k)
+void stock::bindItemKey(Query &q, const ItemKey &k)
 {
     q.bind(QStringLiteral("spbh"), k.spbh);
     q.bind(QStringLiteral("spmc"), k.spmc);
@@ -25,7 +25,7 @@ void change(Tdbhouse *house, const ItemKey &key, double dQty, double dValue, boo
     // The value is kept to the cent: the change is rounded, and so is the new value.
     q.bind(QStringLiteral("t0"), dQty);
     q.bind(QStringLiteral("t1"), money::round(dValue));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.exec();
 }
 
@@ -35,7 +35,7 @@ void set(Tdbhouse *house, const ItemKey &key, double qty, double value)
     q.setSql(QStringLiteral("update jf_kcb set kcsl= :sl,kcje= :je  where spmc= :spmc and spbh= :spbh  and xhgg= :xhgg "));
     q.bind(QStringLiteral("sl"), qty);
     q.bind(QStringLiteral("je"), money::round(value));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.exec();
 }
 
@@ -43,7 +43,7 @@ double catalogueCost(Tdbhouse *house, const ItemKey &key)
 {
     Query &q = house->q(QStringLiteral("qxy"));
     q.setSql(QStringLiteral("select jhdj from jf_spmcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.open();
     const double cost = q.num(QStringLiteral("jhdj"));
     q.close();
@@ -54,7 +54,7 @@ bool level(Tdbhouse *house, const ItemKey &key, double *qty, double *value)
 {
     Query &q = house->q(QStringLiteral("qxy"));
     q.setSql(QStringLiteral("select kcsl, kcje from jf_kcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.open();
     const bool found = !q.isEmpty();
     if (qty)
@@ -75,7 +75,7 @@ void createRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QSt
     Query &q = house->q(QStringLiteral("qins"));
     q.setSql(QStringLiteral("insert into jf_kcb(spbh,spmc,dw,kcsl,kcje,ckmc,xhgg,lb)"));
     q.add(QStringLiteral(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc,:xhgg,:lb)"));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.bind(QStringLiteral("dw"), dw);
     q.bind(QStringLiteral("kcsl"), qty);
     q.bind(QStringLiteral("kcje"), money::round(value));
@@ -88,7 +88,7 @@ void deleteRow(Tdbhouse *house, const ItemKey &key)
 {
     Query &q = house->q(QStringLiteral("qdel"));
     q.setSql(QStringLiteral("delete from jf_kcb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-    BindItemKey(q, key);
+    stock::bindItemKey(q, key);
     q.exec();
 }
 

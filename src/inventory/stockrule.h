@@ -13,10 +13,10 @@ struct ItemKey {
 };
 
 class Query;
-// Binds the key to the parameters :spbh, :spmc and :xhgg.
-void BindItemKey(Query &q, const ItemKey &k);
-
 namespace stock {
+// Binds the key to the parameters :spbh, :spmc and :xhgg.
+void bindItemKey(Query &q, const ItemKey &k);
+
 inline const QString kProduct = QStringLiteral("产品类");
 inline const QString kService = QStringLiteral("服务类");
 

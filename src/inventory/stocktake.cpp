@@ -105,7 +105,7 @@ qint64 saveStocktake(Tdbhouse *house, const StocktakeEntry &entry, const QDate &
         Query &q = house->qins();
         q.setSql(QStringLiteral("insert into jf_pdb(spmc,spbh,dw,kcsl,pdsl,yksl,bz,drq,ckmc,xhgg )"));
         q.add(QStringLiteral(" values(:spmc,:spbh,:dw,:kcsl,:pdsl,:yksl,:bz,:drq,:ckmc,:xhgg)"));
-        BindItemKey(q, entry.key);
+        stock::bindItemKey(q, entry.key);
         q.bind(QStringLiteral("dw"), entry.dw);
         q.bind(QStringLiteral("kcsl"), kcsl);
         q.bind(QStringLiteral("pdsl"), pdsl);

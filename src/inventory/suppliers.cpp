@@ -27,7 +27,7 @@ void insertSupplier(Tdbhouse *house, const SupplierRecord &s)
 
 } // namespace
 
-bool SaveSupplier(Tdbhouse *house, const SupplierRecord &s)
+bool suppliers::save(Tdbhouse *house, const SupplierRecord &s)
 {
     bool replaced = false;
     house->transact([&] {
@@ -44,7 +44,7 @@ bool SaveSupplier(Tdbhouse *house, const SupplierRecord &s)
     return replaced;
 }
 
-bool AddSupplierIfAbsent(Tdbhouse *house, const SupplierRecord &s)
+bool suppliers::addIfAbsent(Tdbhouse *house, const SupplierRecord &s)
 {
     if (s.khmc.trimmed().isEmpty())
         return false;
@@ -62,7 +62,7 @@ bool AddSupplierIfAbsent(Tdbhouse *house, const SupplierRecord &s)
     return added;
 }
 
-void DeleteSupplier(Tdbhouse *house, const QVariant &iid)
+void suppliers::remove(Tdbhouse *house, const QVariant &iid)
 {
     house->transact([&] {
         Query &d = house->qdel();
@@ -72,7 +72,7 @@ void DeleteSupplier(Tdbhouse *house, const QVariant &iid)
     });
 }
 
-void DeleteAllSuppliers(Tdbhouse *house)
+void suppliers::removeAll(Tdbhouse *house)
 {
     house->transact([&] {
         Query &d = house->qdel();
@@ -81,9 +81,9 @@ void DeleteAllSuppliers(Tdbhouse *house)
     });
 }
 
-int SearchSuppliers(Tdbhouse *house, const QString &text)
+int suppliers::search(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qkhr"));
+    Query &q = house->q(kSearchSlot);
     q.setSql(QStringLiteral("select khmc,lxdh,lxr,khdz,iid from y_khmcb where khmc like :khmc or lxdh like :lxdh  "));
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     q.bind(QStringLiteral("khmc"), pattern);
@@ -93,7 +93,7 @@ int SearchSuppliers(Tdbhouse *house, const QString &text)
     return q.model()->rowCount();
 }
 
-int ImportSuppliers(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)
+int suppliers::importSheet(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)
 {
     int imported = 0;
     house->transact([&] {

@@ -76,8 +76,8 @@ bool TFormxgspxx::changedItem(CatalogueItem *item, QString *error) const
 {
     item->key = {Edit3->text(), Edit4->text(), Edit6->text()};
     item->dw = Edit5->text();
-    if (!ParsePrice(Edit1->text(), false, &item->jhdj, error, QStringLiteral("成本单价"))
-        || !ParsePrice(Edit2->text(), false, &item->dj, error, QStringLiteral("销售单价")))
+    if (!catalogue::parsePrice(Edit1->text(), false, &item->jhdj, error, QStringLiteral("成本单价"))
+        || !catalogue::parsePrice(Edit2->text(), false, &item->dj, error, QStringLiteral("销售单价")))
         return false;
     if (cblb->currentIndex() < 0) {
         *error = QStringLiteral("类别不能为空！");

@@ -2,6 +2,7 @@
 #include "xzkhgys.h"
 
 #include "suppliers.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
@@ -40,6 +41,19 @@ TFormxzkhgys::TFormxzkhgys(QWidget *parent) : QDialog(parent)
     Edit1->setFocus();
 }
 
+void TFormxzkhgys::fill(const SupplierRecord &s)
+{
+    Edit1->setText(s.khmc);
+    Edit2->setText(s.lxdh);
+    Edit3->setText(s.khdz);
+    Edit4->setText(s.lxr);
+}
+
+SupplierRecord TFormxzkhgys::record() const
+{
+    return {Edit1->text(), Edit2->text(), Edit4->text(), Edit3->text()};
+}
+
 void TFormxzkhgys::BitBtn1Click()
 {
     if (Edit1->text().isEmpty()) {
@@ -47,12 +61,10 @@ void TFormxzkhgys::BitBtn1Click()
         return;
     }
     bool replaced = false;
-    try {
-        replaced = SaveSupplier(dbhouse, {Edit1->text(), Edit2->text(), Edit4->text(), Edit3->text()});
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] {
+        replaced = suppliers::save(dbhouse, record());
+    }))
         return;
-    }
     if (afterSave)
         afterSave();
     if (replaced) {

@@ -1,5 +1,7 @@
 // 编辑客户供应商 — TFormxzkhgys: adds a supplier or replaces the one with the same name.
 #pragma once
+#include "suppliers.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -10,6 +12,9 @@ class TFormxzkhgys : public QDialog {
     Q_OBJECT
 public:
     explicit TFormxzkhgys(QWidget *parent = nullptr);
+    // The supplier shown (for changing it) and the one typed.
+    void fill(const SupplierRecord &s);
+    SupplierRecord record() const;
 
     QLineEdit *Edit1;     // 名称
     QLineEdit *Edit2;     // 联系电话

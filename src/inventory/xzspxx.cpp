@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
@@ -87,19 +88,17 @@ void Tformxzspxx::BitBtn1Click()
     item.dw = Edit3->text();
     item.lb = cblb->currentText();
     QString error;
-    if (!ParsePrice(Edit4->text(), true, &item.jhdj, &error, QStringLiteral("进货价"))
-        || !ParsePrice(Edit5->text(), true, &item.dj, &error, QStringLiteral("销售价"))) {
+    if (!catalogue::parsePrice(Edit4->text(), true, &item.jhdj, &error, QStringLiteral("进货价"))
+        || !catalogue::parsePrice(Edit5->text(), true, &item.dj, &error, QStringLiteral("销售价"))) {
         prompts().message(error);
         return;
     }
-    try {
-        if (AddCatalogueItem(dbhouse, item) == CatalogueAddResult::Duplicate) {
-            prompts().message(QStringLiteral("存在相同记录！"));
-            clearFields();
-            return;
-        }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    CatalogueAddResult added = CatalogueAddResult::Added;
+    if (!guarded([&] { added = catalogue::add(dbhouse, item); }))
+        return;
+    if (added == CatalogueAddResult::Duplicate) {
+        prompts().message(QStringLiteral("存在相同记录！"));
+        clearFields();
         return;
     }
     if (afterSave)

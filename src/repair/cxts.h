@@ -1,6 +1,6 @@
 // 维修单查询条件 — stored repair order lookup over qwxcx.
 #pragma once
-#include "picker.h"
+#include "shell/picker.h"
 
 class DateField;
 

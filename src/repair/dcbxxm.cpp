@@ -2,6 +2,7 @@
 #include "dcbxxm.h"
 
 #include "lookups.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/prompts.h"
 
@@ -38,12 +39,10 @@ void TFormdcbxxm::deleteCurrent()
         return;
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问")))
         return;
-    Query &q = query();
-    try {
+    Query &q = dbhouse->q(queryName());
+    guarded([&] {
         lookups::deleteReportedItem(dbhouse, q.modelValue(row, QStringLiteral("iid")).toLongLong());
         q.openModel();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     setCurrentRow(row);
 }

@@ -1,6 +1,6 @@
 // 报修项目查询 — reported-item lookup over qzy.
 #pragma once
-#include "picker.h"
+#include "shell/picker.h"
 
 class TFormdcbxxm : public TPickerForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // 客户信息查询 — customer lookup over qdckh.
 #pragma once
-#include "picker.h"
+#include "shell/picker.h"
 
 class TFormdckh : public TPickerForm {
     Q_OBJECT

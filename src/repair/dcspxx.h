@@ -1,6 +1,6 @@
 // 维修项目信息查询 — stocked product lookup over qdcspxx, with "新增商品".
 #pragma once
-#include "picker.h"
+#include "shell/picker.h"
 
 class TFormdcspxx : public TPickerForm {
     Q_OBJECT

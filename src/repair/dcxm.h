@@ -1,6 +1,6 @@
 // 维修项目信息 — repair item lookup over qdcxm.
 #pragma once
-#include "picker.h"
+#include "shell/picker.h"
 
 class TFormdcxm : public TPickerForm {
     Q_OBJECT

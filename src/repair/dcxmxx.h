@@ -1,6 +1,6 @@
 // 维修项目信息记录查询 — catalogue item lookup (all categories) over qdcspxx.
 #pragma once
-#include "picker.h"
+#include "shell/picker.h"
 
 class TFormdcxmxx : public TPickerForm {
     Q_OBJECT

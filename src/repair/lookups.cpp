@@ -109,22 +109,6 @@ void deleteReportedItem(Tdbhouse *house, qint64 iid)
     });
 }
 
-int stockItems(Tdbhouse *house, const QString &text, const QString &warehouse)
-{
-    Query &q = house->q(QStringLiteral("qdckc"));
-    q.setSql(QStringLiteral("select * from jf_kcb where (spbh like :spbh or spmc like :spmc)  "));
-    q.bind(QStringLiteral("spbh"), startsWith(text));
-    q.bind(QStringLiteral("spmc"), startsWith(text));
-    if (!warehouse.isEmpty()) {
-        q.add(QStringLiteral(" and ckmc= :ckmc  "));
-        q.bind(QStringLiteral("ckmc"), warehouse);
-    }
-    q.add(QStringLiteral(" and lb= :lb  "));
-    q.bind(QStringLiteral("lb"), stock::kProduct);
-    q.add(QStringLiteral(" order by spmc  "));
-    return rows(q);
-}
-
 QVariant resultValue(Tdbhouse *house, const QString &slot, int row, const QString &field)
 {
     return house->q(slot).modelValue(row, field);

@@ -36,9 +36,6 @@ int reportedItems(Tdbhouse *house, const QString &text);
 // Removes one reported-item text by its row number.
 void deleteReportedItem(Tdbhouse *house, qint64 iid);
 
-// qdckc: stock rows of products whose number or name starts with text, in the warehouse when
-// one is given.
-int stockItems(Tdbhouse *house, const QString &text, const QString &warehouse);
 
 inline const QString kNoRecord = QStringLiteral("没有查询到您需要的记录！");
 

@@ -1,7 +1,7 @@
 // 其它图片管理 — the pictures of one plate: list, add from files, delete, save to a file, preview.
 #include "qttp.h"
 
-#include "picker.h"
+#include "shell/picker.h"
 #include "pictures.h"
 #include "tpbj.h"
 #include "customers/khcx.h"

@@ -11,7 +11,7 @@ QuickAddResult addGoodsQuickly(Tdbhouse *house, const NewGoods &g, QString *mess
         return QuickAddResult::NameMissing;
     }
     const ItemKey key{g.spbh, g.spmc, g.xhgg};
-    if (CatalogueHasItem(house, key)) {
+    if (catalogue::hasItem(house, key)) {
         *message = QStringLiteral("存在相同记录,不能再保存！");
         return QuickAddResult::Duplicate;
     }
@@ -33,7 +33,7 @@ QuickAddResult addGoodsQuickly(Tdbhouse *house, const NewGoods &g, QString *mess
         }
     }
 
-    if (AddCatalogueItem(house, item, kcsl) == CatalogueAddResult::Duplicate) {
+    if (catalogue::add(house, item, kcsl) == CatalogueAddResult::Duplicate) {
         *message = QStringLiteral("存在相同记录,不能再保存！");
         return QuickAddResult::Duplicate;
     }

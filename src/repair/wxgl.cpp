@@ -11,6 +11,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
+#include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/money.h"
 #include "shell/listgrid.h"
@@ -459,17 +460,6 @@ void TFormwxgl::showEvent(QShowEvent *event)
         reset();
         // The front desk starts with the customer.
         Edit3->setFocus();
-    }
-}
-
-bool TFormwxgl::guarded(const std::function<void()> &body)
-{
-    try {
-        body();
-        return true;
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-        return false;
     }
 }
 

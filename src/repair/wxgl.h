@@ -123,7 +123,6 @@ private:
     void discountChanged();
     void print(RepairPrintKind kind);
     bool browseSequence(int *seq);
-    bool guarded(const std::function<void()> &body);
 
     PartsLinesModel *parts();
     QPointer<PartsLinesModel> m_parts;

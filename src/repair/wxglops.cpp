@@ -500,7 +500,7 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
                      QStringLiteral("djh= :djh "), {{QStringLiteral("djh"), v.djh}});
 
         // Customer register: the header's customer and vehicle replace their register row.
-        ReplaceCustomer(house, {v.khmc, pyzjh, v.khdh, v.khdz, v.cx, v.cphm, v.cjh, v.fdjh, v.gmrqText}, czy);
+        customers::replace(house, {v.khmc, pyzjh, v.khdh, v.khdz, v.cx, v.cphm, v.cjh, v.fdjh, v.gmrqText}, czy);
 
         // Reported items: each text once.
         if (!v.bxxm.isEmpty()) {

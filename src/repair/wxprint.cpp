@@ -5,6 +5,7 @@
 #include "wxgl.h"
 #include "wxprintops.h"
 #include "report/treport.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
@@ -49,11 +50,7 @@ void printApproval(TFormwxgl &w)
 // the blank lines were cleaned up before printing.
 void thenBlankLines(TFormwxgl &w, int n, const std::function<void()> &body)
 {
-    try {
-        body();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    guarded([&] { body(); });
     w.appendBlankLines(n);
 }
 

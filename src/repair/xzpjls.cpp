@@ -3,6 +3,7 @@
 #include "xzpjls.h"
 
 #include "quickadd.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
 #include "shell/prompts.h"
@@ -68,12 +69,8 @@ void TFormxzpjls::save()
                      Edit5->text(), Edit6->text(), Edit7->text()};
     QString message;
     QuickAddResult r;
-    try {
-        r = addGoodsQuickly(dbhouse, g, &message);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { r = addGoodsQuickly(dbhouse, g, &message); }))
         return;
-    }
     switch (r) {
     case QuickAddResult::NameMissing:
         prompts().message(message);

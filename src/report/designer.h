@@ -17,35 +17,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTreeWidget;
+class TDesignCanvas;
 class TReportDesigner;
-
-// The page canvas: bands stacked from top to bottom, each with its caption strip.
-class TDesignCanvas : public QWidget {
-    Q_OBJECT
-public:
-    explicit TDesignCanvas(TReportDesigner *designer);
-    double scale() const { return m_scale; } // px per mm
-    void setScale(double s);
-    QSize sizeHint() const override;
-    // Canvas geometry of a band's area (below its caption) and of an item.
-    QRectF bandArea(int band) const;
-    QRectF itemRect(int band, int item) const;
-    static constexpr int kCaption = 16;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-
-private:
-    enum Drag { None, MoveItem, SizeItem, SizeBand };
-    TReportDesigner *m_d;
-    double m_scale = 3.2;
-    Drag m_drag = None;
-    QPointF m_start;
-    rpt::Template m_before;
-};
 
 class TReportDesigner : public QDialog {
     Q_OBJECT

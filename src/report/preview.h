@@ -67,3 +67,7 @@ private:
     QLabel *m_pagesLabel = nullptr;
     QLabel *m_zoomLabel = nullptr;
 };
+
+// Prints prepared pages after the print dialog (page size, orientation and margins set from the
+// template). False when the dialog is cancelled.
+bool printPreparedWithDialog(const rpt::Prepared &prep, QWidget *parent);

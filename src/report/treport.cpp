@@ -137,31 +137,3 @@ void TReport::design(QWidget *parent)
         m_dirty = true;
     }
 }
-
-bool printPreparedWithDialog(const rpt::Prepared &prep, QWidget *parent)
-{
-    if (prep.pages.isEmpty())
-        return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(prep.title);
-    rpt::setupDevice(&printer, prep.page);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setMinMax(1, int(prep.pages.size()));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (prompts().runModal(&dialog) != QDialog::Accepted)
-        return false;
-    // The dialog may have offered another paper; the document keeps its own.
-    rpt::setupDevice(&printer, prep.page);
-    int from = 0, to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    }
-    if (!rpt::paintAll(&printer, prep, from, to)) {
-        prompts().message(QStringLiteral("打印机不能打印"));
-        return false;
-    }
-    return true;
-}

@@ -61,6 +61,4 @@ private:
     std::unique_ptr<rpt::DataSource> m_session;
 };
 
-// Prints prepared pages after the print dialog (page size, orientation and margins set from the
-// template). False when the dialog is cancelled.
-bool printPreparedWithDialog(const rpt::Prepared &prep, QWidget *parent);
+

@@ -121,6 +121,10 @@ public:
 
     // The named query object; an unknown name is a programming error and throws.
     Query &q(const QString &name);
+    // For windows: the grid model of a slot an operation opened (the operation's header names
+    // the slot), and closing it when the window goes.
+    QSqlQueryModel *slotModel(const QString &name) { return q(name).model(); }
+    void closeSlot(const QString &name) { q(name).close(); }
 
     // Runs body inside one transaction: commits when it returns, rolls back and rethrows when
     // it throws. Nested calls join the outer transaction.

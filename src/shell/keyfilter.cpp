@@ -4,6 +4,8 @@
 #include "shell/utils.h"
 
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QLineEdit>
 #include <QWidget>
 
 bool KeyTypesCharacter(const QKeyEvent *event)
@@ -84,6 +86,9 @@ DigitsOnlyKeyFilter *DigitsOnlyKeyFilter::install(QObject *widget, std::function
     auto *f = new DigitsOnlyKeyFilter(widget, std::move(onRejected));
     widget->installEventFilter(f);
     blockInputMethod(widget);
+    // Text that arrives without keys (pasted, dropped) must be digits as well.
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return f;
 }
 

@@ -332,6 +332,15 @@ void TFormmain::closeChildren()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+const char kNoTitleButtons[] = "qhNoTitleButtons";
+}
+
+void setNoTitleButtons(QWidget *child)
+{
+    child->setProperty(kNoTitleButtons, true);
+}
+
 void TFormmain::addChild(QWidget *w)
 {
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
@@ -340,7 +349,9 @@ void TFormmain::addChild(QWidget *w)
             m_mdi->setActiveSubWindow(sub);
             return;
         }
-    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    QMdiSubWindow *sub = w->property(kNoTitleButtons).toBool()
+                             ? m_mdi->addSubWindow(w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                             : m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
     sub->setWindowIcon(QApplication::windowIcon());
@@ -449,22 +460,15 @@ void TFormmain::openSupport()
     prompts().runModal(&dlg);
 }
 
-void TFormmain::applyRights(const QString &dm)
+void TFormmain::applyRights(const QStringList &granted)
 {
-    Query &q = dbhouse->q(QStringLiteral("yhgrant"));
-    q.setSql(QStringLiteral("select * from yhqxb where loginuser=:tjq1"));
-    q.bind(QStringLiteral("tjq1"), dm);
-    q.open();
-    if (q.isEmpty()) {
-        q.close();
+    if (granted.isEmpty())
         return;
-    }
     for (QAction *a : std::as_const(m_entries))
         a->setEnabled(false);
-    for (q.first(); !q.eof(); q.next())
-        if (QAction *a = entry(q.str(QStringLiteral("funcename"))))
+    for (const QString &name : granted)
+        if (QAction *a = entry(name))
             a->setEnabled(true);
-    q.close();
 }
 
 void TFormmain::showLogin(const QString &dm, const QDate &date)
@@ -504,7 +508,8 @@ bool TFormmain::firstShow()
             prompts().error(saveError);
     }
     setWindowTitle(kTitle);
-    m_timer1->start();
+    if (m_loginAtStart)
+        m_timer1->start();
     return true;
 }
 

@@ -60,13 +60,16 @@ public:
     QLabel *statusPanel(int index) const;
     QMdiArea *mdiArea() const { return m_mdi; }
     QTimer *timer1() const { return m_timer1; }
+    // Off: the first show never starts Timer1, so no login is asked (tools that render the
+    // frame log in by themselves). On by default.
+    void setLoginAtStart(bool on) { m_loginAtStart = on; }
     QTimer *tgb() const { return m_tgb; }
     ExpiryNotice *insuranceNotice() const { return m_bxNotice; }
     ExpiryNotice *inspectionNotice() const { return m_njNotice; }
 
-    // Every menu entry of every group disabled, then the entries named by the operator's rights
-    // enabled; an operator without rights rows keeps everything enabled.
-    void applyRights(const QString &dm);
+    // Every menu entry of every group disabled, then the entries named by the operator's granted
+    // rights enabled; an operator without rights rows (empty list) keeps everything enabled.
+    void applyRights(const QStringList &granted);
     // After a login attempt: help and exit enabled, operator code and date in the status bar.
     void showLogin(const QString &dm, const QDate &date);
 
@@ -119,8 +122,13 @@ private:
     ExpiryNotice *m_bxNotice = nullptr;
     ExpiryNotice *m_njNotice = nullptr;
     bool m_shown = false;
+    bool m_loginAtStart = true;
     bool m_closing = false;
 };
+
+// Marks a child window whose frame inside the main window shows no title-bar buttons (it is
+// left by its own button). Call before the window is opened.
+void setNoTitleButtons(QWidget *child);
 
 // The frame window of the run.
 extern TFormmain *Formmain;

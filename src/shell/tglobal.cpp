@@ -73,14 +73,15 @@ QString decodeFile(const QByteArray &bytes)
 }
 } // namespace
 
-TGlobal::TGlobal(const QString &iniPath) : m_path(iniPath)
+TGlobal::TGlobal(const QString &iniPath, bool saveOnExit) : m_path(iniPath), m_saveOnExit(saveOnExit)
 {
     load();
 }
 
 TGlobal::~TGlobal()
 {
-    save();
+    if (m_saveOnExit)
+        save();
 }
 
 const QStringList &TGlobal::writtenKeys()

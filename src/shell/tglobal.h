@@ -5,9 +5,10 @@
 
 class TGlobal {
 public:
-    // Loads the file at once; a missing file or key yields the key's default.
-    explicit TGlobal(const QString &iniPath);
-    // Saves on the way out; a failure here is ignored, the run is over.
+    // Loads the file at once; a missing file or key yields the key's default. A reader only
+    // (saveOnExit false) never writes the file by itself.
+    explicit TGlobal(const QString &iniPath, bool saveOnExit = true);
+    // Saves on the way out (unless a reader only); a failure here is ignored, the run is over.
     ~TGlobal();
 
     // Writes every key in its fixed order as section "Judge" in GBK. Returns false and fills
@@ -38,6 +39,7 @@ private:
     QString *field(const QString &key);
     void setDefaults();
     QString m_path;
+    bool m_saveOnExit = true;
 };
 
 // The process-wide settings object; set by the entry (and by test fixtures).

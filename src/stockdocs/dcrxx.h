@@ -1,6 +1,6 @@
 // 信息查询 — TFormdcrxx: the supplier picker of goods-in (name or telephone contains the text).
 #pragma once
-#include "repair/picker.h"
+#include "shell/picker.h"
 
 class TFormdcrxx : public TPickerForm {
     Q_OBJECT

@@ -98,7 +98,7 @@ QList<Line> readLines(Query &q)
 
 void bindLine(Query &q, Doc doc, const Line &l)
 {
-    BindItemKey(q, l.key);
+    stock::bindItemKey(q, l.key);
     q.bind(QStringLiteral("dw"), l.dw);
     q.bind(QStringLiteral("sl"), l.sl);
     q.bind(QStringLiteral("dj"), l.dj);
@@ -406,8 +406,8 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
             bindLine(q, Doc::GoodsIn, l);
             q.exec();
             // New is what the catalogue lacks; a catalogued item without a stock row gets one.
-            if (!CatalogueHasItem(house, l.key))
-                AddCatalogueItem(house, {l.key, l.dw, l.dj, l.xsdj, stock::kProduct});
+            if (!catalogue::hasItem(house, l.key))
+                catalogue::add(house, {l.key, l.dw, l.dj, l.xsdj, stock::kProduct});
             else if (!stock::hasRow(house, l.key))
                 stock::createRow(house, l.key, l.dw, stock::kProduct);
             stock::change(house, l.key, l.sl, money::round(l.sl * l.dj));
@@ -444,7 +444,7 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
             q.bind(QStringLiteral("bzsm"), QString());
             q.exec();
         }
-        AddSupplierIfAbsent(house, {h.gysmc, h.lxdh, QString(), QString()});
+        suppliers::addIfAbsent(house, {h.gysmc, h.lxdh, QString(), QString()});
         clearScratch(house, Doc::GoodsIn);
         saved = true;
     });
@@ -617,7 +617,7 @@ QStringList fillPrintTables(Tdbhouse *house, Doc doc, bool fromScratch, const Pr
             q.setSql(QStringLiteral("insert into tb_mxb(djh,spbh,spmc,xhgg,dw,sl,dj,je,bzsm,zdjh)"));
             q.add(QStringLiteral(" values(:djh,:spbh,:spmc,:xhgg,:dw,:sl,:dj,:je,:bzsm,:zdjh)"));
             q.bind(QStringLiteral("djh"), h.djh);
-            BindItemKey(q, l.key);
+            stock::bindItemKey(q, l.key);
             q.bind(QStringLiteral("dw"), l.dw);
             q.bind(QStringLiteral("sl"), l.sl);
             q.bind(QStringLiteral("dj"), l.dj);

@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -153,10 +155,15 @@ private slots:
     void changePassword_data();
     void changePassword();
     void deleteOperator();
+    void operatorLengthsRefused_data();
+    void operatorLengthsRefused();
+    void operatorFieldsLimitLength();
+    void passwordFieldsRefusePastedText();
 
     void grantAndRevoke();
     void superUserRightsRefused();
     void rightsAppliedAtNextLogin();
+    void rightsDoubleClickWithoutLevel();
 
     void backupTwiceKeepsOneCopy();
     void backupRefusals();
@@ -175,6 +182,7 @@ private slots:
     void stockRuleCheckBox();
     void printHeader();
     void ratioAndRepairItemDialogs();
+    void parameterWindowHasNoTitleButtons();
 };
 
 // ------------------------------------------------------------------------------ operators
@@ -239,6 +247,7 @@ void TestAdmin::operatorSaveRefusals()
     QCOMPARE(fx.count(QStringLiteral("userk")), 1);
     // The password is asked only for a row that can be written.
     QCOMPARE(fx.prompts.dialogHandlers.size(), 1);
+    fx.prompts.dialogHandlers.clear();
 }
 
 void TestAdmin::operatorAddedWithHashedPassword()
@@ -261,7 +270,7 @@ void TestAdmin::operatorAddedWithHashedPassword()
     QCOMPARE(fx.scalar(QStringLiteral("select ckmc from userk where dm='wang'")).toString(), QStringLiteral("配件仓库"));
     QCOMPARE(w.DBEdit1->text(), QStringLiteral("wang"));
     QString message;
-    QCOMPARE(checkLogin(QStringLiteral("wang"), QStringLiteral("4321"), &message), LoginResult::Succeeded);
+    QCOMPARE(login::check(dbhouse, QStringLiteral("wang"), QStringLiteral("4321"), &message), LoginResult::Succeeded);
     QCOMPARE(session().userid, QStringLiteral("02"));
     // A second operator with the same code, in other letters, is refused.
     w.BitBtn1->click();
@@ -294,7 +303,7 @@ void TestAdmin::operatorChangeKeepsRights()
 {
     Fixture fx;
     fx.addOperator(QStringLiteral("li"), QStringLiteral("李四"), QStringLiteral("03"), QStringLiteral("3"));
-    rights::grantEntry(QStringLiteral("li"), QStringLiteral("m_rccl"), QStringLiteral("s_rccl"));
+    rights::grantEntry(dbhouse, QStringLiteral("li"), QStringLiteral("m_rccl"), QStringLiteral("s_rccl"));
     Tuserfm w;
     settle(w);
     w.selectCode(QStringLiteral("admin"));
@@ -427,6 +436,80 @@ void TestAdmin::deleteOperator()
 
 // --------------------------------------------------------------------------------- rights
 
+// The code and name columns hold 7 and 10 characters; passwords are up to 7 digits. The
+// operation refuses anything longer (or a password with other characters) and writes nothing.
+void TestAdmin::operatorLengthsRefused_data()
+{
+    QTest::addColumn<QString>("dm");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("code of 8") << "abcdefgh" << "王五" << "123" << "用户代号最长为7个字符！";
+    QTest::newRow("code of 12") << "abcdefghijkl" << "王五" << "123" << "用户代号最长为7个字符！";
+    QTest::newRow("name of 11") << "wang" << "王五王五王五王五王五王" << "123" << "用户姓名最长为10个字符！";
+    QTest::newRow("password with letters") << "wang" << "王五" << "12ab" << "密码为数字，且最长为7位";
+    QTest::newRow("password of 8") << "wang" << "王五" << "12345678" << "密码为数字，且最长为7位";
+    QTest::newRow("longest accepted") << "abcdefg" << "王五王五王五王五王五" << "1234567" << "";
+}
+
+void TestAdmin::operatorLengthsRefused()
+{
+    QFETCH(QString, dm);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    Fixture fx;
+    QString error;
+    try {
+        operators::save(fx.house, {}, dm, name, QStringLiteral("02"), password);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, message);
+    QCOMPARE(fx.count(QStringLiteral("userk")), message.isEmpty() ? 2 : 1);
+    // A new name goes through the same rule.
+    error.clear();
+    try {
+        operators::rename(fx.house, QStringLiteral("admin"), name);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error.isEmpty(), name.size() <= operators::kNameMax);
+}
+
+void TestAdmin::operatorFieldsLimitLength()
+{
+    Fixture fx;
+    Tuserfm w;
+    settle(w);
+    w.BitBtn1->click();
+    QTest::keyClicks(w.DBEdit1, QStringLiteral("abcdefghijkl"));
+    w.DBEdit2->insert(QStringLiteral("王五王五王五王五王五王五王五"));
+    QCOMPARE(w.DBEdit1->text(), QStringLiteral("abcdefg"));
+    QCOMPARE(w.DBEdit2->text(), QStringLiteral("王五王五王五王五王五"));
+    // Text set past the field's limit (as a paste would) is refused by the save.
+    w.DBEdit1->setMaxLength(32767);
+    w.DBEdit1->setText(QStringLiteral("abcdefghijkl"));
+    w.DBEdit3->setText(QStringLiteral("02"));
+    w.BitBtn5->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("用户代号最长为7个字符！"));
+    QCOMPARE(fx.count(QStringLiteral("userk")), 1);
+}
+
+// Pasted text reaches a field without key presses; the password fields still take digits only.
+void TestAdmin::passwordFieldsRefusePastedText()
+{
+    Fixture fx;
+    TPasswordDlg dlg;
+    Tmmlr1fm change;
+    for (QLineEdit *e : {dlg.Password, change.Edit1, change.Edit2}) {
+        e->insert(QStringLiteral("12ab"));
+        QCOMPARE(e->text(), QString());
+        e->insert(QStringLiteral("4321"));
+        QCOMPARE(e->text(), QStringLiteral("4321"));
+    }
+}
+
 void TestAdmin::grantAndRevoke()
 {
     Fixture fx;
@@ -489,6 +572,45 @@ void TestAdmin::grantAndRevoke()
     empty.ListDblClick(1);
     QCOMPARE(fx.prompts.log.last(), QStringLiteral("error|提示|没有选择权限等级，操作无效!"));
     QCOMPARE(fx.count(QStringLiteral("yhqxb")), before);
+}
+
+// Double clicks with the mouse in the group and entry lists: one that finds no group to grant
+// (empty list, beside the items) says so; one on a group grants it.
+void TestAdmin::rightsDoubleClickWithoutLevel()
+{
+    Fixture fx;
+    fx.addOperator(QStringLiteral("li"), QStringLiteral("李四"), QStringLiteral("03"), QStringLiteral("3"));
+    Tyhsqglfm w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    chooseCode(w, QStringLiteral("li"));
+    const QString refused = QStringLiteral("error|提示|没有选择权限等级，操作无效!");
+    // No group chosen: the entry list is empty.
+    QCOMPARE(w.ListBox2->count(), 0);
+    QTest::mouseDClick(w.ListBox2->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(fx.prompts.log.value(fx.prompts.log.size() - 1), refused);
+    // Below the last group, where no item is.
+    fx.prompts.clearShown();
+    const QRect last = w.ListBox1->visualItemRect(w.ListBox1->item(w.ListBox1->count() - 1));
+    QVERIFY(last.bottom() + 10 < w.ListBox1->viewport()->height());
+    QTest::mouseDClick(w.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(10, last.bottom() + 8));
+    QCOMPARE(fx.prompts.log.value(fx.prompts.log.size() - 1), refused);
+    QCOMPARE(fx.count(QStringLiteral("yhqxb")), 0);
+    // On a group: granted.
+    const int row = listRow(w.ListBox1, QStringLiteral("m_sjtj"));
+    QTest::mouseDClick(w.ListBox1->viewport(), Qt::LeftButton, {}, w.ListBox1->visualItemRect(w.ListBox1->item(row)).center());
+    QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='m_sjtj'")), 1);
+    // With no groups at all.
+    fx.exec(QStringLiteral("delete from fcd"));
+    Tyhsqglfm empty;
+    empty.resize(900, 600);
+    empty.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&empty));
+    chooseCode(empty, QStringLiteral("li"));
+    fx.prompts.clearShown();
+    QTest::mouseDClick(empty.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(fx.prompts.log.value(fx.prompts.log.size() - 1), refused);
 }
 
 void TestAdmin::superUserRightsRefused()
@@ -772,6 +894,8 @@ void TestAdmin::restoreOnlyForSuperUser()
     w.BitBtn2->click();
     QVERIFY(fx.prompts.shown.isEmpty());
     QCOMPARE(fileHash(fx.databaseFile), before);
+    QCOMPARE(fx.prompts.questionAnswers.size(), 1); // the question never came
+    fx.prompts.questionAnswers.clear();
     fx.loginAs(QStringLiteral("ADMIN"));
     TFormxtbf w2;
     QVERIFY(!w2.BitBtn2->isHidden());
@@ -1022,6 +1146,29 @@ void TestAdmin::ratioAndRepairItemDialogs()
     w.BitBtn14->click();
     QCOMPARE(fx.count(QStringLiteral("wx_wxxmb"), QStringLiteral("wxmc='更换机油' and dj=95.5")), 1);
     QCOMPARE(fx.count(QStringLiteral("wx_wxxmb")), 1);
+}
+
+// The parameter window is left by "返回" only: its frame in the main window has no title-bar
+// buttons, while other windows keep theirs.
+void TestAdmin::parameterWindowHasNoTitleButtons()
+{
+    Fixture fx;
+    ProgramDir pd(fx);
+    TFormmain frame;
+    registerAdminWindows(&frame);
+    const auto frameOf = [&frame](QWidget *w) -> QMdiSubWindow * {
+        for (QMdiSubWindow *sub : frame.mdiArea()->subWindowList())
+            if (sub->widget() == w)
+                return sub;
+        return nullptr;
+    };
+    const Qt::WindowFlags buttons = Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    frame.openEntry(QStringLiteral("s_xzczy"));
+    QVERIFY(frameOf(Formuser));
+    QVERIFY(frameOf(Formuser)->windowFlags() & buttons);
+    frame.openEntry(QStringLiteral("s_qtsz"));
+    QVERIFY(frameOf(Formqtcs));
+    QCOMPARE(frameOf(Formqtcs)->windowFlags() & buttons, Qt::WindowFlags());
 }
 
 QTEST_MAIN(TestAdmin)

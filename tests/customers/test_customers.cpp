@@ -33,10 +33,10 @@ CustomerRecord customer(const QString &name, const QString &plate, const QString
 QStringList listed(Tdbhouse *house)
 {
     QStringList out;
-    QSqlQueryModel *m = house->q(QStringLiteral("qkhcx")).model();
+    QSqlQueryModel *m = house->q(customers::kSearchSlot).model();
     for (int r = 0; r < m->rowCount(); ++r)
-        out << house->q(QStringLiteral("qkhcx")).modelValue(r, QStringLiteral("khmc")).toString() + QLatin1Char('/')
-                + house->q(QStringLiteral("qkhcx")).modelValue(r, QStringLiteral("cph")).toString();
+        out << house->q(customers::kSearchSlot).modelValue(r, QStringLiteral("khmc")).toString() + QLatin1Char('/')
+                + house->q(customers::kSearchSlot).modelValue(r, QStringLiteral("cph")).toString();
     return out;
 }
 } // namespace
@@ -57,12 +57,12 @@ private slots:
 void TestCustomers::saveInsertsThenUpdatesByNameAndPlate()
 {
     Fixture fx;
-    QCOMPARE(SaveCustomer(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A12345")), QStringLiteral("甲")),
+    QCOMPARE(customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A12345")), QStringLiteral("甲")),
              CustomerSaveResult::Inserted);
     CustomerRecord again = customer(QStringLiteral("张三"), QStringLiteral("苏A12345"), QStringLiteral("13900002222"));
     again.pyzjh = QStringLiteral("other");
     again.cx = QStringLiteral("帕萨特");
-    QCOMPARE(SaveCustomer(fx.house, again, QStringLiteral("乙")), CustomerSaveResult::Updated);
+    QCOMPARE(customers::save(fx.house, again, QStringLiteral("乙")), CustomerSaveResult::Updated);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 1);
     // vehicle details follow; mnemonic and the inserting operator stay
     QCOMPARE(fx.scalar(QStringLiteral("select khdh from wx_khmcb")).toString(), QStringLiteral("13900002222"));
@@ -70,13 +70,13 @@ void TestCustomers::saveInsertsThenUpdatesByNameAndPlate()
     QCOMPARE(fx.scalar(QStringLiteral("select pyzjh from wx_khmcb")).toString(), QStringLiteral("zs"));
     QCOMPARE(fx.scalar(QStringLiteral("select czy from wx_khmcb")).toString(), QStringLiteral("甲"));
 
-    QCOMPARE(SaveCustomer(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏B99999")), QStringLiteral("甲")),
+    QCOMPARE(customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏B99999")), QStringLiteral("甲")),
              CustomerSaveResult::Inserted);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='张三'")), 2);
     // empty fields are stored as empty text, not null
     CustomerRecord bare;
     bare.khmc = QStringLiteral("李四");
-    SaveCustomer(fx.house, bare, QStringLiteral("甲"));
+    customers::save(fx.house, bare, QStringLiteral("甲"));
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='李四' and cph='' and khdh=''")), 1);
 }
 
@@ -103,13 +103,13 @@ void TestCustomers::search()
     auto add = [&](const char *name, const char *py, const char *plate, const char *phone) {
         CustomerRecord c = customer(QString::fromUtf8(name), QString::fromUtf8(plate), QString::fromUtf8(phone));
         c.pyzjh = QString::fromUtf8(py);
-        SaveCustomer(fx.house, c, QStringLiteral("甲"));
+        customers::save(fx.house, c, QStringLiteral("甲"));
     };
     add("王张", "wz", "苏C3", "13611112222");
     add("张三", "zs", "苏A2", "13800001111");
     add("李明", "lm", "苏F8", "0513-8320");
     add("张三", "zs", "苏A1", "13800001111");
-    QCOMPARE(SearchCustomers(fx.house, text, tel), int(expected.size()));
+    QCOMPARE(customers::search(fx.house, text, tel), int(expected.size()));
     QCOMPARE(listed(fx.house), expected);
 }
 
@@ -155,7 +155,7 @@ void TestCustomers::dialogStaysOpenForNextVehicle()
 void TestCustomers::dialogRefusesEmptyNameAndUpdatesExisting()
 {
     Fixture fx;
-    SaveCustomer(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A12345")), QStringLiteral("甲"));
+    customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A12345")), QStringLiteral("甲"));
     TFormxzkh dlg;
     dlg.ini->click();
     dlg.show();
@@ -178,7 +178,7 @@ void TestCustomers::dialogRefusesEmptyNameAndUpdatesExisting()
 void TestCustomers::listChangeKeepsOldRowForNewPlate()
 {
     Fixture fx;
-    SaveCustomer(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A12345")), QStringLiteral("甲"));
+    customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A12345")), QStringLiteral("甲"));
     TFormkhcx w;
     w.resize(1200, 700);
     w.show();
@@ -205,8 +205,8 @@ void TestCustomers::listChangeKeepsOldRowForNewPlate()
 void TestCustomers::listDeleteAsksFirst()
 {
     Fixture fx;
-    SaveCustomer(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A1")), QStringLiteral("甲"));
-    SaveCustomer(fx.house, customer(QStringLiteral("李明"), QStringLiteral("苏F8")), QStringLiteral("甲"));
+    customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A1")), QStringLiteral("甲"));
+    customers::save(fx.house, customer(QStringLiteral("李明"), QStringLiteral("苏F8")), QStringLiteral("甲"));
     TFormkhcx w;
     w.show();
     w.DBGrid1->selectRow(0); // 张三: names sort by their code points, 张 before 李
@@ -232,7 +232,7 @@ void TestCustomers::listDeleteAsksFirst()
 void TestCustomers::picturesHookGetsPlate()
 {
     Fixture fx;
-    SaveCustomer(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A1")), QStringLiteral("甲"));
+    customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A1")), QStringLiteral("甲"));
     QString plate;
     TFormkhcx::openPictures = [&](const QString &p) { plate = p; };
     TFormkhcx w;
@@ -243,7 +243,7 @@ void TestCustomers::picturesHookGetsPlate()
     QCOMPARE(plate, QStringLiteral("苏A1"));
     if (const QString dir = qEnvironmentVariable("QH_SCREENSHOT_DIR"); !dir.isEmpty()) {
         for (int i = 0; i < 12; ++i)
-            SaveCustomer(fx.house, customer(QStringLiteral("客户%1").arg(i), QStringLiteral("苏E%1").arg(1000 + i)), QStringLiteral("甲"));
+            customers::save(fx.house, customer(QStringLiteral("客户%1").arg(i), QStringLiteral("苏E%1").arg(1000 + i)), QStringLiteral("甲"));
         w.resize(1366, 700);
         w.query();
         w.grab().save(dir + QStringLiteral("/khcx.png"));

@@ -99,6 +99,8 @@ void TestImports::customerSample()
     fx.prompts.fileAnswers.enqueue(QStringLiteral("unused"));
     again.BitBtn2->click();
     QCOMPARE(fx.prompts.fileAnswers.size(), 1);
+    QVERIFY(fx.prompts.fileLog.isEmpty());
+    fx.prompts.fileAnswers.clear(); // queued to show it is never asked for
     QVERIFY(again.isVisible());
 }
 
@@ -110,11 +112,11 @@ void TestImports::customerRowReplacesSameNameAndPlate()
     old.cph = QStringLiteral("苏F88888");
     old.khdh = QStringLiteral("1");
     old.pyzjh = QStringLiteral("old");
-    SaveCustomer(fx.house, old, QStringLiteral("旧操作员"));
+    customers::save(fx.house, old, QStringLiteral("旧操作员"));
     const int oldIid = fx.scalar(QStringLiteral("select iid from wx_khmcb")).toInt();
     const XlsSheet sheet = openSheet(sample(QStringLiteral("客户信息导入样例.xls")));
-    QCOMPARE(ImportCustomers(fx.house, sheet, QStringLiteral("导入员")), 4);
-    QCOMPARE(ImportCustomers(fx.house, sheet, QStringLiteral("导入员")), 4); // twice: still one row each
+    QCOMPARE(customers::importSheet(fx.house, sheet, QStringLiteral("导入员")), 4);
+    QCOMPARE(customers::importSheet(fx.house, sheet, QStringLiteral("导入员")), 4); // twice: still one row each
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 4);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='李明' and khdh='0513-83200188' and pyzjh='lm' and czy='导入员' and iid<>:i"),
                       {{"i", oldIid}}),
@@ -152,9 +154,9 @@ void TestImports::goodsRowResetsStock()
 {
     Fixture fx;
     const ItemKey k{QStringLiteral("P001"), QStringLiteral("机油滤清器"), QStringLiteral("W712/75")};
-    AddCatalogueItem(fx.house, {k, QStringLiteral("只"), 9, 15, stock::kProduct});
+    catalogue::add(fx.house, {k, QStringLiteral("只"), 9, 15, stock::kProduct});
     stock::change(fx.house, k, 33, 297);
-    ImportGoods(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
+    catalogue::importSheet(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
     double q = 0, v = 0;
     QVERIFY(stock::level(fx.house, k, &q, &v));
     QCOMPARE(q, 20.0);
@@ -165,7 +167,7 @@ void TestImports::goodsRowResetsStock()
     // two rows of one key in a file: the later one wins
     const QString path = goodsFile(fx.programDir, {{"P9", "刹车片", "", "套", "50", "90", "产品类", "4"},
                                                    {"P9", "刹车片", "", "套", "60", "95", "产品类", "2"}});
-    ImportGoods(fx.house, openSheet(path));
+    catalogue::importSheet(fx.house, openSheet(path));
     QVERIFY(stock::level(fx.house, {QStringLiteral("P9"), QStringLiteral("刹车片"), QString()}, &q, &v));
     QCOMPARE(q, 2.0);
     QCOMPARE(v, 120.0);
@@ -177,7 +179,7 @@ void TestImports::badCellImportsNothing()
     Fixture fx;
     TFormmain::setProgramDir(fx.programDir);
     const ItemKey k{QStringLiteral("P1"), QStringLiteral("火花塞"), QString()};
-    AddCatalogueItem(fx.house, {k, QStringLiteral("个"), 20, 30, stock::kProduct});
+    catalogue::add(fx.house, {k, QStringLiteral("个"), 20, 30, stock::kProduct});
     stock::change(fx.house, k, 7, 140);
     // the first row would replace the existing item; the bad cell comes after it
     const QString path = goodsFile(fx.programDir, {{"P1", "火花塞", "", "个", "21", "30", "产品类", "1"},
@@ -203,7 +205,7 @@ void TestImports::badCellImportsNothing()
     // the quantity column is checked too
     const QString qtyPath = goodsFile(fx.programDir, {{"P3", "灯泡", "", "个", "3", "5", "产品类", "2个"}});
     try {
-        ImportGoods(fx.house, openSheet(qtyPath));
+        catalogue::importSheet(fx.house, openSheet(qtyPath));
         QFAIL("a bad quantity must stop the import");
     } catch (const DbError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("第2行")) && e.message().contains(QStringLiteral("H列")), qPrintable(e.message()));
@@ -233,7 +235,7 @@ void TestImports::numberCellsThatAreNoAmountStopTheImport()
     QFETCH(QString, reason);
     Fixture fx;
     const ItemKey k{QStringLiteral("P1"), QStringLiteral("火花塞"), QString()};
-    AddCatalogueItem(fx.house, {k, QStringLiteral("个"), 20, 30, stock::kProduct}, 7);
+    catalogue::add(fx.house, {k, QStringLiteral("个"), 20, 30, stock::kProduct}, 7);
     QList<XlsColumn> cols;
     for (const char *t : {"编号", "名称", "规格型号", "单位", "进货价", "销售价", "类别", "库存数量"})
         cols << XlsColumn{QString::fromUtf8(t), true, XlsKind::Text};
@@ -244,7 +246,7 @@ void TestImports::numberCellsThatAreNoAmountStopTheImport()
     const QString path = fx.programDir + QStringLiteral("goods.xls");
     QVERIFY(WriteXlsFile(path, cols, {good, bad}));
     try {
-        ImportGoods(fx.house, openSheet(path));
+        catalogue::importSheet(fx.house, openSheet(path));
         QFAIL("the import went through");
     } catch (const DbError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("第3行") + cell), qPrintable(e.message()));
@@ -281,7 +283,7 @@ void TestImports::notASpreadsheet()
 void TestImports::exportedCustomerListImportsAgain()
 {
     Fixture fx;
-    ImportCustomers(fx.house, openSheet(sample(QStringLiteral("客户信息导入样例.xls"))), QStringLiteral("甲"));
+    customers::importSheet(fx.house, openSheet(sample(QStringLiteral("客户信息导入样例.xls"))), QStringLiteral("甲"));
     const QString before = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
                                                     "(select * from wx_khmcb order by khmc, cph)")).toString();
     TFormkhcx w;
@@ -291,7 +293,7 @@ void TestImports::exportedCustomerListImportsAgain()
     w.BitBtn5->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
     fx.exec(QStringLiteral("delete from wx_khmcb"));
-    QCOMPARE(ImportCustomers(fx.house, openSheet(path), QStringLiteral("甲")), 4);
+    QCOMPARE(customers::importSheet(fx.house, openSheet(path), QStringLiteral("甲")), 4);
     const QString after = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
                                                    "(select * from wx_khmcb order by khmc, cph)")).toString();
     QCOMPARE(after, before);
@@ -300,7 +302,7 @@ void TestImports::exportedCustomerListImportsAgain()
 void TestImports::exportedCatalogueImportsAgain()
 {
     Fixture fx;
-    ImportGoods(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
+    catalogue::importSheet(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
     const QString sql = QStringLiteral("select group_concat(spbh||'|'||spmc||'|'||xhgg||'|'||dw||'|'||jhdj||'|'||dj||'|'||lb, ';') from "
                                        "(select * from jf_spmcb order by spbh, spmc)");
     const QString before = fx.scalar(sql).toString();
@@ -312,7 +314,7 @@ void TestImports::exportedCatalogueImportsAgain()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
     fx.exec(QStringLiteral("delete from jf_spmcb"));
     fx.exec(QStringLiteral("delete from jf_kcb"));
-    QCOMPARE(ImportGoods(fx.house, openSheet(path)), 4);
+    QCOMPARE(catalogue::importSheet(fx.house, openSheet(path)), 4);
     QCOMPARE(fx.scalar(sql).toString(), before);
     // the list has no quantity column: every item comes back with its stock row, empty
     QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("kcsl=0 and kcje=0")), 4);

@@ -133,12 +133,12 @@ void TestCatalogue::addRefusals()
 void TestCatalogue::changeCategoryMovesStock()
 {
     Fixture fx;
-    AddCatalogueItem(fx.house, product(kFilter));
+    catalogue::add(fx.house, product(kFilter));
     stock::change(fx.house, kFilter, 5, 50);
     CatalogueItem svc = product(kFilter, 0, 30);
     svc.lb = stock::kService;
     svc.dw = QStringLiteral("次");
-    ChangeCatalogueItem(fx.house, svc);
+    catalogue::change(fx.house, svc);
     double v = 0;
     QCOMPARE(qtyOf(fx.house, kFilter, &v), 0.0);
     QCOMPARE(v, 0.0);
@@ -146,26 +146,26 @@ void TestCatalogue::changeCategoryMovesStock()
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("lb='服务类' and dw='次' and jhdj=0 and dj=30")), 1);
 
     // back to product: the row stays (at 0), only category and unit change
-    ChangeCatalogueItem(fx.house, product(kFilter, 11, 22));
+    catalogue::change(fx.house, product(kFilter, 11, 22));
     QCOMPARE(qtyOf(fx.house, kFilter, &v), 0.0);
     QCOMPARE(v, 0.0);
     QCOMPARE(fx.count(QStringLiteral("jf_kcb")), 1);
     QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("lb='产品类' and dw='个'")), 1);
     // a product keeps its stock through a change of prices
     stock::change(fx.house, kFilter, 3, 33);
-    ChangeCatalogueItem(fx.house, product(kFilter, 12, 22));
+    catalogue::change(fx.house, product(kFilter, 12, 22));
     QCOMPARE(qtyOf(fx.house, kFilter, &v), 3.0);
     QCOMPARE(v, 33.0);
     // a product without stock row gets an empty one
     fx.exec(QStringLiteral("delete from jf_kcb"));
-    ChangeCatalogueItem(fx.house, product(kFilter));
+    catalogue::change(fx.house, product(kFilter));
     QCOMPARE(qtyOf(fx.house, kFilter), 0.0);
 }
 
 void TestCatalogue::changeDialogChecksPrices()
 {
     Fixture fx;
-    AddCatalogueItem(fx.house, product(kFilter));
+    catalogue::add(fx.house, product(kFilter));
     stock::change(fx.house, kFilter, 5, 50);
     TFormspxxcx w;
     w.show();
@@ -208,7 +208,7 @@ void TestCatalogue::changeReturnsToTheChangedRow()
 {
     Fixture fx;
     for (const char *bh : {"P01", "P02", "P03"})
-        AddCatalogueItem(fx.house, product({QString::fromLatin1(bh), QStringLiteral("滤清器"), QString()}));
+        catalogue::add(fx.house, product({QString::fromLatin1(bh), QStringLiteral("滤清器"), QString()}));
     TFormspxxcx w;
     w.show();
     w.DBGrid1->setFocus();
@@ -230,9 +230,9 @@ void TestCatalogue::changeReturnsToTheChangedRow()
 void TestCatalogue::deleteRemovesStockRow()
 {
     Fixture fx;
-    AddCatalogueItem(fx.house, product(kFilter));
+    catalogue::add(fx.house, product(kFilter));
     const ItemKey other{QStringLiteral("P02"), QStringLiteral("空气滤清器"), QString()};
-    AddCatalogueItem(fx.house, product(other));
+    catalogue::add(fx.house, product(other));
     stock::change(fx.house, kFilter, 5, 50);
     TFormspxxcx w;
     w.show();
@@ -274,7 +274,7 @@ void TestCatalogue::search()
         CatalogueItem i = product({bh, mc, QString()});
         if (mc == QStringLiteral("洗车"))
             i.lb = stock::kService;
-        AddCatalogueItem(fx.house, i);
+        catalogue::add(fx.house, i);
     }
     TFormspxxcx w;
     w.show();
@@ -282,7 +282,7 @@ void TestCatalogue::search()
     w.cblb->setCurrentText(category);
     w.BitBtn1->click();
     QStringList got;
-    Query &q = fx.house->q(QStringLiteral("qspxxcx"));
+    Query &q = fx.house->q(catalogue::kSearchSlot);
     for (int r = 0; r < q.model()->rowCount(); ++r)
         got << q.modelValue(r, QStringLiteral("spbh")).toString() + QLatin1Char(' ') + q.modelValue(r, QStringLiteral("spmc")).toString();
     QCOMPARE(got, expected);
@@ -299,12 +299,12 @@ void TestCatalogue::search()
 void TestCatalogue::stockQueryShowsProductsWithTotals()
 {
     Fixture fx;
-    AddCatalogueItem(fx.house, product(kFilter));
+    catalogue::add(fx.house, product(kFilter));
     const ItemKey oil{QStringLiteral("P02"), QStringLiteral("全合成机油"), QStringLiteral("4L")};
-    AddCatalogueItem(fx.house, product(oil, 168, 260));
+    catalogue::add(fx.house, product(oil, 168, 260));
     CatalogueItem wash = product({QString(), QStringLiteral("洗车机"), QString()});
     wash.lb = stock::kService;
-    AddCatalogueItem(fx.house, wash);
+    catalogue::add(fx.house, wash);
     stock::change(fx.house, kFilter, 4, 40);
     stock::change(fx.house, oil, 2.5, 420);
     stock::change(fx.house, wash.key, 9, 9);
@@ -317,7 +317,7 @@ void TestCatalogue::stockQueryShowsProductsWithTotals()
     w.Edit1->setText(QStringLiteral("合成"));
     w.BitBtn1->click();
     QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
-    QCOMPARE(fx.house->q(QStringLiteral("qkccx")).modelValue(0, QStringLiteral("spmc")).toString(), QStringLiteral("全合成机油"));
+    QCOMPARE(fx.house->q(stock::kSearchSlot).modelValue(0, QStringLiteral("spmc")).toString(), QStringLiteral("全合成机油"));
     QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("2.5"));
     w.Edit1->setText(QStringLiteral("P0"));
     w.BitBtn1->click();
@@ -331,7 +331,7 @@ void TestCatalogue::stockQueryShowsProductsWithTotals()
 void TestCatalogue::openingStockDialog()
 {
     Fixture fx;
-    AddCatalogueItem(fx.house, product(kFilter, 2.5, 5));
+    catalogue::add(fx.house, product(kFilter, 2.5, 5));
     stock::change(fx.house, kFilter, 4, 99);
     TFormkccx w;
     w.show();
@@ -354,7 +354,7 @@ void TestCatalogue::openingStockDialog()
     double v = 0;
     QCOMPARE(qtyOf(fx.house, kFilter, &v), 7.0);
     QCOMPARE(v, 17.5);
-    QCOMPARE(fx.house->q(QStringLiteral("qkccx")).modelValue(0, QStringLiteral("kcsl")).toDouble(), 7.0);
+    QCOMPARE(fx.house->q(stock::kSearchSlot).modelValue(0, QStringLiteral("kcsl")).toDouble(), 7.0);
 
     // 返回 writes nothing
     fx.prompts.dialogHandlers.enqueue([](QDialog *dlg) {

@@ -71,14 +71,14 @@ void TestStockRule::openingStockRefusesWhatIsNoQuantity()
     fx.exec(QStringLiteral("insert into jf_spmcb (spbh,spmc,xhgg,jhdj,lb) values ('P01','机油滤清器','W712',10,'产品类')"));
     stock::createRow(fx.house, kFilter, QStringLiteral("个"), stock::kProduct, 4, 40);
     QString said;
-    QVERIFY(!SetOpeningStock(fx.house, kFilter, typed, &said));
+    QVERIFY(!stock::setOpening(fx.house, kFilter, typed, &said));
     QCOMPARE(said, error);
     double q = 0, v = 0;
     QVERIFY(stock::level(fx.house, kFilter, &q, &v));
     QCOMPARE(q, 4.0);
     QCOMPARE(v, 40.0);
     // "-0" is a quantity of 0.
-    QVERIFY(SetOpeningStock(fx.house, kFilter, QStringLiteral("-0"), &said));
+    QVERIFY(stock::setOpening(fx.house, kFilter, QStringLiteral("-0"), &said));
     QVERIFY(stock::level(fx.house, kFilter, &q, &v));
     QCOMPARE(exact(q), QStringLiteral("0"));
 }
@@ -87,13 +87,13 @@ void TestStockRule::cataloguePricesToTheCent()
 {
     Fixture fx;
     CatalogueItem item{kFilter, QStringLiteral("个"), 3 * 0.1, 3 * 19.99, stock::kProduct};
-    QCOMPARE(AddCatalogueItem(fx.house, item, 3), CatalogueAddResult::Added);
+    QCOMPARE(catalogue::add(fx.house, item, 3), CatalogueAddResult::Added);
     QCOMPARE(exact(fx.scalar(QStringLiteral("select jhdj from jf_spmcb")).toDouble()), exact(0.3));
     QCOMPARE(exact(fx.scalar(QStringLiteral("select dj from jf_spmcb")).toDouble()), exact(59.97));
     QCOMPARE(exact(fx.scalar(QStringLiteral("select kcje from jf_kcb")).toDouble()), exact(0.9));
     item.jhdj = 1.1 - 1.0;
     item.dj = 0.7 + 0.1;
-    ChangeCatalogueItem(fx.house, item);
+    catalogue::change(fx.house, item);
     QCOMPARE(exact(fx.scalar(QStringLiteral("select jhdj from jf_spmcb")).toDouble()), exact(0.1));
     QCOMPARE(exact(fx.scalar(QStringLiteral("select dj from jf_spmcb")).toDouble()), exact(0.8));
 }

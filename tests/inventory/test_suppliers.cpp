@@ -45,9 +45,9 @@ private slots:
 void TestSuppliers::saveReplacesByName()
 {
     Fixture fx;
-    QVERIFY(!SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("111"), QStringLiteral("陈"), QStringLiteral("A区")}));
-    QVERIFY(!SaveSupplier(fx.house, {QStringLiteral("利华"), QStringLiteral("222"), QStringLiteral("周"), QStringLiteral("B区")}));
-    QVERIFY(SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("333"), QStringLiteral("刘"), QStringLiteral("C区")}));
+    QVERIFY(!suppliers::save(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("111"), QStringLiteral("陈"), QStringLiteral("A区")}));
+    QVERIFY(!suppliers::save(fx.house, {QStringLiteral("利华"), QStringLiteral("222"), QStringLiteral("周"), QStringLiteral("B区")}));
+    QVERIFY(suppliers::save(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("333"), QStringLiteral("刘"), QStringLiteral("C区")}));
     QCOMPARE(supplierRows(fx), QStringLiteral("利华|222|周|B区;顺达商行|333|刘|C区"));
 }
 
@@ -107,9 +107,9 @@ void TestSuppliers::search()
     QFETCH(QString, text);
     QFETCH(int, rows);
     Fixture fx;
-    SaveSupplier(fx.house, {QStringLiteral("顺达汽配"), QStringLiteral("0513-85551234"), {}, {}});
-    SaveSupplier(fx.house, {QStringLiteral("博世汽配"), QStringLiteral("13706281234"), {}, {}});
-    SaveSupplier(fx.house, {QStringLiteral("利华"), QStringLiteral("0513-83555233"), {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("顺达汽配"), QStringLiteral("0513-85551234"), {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("博世汽配"), QStringLiteral("13706281234"), {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("利华"), QStringLiteral("0513-83555233"), {}, {}});
     TFormkhgysgl w;
     w.show();
     w.Edit1->setText(text);
@@ -121,9 +121,9 @@ void TestSuppliers::search()
 void TestSuppliers::deleteOneAndAll()
 {
     Fixture fx;
-    SaveSupplier(fx.house, {QStringLiteral("A"), {}, {}, {}});
-    SaveSupplier(fx.house, {QStringLiteral("B"), {}, {}, {}});
-    SaveSupplier(fx.house, {QStringLiteral("C"), {}, {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("A"), {}, {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("B"), {}, {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("C"), {}, {}, {}});
     TFormkhgysgl w;
     w.show();
     w.DBGrid1->selectRow(1);
@@ -156,8 +156,8 @@ void TestSuppliers::importSample()
 {
     Fixture fx;
     TFormmain::setProgramDir(fx.programDir);
-    SaveSupplier(fx.house, {QStringLiteral("利华润滑油经销部"), QStringLiteral("1"), QStringLiteral("旧"), QStringLiteral("旧址")});
-    SaveSupplier(fx.house, {QStringLiteral("别家"), {}, {}, {}});
+    suppliers::save(fx.house, {QStringLiteral("利华润滑油经销部"), QStringLiteral("1"), QStringLiteral("旧"), QStringLiteral("旧址")});
+    suppliers::save(fx.house, {QStringLiteral("别家"), {}, {}, {}});
     TFormkhgysgl w;
     w.show();
     fx.prompts.fileAnswers.enqueue(sample());
@@ -187,7 +187,7 @@ void TestSuppliers::importSkipsBlankNamesAndStopsOnBadFile()
                           {QStringLiteral("乙商行"), QStringLiteral("3"), QStringLiteral("李"), QStringLiteral("Z")}}));
     XlsSheet sheet;
     QVERIFY(sheet.open(path));
-    QCOMPARE(ImportSuppliers(fx.house, sheet), 2);
+    QCOMPARE(suppliers::importSheet(fx.house, sheet), 2);
     QCOMPARE(supplierRows(fx), QStringLiteral("乙商行|3|李|Z;甲商行|1|张|X"));
 
     // not a spreadsheet: the reader's error, nothing written
@@ -211,7 +211,7 @@ void TestSuppliers::exportedListImportsAgain()
     Fixture fx;
     XlsSheet sheet;
     QVERIFY(sheet.open(sample()));
-    QCOMPARE(ImportSuppliers(fx.house, sheet), 3);
+    QCOMPARE(suppliers::importSheet(fx.house, sheet), 3);
     const QString before = supplierRows(fx);
     TFormkhgysgl w;
     w.show();
@@ -219,10 +219,10 @@ void TestSuppliers::exportedListImportsAgain()
     fx.prompts.fileAnswers.enqueue(path);
     w.BitBtn6->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
-    DeleteAllSuppliers(fx.house);
+    suppliers::removeAll(fx.house);
     XlsSheet exported;
     QVERIFY(exported.open(path));
-    QCOMPARE(ImportSuppliers(fx.house, exported), 3);
+    QCOMPARE(suppliers::importSheet(fx.house, exported), 3);
     QCOMPARE(supplierRows(fx), before);
 }
 

@@ -1,5 +1,6 @@
 // Searches of the lookup dialogs and the quick-add of a product, against a real database.
 #include "fixture.h"
+#include "inventory/stocklevels.h"
 #include "inventory/stockrule.h"
 #include "repair/lookups.h"
 #include "repair/quickadd.h"
@@ -121,7 +122,7 @@ void TestLookups::searches()
     else if (kind == "reported")
         n = lookups::reportedItems(fx.house, text);
     else if (kind == "stock")
-        n = lookups::stockItems(fx.house, text, warehouse);
+        n = stock::lookup(fx.house, text, warehouse);
     QCOMPARE(column(fx.house->q(query), field), expected);
     QCOMPARE(n, expected.size());
 }

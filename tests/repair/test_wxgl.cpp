@@ -2,7 +2,7 @@
 // lines, catalogue lookup, copy down, browsing, save and delete, the labour entry dialog.
 #include "fixture.h"
 #include "inventory/stockrule.h"
-#include "repair/picker.h"
+#include "shell/picker.h"
 #include "repair/register.h"
 #include "repair/wxgl.h"
 #include "repair/xzwx.h"
@@ -268,6 +268,7 @@ void TestWxgl::emptyFieldMessages()
     w->BitBtn1->click();
     QCOMPARE(fx.prompts.shown, QStringList{message});
     QCOMPARE(fx.prompts.questionAnswers.size(), 2); // never asked
+    fx.prompts.questionAnswers.clear();
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
 }
 
@@ -903,6 +904,9 @@ void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), linesBefore);
     QCOMPARE(w->partsModel()->rowCount(), linesBefore);
+    // The print question comes only after a save that went through.
+    QCOMPARE(fx.prompts.questionAnswers.size(), 1);
+    fx.prompts.questionAnswers.clear();
 }
 
 void TestWxgl::deleteAsksAndRemoves()

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "repair/printsets.h"
 
+#include "report/designcanvas.h"
 #include "report/designer.h"
 #include "report/preview.h"
 #include "report/reportpainter.h"

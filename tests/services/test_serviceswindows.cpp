@@ -10,7 +10,7 @@
 #include "services/register.h"
 #include "services/servicesops.h"
 #include "services/xzhf.h"
-#include "repair/picker.h"
+#include "shell/picker.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"

@@ -47,6 +47,8 @@ private slots:
     void expiryNotices();
     void closingBackupOnePerHour();
     void firstShowFailsOnMissingDatabase();
+    void loginTimerAtStart_data();
+    void loginTimerAtStart();
 };
 
 void TestMainWindow::menuAndNavigationAreBuilt()
@@ -334,6 +336,29 @@ void TestMainWindow::firstShowFailsOnMissingDatabase()
     QVERIFY(!w.firstShow());
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("bddata error"));
     QVERIFY(!w.timer1()->isActive());
+    TFormmain::setProgramDir(QString());
+}
+
+// The login timer is armed by the first show unless the frame was told not to (the screenshot
+// tool's frame: a login opened by the timer in the middle of the shots never returns).
+void TestMainWindow::loginTimerAtStart_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::newRow("program") << true;
+    QTest::newRow("screenshot tool") << false;
+}
+
+void TestMainWindow::loginTimerAtStart()
+{
+    QFETCH(bool, on);
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    TFormmain w;
+    w.setLoginAtStart(on);
+    QVERIFY(w.firstShow());
+    w.show();
+    QCOMPARE(w.timer1()->isActive(), on);
+    w.timer1()->stop();
     TFormmain::setProgramDir(QString());
 }
 

@@ -361,6 +361,8 @@ void TestUtils::exportGridToXlsEmptyGridDoesNothing()
     ExportGridToXls(&grid);
     QVERIFY(fx->prompts.shown.isEmpty());
     QCOMPARE(fx->prompts.fileAnswers.size(), 1);  // no save dialog was shown
+    QVERIFY(fx->prompts.fileLog.isEmpty());
+    fx->prompts.fileAnswers.clear();
     QVERIFY(!QFile::exists(tmpFile(QStringLiteral("never.xls"))));
 }
 

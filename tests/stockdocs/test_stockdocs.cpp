@@ -21,7 +21,7 @@ ItemKey key(const char *spbh, const char *spmc, const char *xhgg = "")
 
 void addItem(Fixture &fx, const ItemKey &k, double cost, double price, double qty = 0)
 {
-    QCOMPARE(AddCatalogueItem(fx.house, {k, QStringLiteral("个"), cost, price, stock::kProduct}, qty), CatalogueAddResult::Added);
+    QCOMPARE(catalogue::add(fx.house, {k, QStringLiteral("个"), cost, price, stock::kProduct}, qty), CatalogueAddResult::Added);
 }
 
 // A scratch line typed as the entry window's boxes hold it.
@@ -88,7 +88,7 @@ void TestStockDocs::goodsInSave()
     addItem(fx, known, 10, 18, 5); // stock 5 valued 50
     addItem(fx, oddAmount, 3, 6);
     stock::deleteRow(fx.house, oddAmount); // in the catalogue, without a stock row
-    SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("555"), QStringLiteral("陈"), QStringLiteral("A区")});
+    suppliers::save(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("555"), QStringLiteral("陈"), QStringLiteral("A区")});
 
     const struct {
         ItemKey k;
@@ -350,7 +350,7 @@ void TestStockDocs::issue()
     addItem(fx, k, 10, 30, stockQty);
     addItem(fx, sibling, 10, 30, 4);
     const auto setCost = [&](double c) {
-        ChangeCatalogueItem(fx.house, {k, QStringLiteral("个"), c, 30, stock::kProduct});
+        catalogue::change(fx.house, {k, QStringLiteral("个"), c, 30, stock::kProduct});
     };
     typeLine(fx, Doc::Issue, QStringLiteral("CK1"), k, issued, QStringLiteral("30"), {}, QStringLiteral("10"));
     setCost(costAtSave);
@@ -396,10 +396,10 @@ void TestStockDocs::issueRefusals()
 void TestStockDocs::supplierAddedOnlyWhenAbsent()
 {
     Fixture fx;
-    SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("111"), QStringLiteral("陈"), QStringLiteral("A区")});
-    QVERIFY(!AddSupplierIfAbsent(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("999"), {}, {}}));
-    QVERIFY(!AddSupplierIfAbsent(fx.house, {QStringLiteral(" "), QStringLiteral("999"), {}, {}}));
-    QVERIFY(AddSupplierIfAbsent(fx.house, {QStringLiteral("利华"), QStringLiteral("222"), {}, {}}));
+    suppliers::save(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("111"), QStringLiteral("陈"), QStringLiteral("A区")});
+    QVERIFY(!suppliers::addIfAbsent(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("999"), {}, {}}));
+    QVERIFY(!suppliers::addIfAbsent(fx.house, {QStringLiteral(" "), QStringLiteral("999"), {}, {}}));
+    QVERIFY(suppliers::addIfAbsent(fx.house, {QStringLiteral("利华"), QStringLiteral("222"), {}, {}}));
     QCOMPARE(fx.scalar(QStringLiteral("select group_concat(khmc||'|'||lxdh||'|'||lxr||'|'||khdz, ';') from (select * from y_khmcb order by khmc)")).toString(),
              QStringLiteral("利华|222||;顺达商行|111|陈|A区"));
     // A goods-in document without a supplier name adds no supplier.

@@ -31,7 +31,7 @@ using namespace stockdocs;
 namespace {
 void addItem(Fixture &fx, const QString &spbh, const QString &spmc, double cost, double price, double qty)
 {
-    QCOMPARE(AddCatalogueItem(fx.house, {{spbh, spmc, QString()}, QStringLiteral("个"), cost, price, stock::kProduct}, qty),
+    QCOMPARE(catalogue::add(fx.house, {{spbh, spmc, QString()}, QStringLiteral("个"), cost, price, stock::kProduct}, qty),
              CatalogueAddResult::Added);
 }
 
@@ -106,7 +106,7 @@ void TestStockDocsUi::goodsInEntryAndQuery()
 {
     Fixture fx;
     addItem(fx, QStringLiteral("P1"), QStringLiteral("刹车片"), 20, 35, 1);
-    SaveSupplier(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("0731-88776655"), QStringLiteral("陈"), QString()});
+    suppliers::save(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("0731-88776655"), QStringLiteral("陈"), QString()});
     TFormspjhcx list;
     list.resize(1280, 640);
     list.show();

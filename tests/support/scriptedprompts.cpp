@@ -1,6 +1,7 @@
 #include "scriptedprompts.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 ScriptedPrompts::ScriptedPrompts()
 {
@@ -10,6 +11,29 @@ ScriptedPrompts::ScriptedPrompts()
 ScriptedPrompts::~ScriptedPrompts()
 {
     setPrompts(nullptr);
+    // Answers left over mean the test expected a question, file choice or dialog that never
+    // came. A test that failed already is not charged twice.
+    if (QTest::currentTestFunction() && !QTest::currentTestFailed()) {
+        QStringList left;
+        if (!questionAnswers.isEmpty())
+            left << QStringLiteral("%1 question answer(s)").arg(questionAnswers.size());
+        if (!fileAnswers.isEmpty())
+            left << QStringLiteral("%1 file answer(s)").arg(fileAnswers.size());
+        if (!inputAnswers.isEmpty())
+            left << QStringLiteral("%1 input answer(s)").arg(inputAnswers.size());
+        if (!dialogHandlers.isEmpty())
+            left << QStringLiteral("%1 dialog handler(s)").arg(dialogHandlers.size());
+        if (!left.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("scripted answers never used: ") + left.join(QStringLiteral(", "))),
+                         __FILE__, __LINE__);
+    }
+}
+
+QString ScriptedPrompts::fileAnswer(const char *kind, const QString &caption)
+{
+    const QString a = fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    fileLog << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), caption, a);
+    return a;
 }
 
 void ScriptedPrompts::message(const QString &text)
@@ -37,19 +61,19 @@ bool ScriptedPrompts::question(const QString &text, const QString &title)
     return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
 }
 
-QString ScriptedPrompts::openFile(const QString &, const QString &, const QString &)
+QString ScriptedPrompts::openFile(const QString &caption, const QString &, const QString &)
 {
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    return fileAnswer("open", caption);
 }
 
-QString ScriptedPrompts::saveFile(const QString &, const QString &, const QString &)
+QString ScriptedPrompts::saveFile(const QString &caption, const QString &, const QString &)
 {
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    return fileAnswer("save", caption);
 }
 
-QString ScriptedPrompts::folder(const QString &, const QString &)
+QString ScriptedPrompts::folder(const QString &caption, const QString &)
 {
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    return fileAnswer("folder", caption);
 }
 
 bool ScriptedPrompts::input(const QString &caption, const QString &label, QString *text)

@@ -13,8 +13,12 @@ public:
     ~ScriptedPrompts() override;
 
     // Everything shown, in order, as "kind|title|text" is kept in log; texts alone in shown.
+    // File choices asked for, in order, as "open|caption|answer" (likewise "save", "folder")
+    // are kept in fileLog.
+    // Answers still queued when the prompts go fail the running test.
     QStringList shown;
     QStringList log;
+    QStringList fileLog;
 
     // Answers, consumed in order. An empty queue answers No / cancel.
     QQueue<bool> questionAnswers;
@@ -29,7 +33,7 @@ public:
     QList<QDialog *> running;
 
     QString lastShown() const { return shown.isEmpty() ? QString() : shown.last(); }
-    void clearShown() { shown.clear(); log.clear(); }
+    void clearShown() { shown.clear(); log.clear(); fileLog.clear(); }
 
     void message(const QString &text) override;
     void information(const QString &text, const QString &title) override;
@@ -41,4 +45,7 @@ public:
     bool input(const QString &caption, const QString &label, QString *text) override;
     int runModal(QDialog *dialog) override;
     bool openWithDesktop(const QString &path) override;
+
+private:
+    QString fileAnswer(const char *kind, const QString &caption);
 };

@@ -64,8 +64,10 @@ int main(int argc, char *argv[])
     // first shows) must not run it modally halfway through the windows.
     frame->setLoginRunner([] { return true; });
     frame->resize(1366, 768);
+    // The tool logs in by itself below; the frame's login timer would open a second, modal
+    // login in the middle of the shots.
+    frame->setLoginAtStart(false);
     frame->firstShow();
-    frame->timer1()->stop();
 
     Tloginfm login(frame);
     login.show();

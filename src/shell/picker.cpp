@@ -1,5 +1,6 @@
 // Common frame of the lookup dialogs: search group, numbered read-only grid, choose/cancel.
 #include "picker.h"
+#include "guard.h"
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -193,7 +194,7 @@ TPickerForm::TPickerForm(const QString &caption, const QString &queryName, const
     btnCancel = addButton(cancelText, QStringLiteral("btnCancel"));
 
     m_model = new PickerModel(columns, this);
-    m_model->setSourceModel(query().model());
+    m_model->setSourceModel(sourceRows());
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
@@ -229,14 +230,15 @@ QPushButton *TPickerForm::addButton(const QString &text, const QString &objectNa
     return b;
 }
 
-Query &TPickerForm::query() const
+QSqlQueryModel *TPickerForm::sourceRows() const
 {
-    return dbhouse->q(m_queryName);
+    return dbhouse ? dbhouse->slotModel(m_queryName) : nullptr;
 }
 
 QVariant TPickerForm::chosen(const QString &field) const
 {
-    return m_chosenRow < 0 ? QVariant() : query().modelValue(m_chosenRow, field);
+    QSqlQueryModel *rows = sourceRows();
+    return m_chosenRow < 0 || !rows ? QVariant() : rows->record(m_chosenRow).value(field);
 }
 
 QString TPickerForm::chosenText(const QString &field) const
@@ -246,11 +248,7 @@ QString TPickerForm::chosenText(const QString &field) const
 
 void TPickerForm::runSearch()
 {
-    try {
-        search();
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    guarded([&] { search(); });
     setCurrentRow(0);
 }
 
@@ -278,10 +276,8 @@ void TPickerForm::done(int r)
     m_chosenRow = -1;
     if (r == QDialog::Accepted) {
         const int row = currentRow();
-        if (row >= 0 && row < m_model->rowCount()) {
+        if (row >= 0 && row < m_model->rowCount())
             m_chosenRow = row;
-            query().seek(row);
-        }
     }
     QDialog::done(r);
 }

@@ -4,8 +4,8 @@
 // session whose first column "序号" numbers the rows.
 //
 // How a caller uses a picker
-//   1. Fill the picker's query object, usually with the matching search of lookups.h (they
-//      run openModel(), which the grid shows), e.g. lookups::customers(dbhouse, text).
+//   1. Fill the picker's query object with the matching search operation of the room (it runs
+//      openModel(), which the grid shows), e.g. lookups::customers(dbhouse, text).
 //   2. Create the picker and run it modally through the prompts seam:
 //        TFormdckh f(this);
 //        if (prompts().runModal(&f) == QDialog::Accepted) {
@@ -14,7 +14,7 @@
 //        }
 //   3. Read the chosen row right away through chosen()/chosenText()/chosenRow(): they read
 //      the row of the query object's model that was current when the picker closed with the
-//      choose result (the query object is also positioned there with seek()). After a cancel,
+//      choose result. After a cancel,
 //      or a choice in an empty result, chosenRow() is -1 and chosen() gives a null value.
 //      A later search into the same query object replaces what chosen() reads.
 //
@@ -29,7 +29,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class Query;
+class QSqlQueryModel;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -89,7 +89,9 @@ public:
     QPushButton *btnCancel;
     QTableView *DBGrid1;
 
-    Query &query() const;
+    // The rows of the picker's query slot (the search operation fills them).
+    QSqlQueryModel *sourceRows() const;
+    const QString &queryName() const { return m_queryName; }
     PickerModel *gridModel() const { return m_model; }
 
     // The row chosen by the last close with the choose result; -1 for none.

@@ -1,0 +1,15 @@
+#include "guard.h"
+
+#include "dbware.h"
+#include "prompts.h"
+
+bool guarded(const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const DbError &e) {
+        prompts().error(e.message());
+        return false;
+    }
+}

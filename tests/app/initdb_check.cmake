@@ -1,0 +1,15 @@
+# qinghe-initdb in an empty program folder creates the database and writes no settings file.
+# Run as: cmake -DINITDB=<executable> -DDIR=<scratch folder> -P initdb_check.cmake
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+execute_process(COMMAND ${INITDB} ${DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "qinghe-initdb failed: ${rc}")
+endif()
+if(NOT EXISTS ${DIR}/dat/kqtdemo.mdb)
+  message(FATAL_ERROR "no database created in ${DIR}/dat")
+endif()
+if(EXISTS ${DIR}/qinghe.ini)
+  message(FATAL_ERROR "qinghe-initdb wrote the settings file ${DIR}/qinghe.ini")
+endif()
+file(REMOVE_RECURSE ${DIR})
