@@ -14,20 +14,9 @@ import os
 import re
 import sys
 
-# Window sources that still hold SQL while their rooms are being cleaned up. Each entry is a
-# temporary exception; remove it once the file's SQL has moved into its room's operations.
-PENDING = {
-    # The repair room's windows: their order load, list reads and picture browsing move into
-    # repair_core separately.
-    "src/repair/wxgl.cpp",
-    "src/repair/xzwx.cpp",
-    "src/repair/dcbxxm.cpp",
-    "src/repair/xzpjls.cpp",
-    "src/repair/qttp.cpp",
-    "src/repair/tpbj.cpp",
-    # The frame's expiry counts move into the services room's operations.
-    "src/shell/main.cpp",
-}
+# Window sources that may still hold SQL (none: every window reaches the data through its
+# room's operations).
+PENDING: set = set()
 
 LIBRARY = re.compile(r"(?:add_library|target_sources)\(\s*(\w+_ui)\b([^)]*)\)", re.S)
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')

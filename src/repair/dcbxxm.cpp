@@ -39,10 +39,9 @@ void TFormdcbxxm::deleteCurrent()
         return;
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问")))
         return;
-    Query &q = dbhouse->q(queryName());
     guarded([&] {
-        lookups::deleteReportedItem(dbhouse, q.modelValue(row, QStringLiteral("iid")).toLongLong());
-        q.openModel();
+        lookups::deleteReportedItem(dbhouse, dbhouse->slotValue(queryName(), row, QStringLiteral("iid")).toLongLong());
+        dbhouse->reopenSlot(queryName());
     });
     setCurrentRow(row);
 }

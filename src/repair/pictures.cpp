@@ -180,4 +180,23 @@ QImage sharpen(const QImage &image, double amount)
     return out;
 }
 
+QByteArray browsedPicture(Tdbhouse *house)
+{
+    return house->q(QStringLiteral("qdctp")).value(QStringLiteral("tp")).toByteArray();
+}
+
+Step stepBrowse(Tdbhouse *house, int delta)
+{
+    Query &q = house->q(QStringLiteral("qdctp"));
+    if (q.isEmpty())
+        return Step::None;
+    const int to = q.pos() + delta;
+    if (to < 0)
+        return Step::AtFirst;
+    if (to >= q.recordCount())
+        return Step::AtLast;
+    q.seek(to);
+    return Step::Moved;
+}
+
 } // namespace pictures

@@ -16,6 +16,11 @@ inline constexpr int kJpegQuality = 90;
 int list(Tdbhouse *house, const QString &plate);
 // qdctp: the plate's pictures for browsing in the preview, positioned on the first.
 int openBrowse(Tdbhouse *house, const QString &plate);
+// The picture data of the browsed row (empty when none).
+QByteArray browsedPicture(Tdbhouse *house);
+enum class Step { Moved, AtFirst, AtLast, None };
+// Moves the browsing by one picture back (-1) or on (+1); says when it cannot.
+Step stepBrowse(Tdbhouse *house, int delta);
 
 // File dialog filters of pictures to add and pictures to save.
 inline const QString kOpenFilter = QStringLiteral(

@@ -32,7 +32,7 @@ TFormqttp::TFormqttp(QWidget *parent)
     m_model = new PickerModel({{QStringLiteral("cphm"), QStringLiteral("车牌号")},
                                {QStringLiteral("wjmc"), QStringLiteral("图片名称")}},
                               this);
-    m_model->setSourceModel(dbhouse->q(QStringLiteral("qtp")).model());
+    m_model->setSourceModel(dbhouse->slotModel(QStringLiteral("qtp")));
     DBGrid1 = new QTableView(GroupBox1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
@@ -141,7 +141,7 @@ void TFormqttp::showCurrentPicture()
     const int row = DBGrid1->currentIndex().row();
     if (m_model->rowCount() == 0 || row < 0)
         return;
-    const QVariant tp = dbhouse->q(QStringLiteral("qtp")).modelValue(row, QStringLiteral("tp"));
+    const QVariant tp = dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("tp"));
     setPicture(pictures::decode(tp.toByteArray()));
 }
 
@@ -192,7 +192,7 @@ void TFormqttp::deletePicture()
     Edit2->clear();
     setPicture({});
     try {
-        pictures::remove(dbhouse, dbhouse->q(QStringLiteral("qtp")).modelValue(row, QStringLiteral("iid")).toLongLong());
+        pictures::remove(dbhouse, dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("iid")).toLongLong());
     } catch (const DbError &e) {
         prompts().error(e.message());
     }
@@ -214,7 +214,7 @@ void TFormqttp::preview()
     TFormtpbj dlg(this);
     dlg.clearView();
     try {
-        const QString plate = dbv::text(dbhouse->q(QStringLiteral("qtp")).modelValue(row, QStringLiteral("cphm")));
+        const QString plate = dbv::text(dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("cphm")));
         dlg.browse(plate);
     } catch (const DbError &e) {
         prompts().error(e.message());

@@ -219,37 +219,38 @@ bool TFormtpbj::browse(const QString &plate)
 
 void TFormtpbj::showRow()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdctp"));
     ProgressBar1->setValue(0);
     clearView();
-    setBase(pictures::decode(q.value(QStringLiteral("tp")).toByteArray()));
+    setBase(pictures::decode(pictures::browsedPicture(dbhouse)));
     ProgressBar1->setValue(100);
 }
 
 void TFormtpbj::previous()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdctp"));
-    if (q.isEmpty())
+    switch (pictures::stepBrowse(dbhouse, -1)) {
+    case pictures::Step::None:
         return;
-    if (q.pos() <= 0) {
+    case pictures::Step::AtFirst:
+    case pictures::Step::AtLast:
         prompts().message(QStringLiteral("已经是第一张了"));
         return;
+    case pictures::Step::Moved:
+        showRow();
     }
-    q.seek(q.pos() - 1);
-    showRow();
 }
 
 void TFormtpbj::next()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdctp"));
-    if (q.isEmpty())
+    switch (pictures::stepBrowse(dbhouse, +1)) {
+    case pictures::Step::None:
         return;
-    if (q.pos() + 1 >= q.recordCount()) {
+    case pictures::Step::AtFirst:
+    case pictures::Step::AtLast:
         prompts().message(QStringLiteral("最后一张了"));
         return;
+    case pictures::Step::Moved:
+        showRow();
     }
-    q.seek(q.pos() + 1);
-    showRow();
 }
 
 void TFormtpbj::setBase(const QImage &image)

@@ -88,7 +88,7 @@ void TFormxzpjls::save()
     }
     // The lookup behind this dialog shows the new item at once.
     try {
-        dbhouse->q(QStringLiteral("qdcspxx")).openModel();
+        dbhouse->reopenSlot(QStringLiteral("qdcspxx"));
     } catch (const DbError &) {
     }
     prompts().message(message);

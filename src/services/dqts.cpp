@@ -155,8 +155,8 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
 TFormdqts::~TFormdqts()
 {
     if (dbhouse) {
-        dbhouse->q(QStringLiteral("qbxdq")).close();
-        dbhouse->q(QStringLiteral("qnjdq")).close();
+        dbhouse->closeSlot(QStringLiteral("qbxdq"));
+        dbhouse->closeSlot(QStringLiteral("qnjdq"));
     }
 }
 
@@ -191,7 +191,7 @@ void TFormdqts::relist(int tab)
     Page &p = page(tab);
     try {
         services::listDue(dbhouse, p.kind, p.listed, QDate::currentDate());
-        ShowGridColumns(p.grid, dbhouse->q(queryName(p.kind)).model(),
+        ShowGridColumns(p.grid, dbhouse->slotModel(queryName(p.kind)),
                         p.kind == Kind::Insurance ? kInsuranceColumns : kInspectionColumns);
     } catch (const DbError &e) {
         prompts().error(e.message());

@@ -73,7 +73,7 @@ TFormhfcx::TFormhfcx(QWidget *parent) : QWidget(parent)
 TFormhfcx::~TFormhfcx()
 {
     if (dbhouse)
-        dbhouse->q(QStringLiteral("qhfcx")).close();
+        dbhouse->closeSlot(QStringLiteral("qhfcx"));
 }
 
 void TFormhfcx::showEvent(QShowEvent *e)
@@ -104,7 +104,7 @@ void TFormhfcx::query()
     }
     try {
         const int n = services::listVisits(dbhouse, Edit1->text(), from, to);
-        ShowGridColumns(DBGrid1, dbhouse->q(QStringLiteral("qhfcx")).model(), kColumns);
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(QStringLiteral("qhfcx")), kColumns);
         m_count->setText(QString::number(n));
     } catch (const DbError &e) {
         prompts().error(e.message());

@@ -1,5 +1,6 @@
 // 保险信息 / 年检查询 and their 新增 / 修改 dialogs: the shared list window and entry dialog.
 #include "vehiclewindows.h"
+#include "repair/lookups.h"
 
 #include "repair/dckh.h"
 #include "shell/dates.h"
@@ -276,7 +277,7 @@ void VehicleDialog::customerLookup()
             return;
         row = dlg.chosenRow();
     }
-    const auto field = [&](const char *f) { return dbv::text(dbhouse->q(QStringLiteral("qdckh")).modelValue(row, QLatin1String(f))); };
+    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, QStringLiteral("qdckh"), row, QLatin1String(f))); };
     name->setText(field("khmc"));
     phone->setText(field("khdh"));
     plate->setText(field("cph"));
@@ -335,7 +336,7 @@ VehicleListWindow::VehicleListWindow(Kind kind, QWidget *parent) : QWidget(paren
 VehicleListWindow::~VehicleListWindow()
 {
     if (dbhouse)
-        dbhouse->q(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx")).close();
+        dbhouse->closeSlot(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx"));
 }
 
 void VehicleListWindow::showEvent(QShowEvent *e)
@@ -364,7 +365,7 @@ void VehicleListWindow::query()
     }
     try {
         const int n = services::listRecords(dbhouse, m_kind, Edit1->text(), from, to);
-        ShowGridColumns(DBGrid1, dbhouse->q(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx")).model(),
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx")),
                         columns(m_kind));
         m_count->setText(QString::number(n));
     } catch (const DbError &e) {

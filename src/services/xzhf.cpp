@@ -1,5 +1,6 @@
 // 维修单回记录 / 新增回访 / 修改回访: the return-visit dialogs.
 #include "xzhf.h"
+#include "repair/lookups.h"
 
 #include "repair/dckh.h"
 #include "shell/dbvalues.h"
@@ -176,7 +177,7 @@ void VisitDialog::customerLookup()
             return;
         row = dlg.chosenRow();
     }
-    const auto field = [&](const char *f) { return dbv::text(dbhouse->q(QStringLiteral("qdckh")).modelValue(row, QLatin1String(f))); };
+    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, QStringLiteral("qdckh"), row, QLatin1String(f))); };
     Edit1->setText(field("khmc"));
     Edit2->setText(field("khdh"));
 }

@@ -125,6 +125,10 @@ public:
     // the slot), and closing it when the window goes.
     QSqlQueryModel *slotModel(const QString &name) { return q(name).model(); }
     void closeSlot(const QString &name) { q(name).close(); }
+    // Field of a row of a slot's grid rows.
+    QVariant slotValue(const QString &name, int row, const QString &field) { return q(name).modelValue(row, field); }
+    // Runs the slot's statement again for its grid (a refresh after a change).
+    void reopenSlot(const QString &name) { q(name).openModel(); }
 
     // Runs body inside one transaction: commits when it returns, rolls back and rethrows when
     // it throws. Nested calls join the outer transaction.
