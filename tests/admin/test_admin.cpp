@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -146,6 +147,7 @@ class TestAdmin : public QObject {
     Q_OBJECT
 private slots:
     void menuEntriesOpenWindows();
+    void loginCodeRefusesControlCharacters();
     void operatorSaveRefusals_data();
     void operatorSaveRefusals();
     void operatorAddedWithHashedPassword();
@@ -186,6 +188,21 @@ private slots:
 };
 
 // ------------------------------------------------------------------------------ operators
+
+void TestAdmin::loginCodeRefusesControlCharacters()
+{
+    Fixture fx;
+    TFormmain frame;
+    Tloginfm dlg(&frame);
+    dlg.Edit1->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab\r\nstradminpd=5555"));
+    dlg.Edit1->paste();
+    QCOMPARE(dlg.Edit1->text(), QString());
+    QTest::keyClicks(dlg.Edit1, QStringLiteral("abc"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("张三"));
+    dlg.Edit1->paste();
+    QCOMPARE(dlg.Edit1->text(), QStringLiteral("abc张三"));
+}
 
 void TestAdmin::menuEntriesOpenWindows()
 {
