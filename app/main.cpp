@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     applyLook(app);
+    installQtTranslations(app);
     global = new TGlobal(TGlobal::iniPathFor(QCoreApplication::applicationFilePath()));
     app.setApplicationName(QStringLiteral("qinghe"));
     app.setApplicationDisplayName(QStringLiteral("青禾汽车维修审批单打印软件"));

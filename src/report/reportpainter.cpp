@@ -54,11 +54,18 @@ void paintPage(QPainter *painter, const Page &page, double dpi)
                 y = r.y() + (r.height() - block) / 2;
             else if (p.vAlign & Qt::AlignBottom)
                 y = r.bottom() - padY - block;
+            // A bordered cell keeps its text inside: what still runs past the edge is cut there.
+            if (p.border) {
+                painter->save();
+                painter->setClipRect(r, Qt::IntersectClip);
+            }
             for (const QString &line : p.lines) {
                 const QRectF lr(r.x() + padX, y, r.width() - 2 * padX, lh);
                 painter->drawText(lr, int(p.hAlign | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine, line);
                 y += lh;
             }
+            if (p.border)
+                painter->restore();
             if (p.border) {
                 painter->setPen(pen);
                 if (p.border & BorderLeft)

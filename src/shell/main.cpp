@@ -420,7 +420,7 @@ void TFormmain::openExpiry(int tab)
 
 void TFormmain::openHelp()
 {
-    prompts().openWithDesktop(programDir() + QStringLiteral("操作说明"));
+    openOrShowPath(programDir() + QStringLiteral("操作说明"));
 }
 
 void TFormmain::openSupport()

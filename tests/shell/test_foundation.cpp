@@ -383,6 +383,11 @@ void TestFoundation::generalNumberFormat_data()
     QTest::newRow("negative") << -12.25 << "-12.25";
     QTest::newRow("large") << 1234567890.5 << "1234567890.5";
     QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("15 significant digits") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("20 digits") << 12345678901234567890.0 << "1.23456789012346E19";
+    QTest::newRow("largest double") << 1.7976931348623157e308 << "1.79769313486232E308";
+    QTest::newRow("negative huge") << -1e20 << "-1E20";
+    QTest::newRow("tiny") << 0.00001 << "0.00001";
 }
 
 void TestFoundation::generalNumberFormat()
