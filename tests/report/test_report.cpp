@@ -121,6 +121,7 @@ private slots:
     void missingTemplateAndUnknownObject();
     void previewNavigatesAndExports();
     void previewFindsText();
+    void previewOpensMaximisedAtPageWidth();
     void pageSetupLaysOutWithMargins();
     void designerEditsUndoesAndSavesEqual();
     void designerCopiesAndPastesItems();
@@ -686,6 +687,38 @@ int markedPixels(TReportPreview *pv)
 }
 
 } // namespace
+
+void TestReport::previewOpensMaximisedAtPageWidth()
+{
+    Fixture f;
+    TwoPageOrder order(f);
+    QVERIFY(order.report.load("sdg4"));
+    bool ran = false;
+    f.prompts.dialogHandlers.enqueue([&](QDialog *d) {
+        auto *pv = qobject_cast<TReportPreview *>(d);
+        [&] {
+            QVERIFY(pv);
+            ran = true;
+            QVERIFY(pv->windowState() & Qt::WindowMaximized);
+            QVERIFY(QTest::qWaitForWindowExposed(pv));
+            QApplication::processEvents();
+            const QWidget *viewport = pv->findChild<QScrollArea *>("saPage")->viewport();
+            QVERIFY(viewport->width() > 600);
+            // the page fills the visible width (less a small margin), not a quarter of it
+            const double pageWidth = pv->zoom() * 210 / 25.4 * 96;
+            QVERIFY2(pageWidth <= viewport->width() && pageWidth >= viewport->width() - 40,
+                     qPrintable(QStringLiteral("page %1 px in %2 px").arg(pageWidth).arg(viewport->width())));
+            // the keyboard turns the pages
+            QTest::keyClick(pv, Qt::Key_PageDown);
+            QCOMPARE(pv->currentPage(), 2);
+            QTest::keyClick(pv, Qt::Key_Home);
+            QCOMPARE(pv->currentPage(), 1);
+        }();
+        return int(QDialog::Rejected);
+    });
+    order.report.showPreview();
+    QVERIFY(ran);
+}
 
 void TestReport::previewFindsText()
 {
