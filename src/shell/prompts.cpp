@@ -105,7 +105,8 @@ void fitMessageBox(QMessageBox *box)
 
 void DesktopPrompts::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parentWindow());
+    // A plain message carries the program's name as its title.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("青禾汽车维修审批单打印软件"), text, QMessageBox::Ok, parentWindow());
     fitMessageBox(&box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
