@@ -2,6 +2,7 @@
 // the list closes and the field shows the item clicked, as an operator picks with the mouse.
 #include "app/rooms.h"
 #include "fixture.h"
+#include "repair/xzwx.h"
 #include "shell/main.h"
 
 #include <QAbstractItemView>
@@ -118,10 +119,10 @@ void TestCombos::mouseClickPicksTheItem()
     TFormmain::setProgramDir(fx.programDir);
     // lists that come from the database have something to pick
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph,cx,pyzjh) values ('张三','13800000000','浙A12345','大众','zs')"));
-    for (const char *bz : {"保险公司", "年检类别", "险种"})
-        for (const char *nr : {"甲", "乙"})
-            fx.exec(QStringLiteral("insert into cl_fzb (bz,nr) values (:b,:n)"),
-                    {{"b", QString::fromUtf8(bz)}, {"n", QString::fromUtf8(nr)}});
+    for (const char *name : {"机修一组", "钣喷二组"})
+        fx.exec(QStringLiteral("insert into wx_bzmcb (bzmc) values (:n)"), {{"n", QString::fromUtf8(name)}});
+    for (const char *name : {"保险理赔", "厂家索赔"})
+        fx.exec(QStringLiteral("insert into wx_zmb (zmlb) values (:n)"), {{"n", QString::fromUtf8(name)}});
     TFormmain frame;
     registerAllWindows(&frame);
     frame.setLoginRunner([] { return true; });
@@ -137,6 +138,9 @@ void TestCombos::mouseClickPicksTheItem()
             if (d.first == dialog)
                 made = w = d.second(&frame);
         QVERIFY(w);
+        // the labour line dialog fills its lists as the editor opens it
+        if (auto *labour = qobject_cast<TFormxzwx *>(w))
+            labour->prepare(QString());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
