@@ -3,11 +3,14 @@
 #include "scriptedprompts.h"
 
 #include "shell/look.h"
+#include "shell/pickdate.h"
 #include "shell/prompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +26,7 @@ private slots:
     void messageBoxShowsAllItsText_data();
     void messageBoxShowsAllItsText();
     void openingTellsWhereWhenNothingOpens();
+    void dateButtonKeepsItsPlace();
 };
 
 void TestDesk::qtDialogsSpeakChinese()
@@ -96,6 +100,30 @@ void TestDesk::openingTellsWhereWhenNothingOpens()
     QCOMPARE(prompts.opened, QStringList({folder, folder}));
     QVERIFY(prompts.lastShown().contains(QDir::toNativeSeparators(folder)));
     QVERIFY(prompts.lastShown().contains(QStringLiteral("文件夹")));
+}
+
+void TestDesk::dateButtonKeepsItsPlace()
+{
+    ScriptedPrompts prompts;
+    QWidget form;
+    auto *row = new QHBoxLayout(&form);
+    auto *date = new QLineEdit(&form);
+    auto *button = new QPushButton(QStringLiteral(">>>"), &form);
+    auto *next = new QLineEdit(&form);
+    row->addWidget(date);
+    row->addWidget(button);
+    row->addWidget(next);
+    row->addStretch();
+    new DateField(date, next, button);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    next->setFocus();
+    QTRY_VERIFY(!button->isVisible());
+    const QRect before = next->geometry();
+    date->setFocus();
+    QTRY_VERIFY(button->isVisible());
+    QApplication::processEvents();
+    QCOMPARE(next->geometry(), before);
 }
 
 QTEST_MAIN(TestDesk)
