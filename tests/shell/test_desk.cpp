@@ -119,10 +119,11 @@ void TestDesk::dateButtonKeepsItsPlace()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     next->setFocus();
     QTRY_VERIFY(!button->isVisible());
+    QTest::qWait(50); // the layout settles
     const QRect before = next->geometry();
     date->setFocus();
     QTRY_VERIFY(button->isVisible());
-    QApplication::processEvents();
+    QTest::qWait(50);
     QCOMPARE(next->geometry(), before);
 }
 
