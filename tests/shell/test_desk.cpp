@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,8 +42,29 @@ void TestDesk::qtDialogsSpeakChinese()
     QVERIFY(lookIn);
     QVERIFY2(lookIn->text() != QStringLiteral("Look &in:") && lookIn->text().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")),
              qPrintable(lookIn->text()));
-    // the print dialog and the standard buttons
-    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print").contains(QStringLiteral("打印")), true);
+    // the print dialog
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    print.show();
+    QStringList buttons;
+    for (const QPushButton *b : print.findChildren<QPushButton *>())
+        if (b->isVisible())
+            buttons << b->text();
+    QVERIFY2(buttons.filter(QStringLiteral("打印")).size() == 1 && buttons.filter(QStringLiteral("取消")).size() == 1,
+             qPrintable(buttons.join('|')));
+    QVERIFY2(!print.windowTitle().contains(QStringLiteral("Print")), qPrintable(print.windowTitle()));
+    // pictures for whoever wants to look
+    const QString shots = qEnvironmentVariable("QH_DESK_SHOTS");
+    if (!shots.isEmpty()) {
+        dialog.resize(760, 460);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(shots + QStringLiteral("/file-dialog.png"));
+        QVERIFY(QTest::qWaitForWindowExposed(&print));
+        print.grab().save(shots + QStringLiteral("/print-dialog.png"));
+    }
+    print.hide();
+    // the standard buttons
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     // a text field's context menu
     QLineEdit edit;
