@@ -93,6 +93,10 @@ double toDouble(const QVariant &v)
 
 QString money(double v)
 {
+    // Cents mean nothing beyond 15 significant digits: such a value (only ever a sum gone
+    // wild) is shown in the general format instead of hundreds of digits.
+    if (!std::isfinite(v) || std::fabs(v) >= 1e13)
+        return number(v);
     return QString::number(v, 'f', 2);
 }
 

@@ -33,6 +33,8 @@ private slots:
     void passwordHash();
     void generalNumberFormat_data();
     void generalNumberFormat();
+    void amountFormat_data();
+    void amountFormat();
 };
 
 void TestFoundation::settingsDefaultsAndRoundTripInGbk()
@@ -395,6 +397,23 @@ void TestFoundation::generalNumberFormat()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(dbv::number(value), text);
+}
+
+void TestFoundation::amountFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cents") << 1595.5 << "1595.50";
+    QTest::newRow("largest amount typed") << 999999999999.99 << "999999999999.99";
+    QTest::newRow("sum of huge values") << 1e308 << "1E308";
+    QTest::newRow("negative huge") << -2.5e20 << "-2.5E20";
+}
+
+void TestFoundation::amountFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(dbv::money(value), text);
 }
 
 QTEST_GUILESS_MAIN(TestFoundation)
