@@ -1084,7 +1084,7 @@ void TestReport::longestValuesStayInTheirCells_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("23-character company name") << "khmc" << "青禾市东城区幸福汽车运输服务有限责任公司第一车队";
+    QTest::newRow("23-character company name") << "khmc" << "青禾市东城区幸福汽车运输服务有限责任公司一车队";
     QTest::newRow("two telephone numbers") << "khdh" << "0571-88886666 13912345678";
     QString remark;
     while (remark.size() < 248)
