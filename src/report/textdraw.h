@@ -25,7 +25,7 @@ QRawFont textFont(const QFont &font, double pixelSize);
 void drawTextLine(QPainter *painter, const QFont &font, double pixelSize, const QString &text, double x,
                   double baseline, const QList<double> &advances);
 
-// Character map helpers, exposed for tests: the table built for a character-to-glyph list.
+// The character map table (one format 12 subtable) for a sorted character-to-glyph list.
 QByteArray buildCmap(const QList<QPair<uint, quint32>> &map);
 
 } // namespace rpt
