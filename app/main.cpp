@@ -14,9 +14,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     applyLook(app);
+    installQtTranslations(app);
     global = new TGlobal(TGlobal::iniPathFor(QCoreApplication::applicationFilePath()));
     app.setApplicationName(QStringLiteral("qinghe"));
-    app.setApplicationDisplayName(QStringLiteral("青禾汽车维修审批单打印软件"));
+    // No application display name: the desktop would add it to every window's title, and the
+    // main window's title already is the program's name.
 
     auto *frame = new TFormmain;
     Formmain = frame;

@@ -79,7 +79,7 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
 
 void TFormdyzl::openSamples()
 {
-    prompts().openWithDesktop(TFormmain::programDir() + QStringLiteral("导入模板"));
+    openOrShowPath(TFormmain::programDir() + QStringLiteral("导入模板"));
 }
 
 bool TFormdyzl::chooseSheet(const QString &question, XlsSheet *sheet)

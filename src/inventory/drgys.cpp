@@ -46,7 +46,7 @@ TFormdrgys::TFormdrgys(QWidget *parent) : QDialog(parent)
 
 void TFormdrgys::Label1Click()
 {
-    prompts().openWithDesktop(TFormmain::programDir() + QStringLiteral("导入模板"));
+    openOrShowPath(TFormmain::programDir() + QStringLiteral("导入模板"));
 }
 
 void TFormdrgys::BitBtn1Click()

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -84,6 +85,7 @@ TFormwxgl::TFormwxgl(QWidget *parent) : QWidget(parent)
     buildHeader(outer);
     buildLabour(outer);
     buildParts(outer);
+    installKeys();
 
     // Enter walks the header fields; Enter in the customer field runs the lookup.
     m_chain = {Edit4, Edit8, Edit9, ComboBox1, Edit5, Edit10, Edit11, Edit6, Edit12, Edit13, Edit7, Edit14,
@@ -1028,4 +1030,45 @@ bool TFormwxgl::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ keys
+
+void TFormwxgl::installKeys()
+{
+    // The keys press the buttons, so they do exactly what a click does (and nothing while the
+    // button is disabled); they never take Enter, which walks the fields.
+    const auto key = [this](const QKeySequence &seq, QPushButton *button) {
+        auto *sc = new QShortcut(seq, this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+        });
+        button->setToolTip(button->text() + QStringLiteral("（") + seq.toString(QKeySequence::NativeText) + QStringLiteral("）"));
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), BitBtn1);
+    key(QKeySequence(Qt::CTRL | Qt::Key_P), BitBtn19);
+    key(QKeySequence(Qt::CTRL | Qt::Key_N), BitBtn18);
+    key(QKeySequence(Qt::CTRL | Qt::Key_F), BitBtn22);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (!hasLines())
+            close();
+    });
+}
+
+bool TFormwxgl::hasLines() const
+{
+    try {
+        if (!repair::scratchLabourLines(dbhouse).isEmpty())
+            return true;
+        const QList<repair::PartsLine> parts = repair::scratchPartsLines(dbhouse);
+        return std::any_of(parts.cbegin(), parts.cend(), [](const repair::PartsLine &l) {
+            return !l.spbh.trimmed().isEmpty() || !l.spmc.trimmed().isEmpty();
+        });
+    } catch (const DbError &) {
+        return true; // lines that cannot be read are lines: keep the window
+    }
 }

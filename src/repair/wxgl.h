@@ -113,6 +113,11 @@ protected:
 
 private:
     void buildToolBand(class QVBoxLayout *outer);
+    // Keys of the frequent actions (Ctrl+S save, Ctrl+P preview, Ctrl+N new order, Ctrl+F
+    // search, Esc close while no lines are typed) on the existing buttons.
+    void installKeys();
+    // True while the order has labour lines or parts lines with an item.
+    bool hasLines() const;
     void buildHeader(class QVBoxLayout *outer);
     void buildLabour(class QVBoxLayout *outer);
     void buildParts(class QVBoxLayout *outer);

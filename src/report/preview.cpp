@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -23,7 +24,13 @@ TReportPreview::TReportPreview(const rpt::Prepared &prep, QWidget *parent) : QDi
     setObjectName(QStringLiteral("TReportPreview"));
     setWindowTitle(prep.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + prep.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1000, 720);
+    // Opens maximised at page width; without a window manager maximising does nothing, so the
+    // window takes the screen's size itself.
+    if (const QScreen *s = screen())
+        resize(s->availableGeometry().size());
+    else
+        resize(1000, 720);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbPreview"));
@@ -69,6 +76,10 @@ TReportPreview::TReportPreview(const rpt::Prepared &prep, QWidget *parent) : QDi
     m_canvas = new QLabel;
     m_canvas->setObjectName(QStringLiteral("lbPage"));
     m_scroll->setWidget(m_canvas);
+    // Page width follows the visible area itself, which is laid out after the dialog resizes.
+    m_scroll->viewport()->installEventFilter(this);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // no flip-flop at the width
+
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +135,14 @@ void TReportPreview::resizeEvent(QResizeEvent *e)
     QDialog::resizeEvent(e);
     if (m_fitWidth && m_canvas)
         fitWidth();
+}
+
+bool TReportPreview::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Resize && m_scroll && watched == m_scroll->viewport() && m_fitWidth && m_canvas) {
+        fitWidth();
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TReportPreview::render()

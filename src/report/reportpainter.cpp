@@ -1,6 +1,10 @@
 #include "report/reportpainter.h"
 
+#include "report/textdraw.h"
+
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -54,11 +58,36 @@ void paintPage(QPainter *painter, const Page &page, double dpi)
                 y = r.y() + (r.height() - block) / 2;
             else if (p.vAlign & Qt::AlignBottom)
                 y = r.bottom() - padY - block;
+            // A bordered cell keeps its text inside: what still runs past the edge is cut there.
+            if (p.border) {
+                painter->save();
+                painter->setClipRect(r, Qt::IntersectClip);
+            }
+            // Glyphs go where the layout measured them, so preview, paper and PDF agree, and
+            // are taken from the character map so a PDF's text is the printed text.
+            const double pixelSize = p.font.size / 72.0 * dpi;
+            const QRawFont raw = textFont(f, pixelSize);
+            const double ascent = raw.isValid() ? raw.ascent() : QFontMetricsF(f).ascent();
+            const double descent = raw.isValid() ? raw.descent() : QFontMetricsF(f).descent();
             for (const QString &line : p.lines) {
-                const QRectF lr(r.x() + padX, y, r.width() - 2 * padX, lh);
-                painter->drawText(lr, int(p.hAlign | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine, line);
+                QList<double> advances;
+                double width = 0;
+                for (QChar ch : line) {
+                    advances << TextMetrics::width(p.font, QString(ch)) * k;
+                    width += advances.last();
+                }
+                const double left = r.x() + padX, right = r.right() - padX;
+                double x = left;
+                if (p.hAlign & Qt::AlignRight)
+                    x = right - width;
+                else if (p.hAlign & Qt::AlignHCenter)
+                    x = left + (right - left - width) / 2;
+                const double baseline = y + (lh - ascent - descent) / 2 + ascent;
+                drawTextLine(painter, f, pixelSize, line, x, baseline, advances);
                 y += lh;
             }
+            if (p.border)
+                painter->restore();
             if (p.border) {
                 painter->setPen(pen);
                 if (p.border & BorderLeft)

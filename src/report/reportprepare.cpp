@@ -315,6 +315,35 @@ void Preparer::finishPage()
     m_inPageTop = false;
 }
 
+QStringList fitText(FontSpec *font, const QString &text, const QSizeF &cell, bool wrap)
+{
+    const double w = cell.width() - 2 * TextMetrics::padX;
+    // Lines are centred in the box; the padding is the first thing a full box gives up.
+    const double h = cell.height();
+    const auto fits = [&](const FontSpec &f, const QStringList &lines) {
+        if (lines.size() * TextMetrics::lineHeight(f) > h + 1e-6)
+            return false;
+        for (const QString &l : lines)
+            if (TextMetrics::width(f, l) > w + 1e-6)
+                return false;
+        return true;
+    };
+    FontSpec f = *font;
+    QStringList lines = TextMetrics::breakLines(f, text, w, wrap);
+    const double smallest = std::min(f.size, TextMetrics::minShrinkSize);
+    while (!fits(f, lines) && f.size > smallest) {
+        f.size = std::max(smallest, f.size - 0.5);
+        lines = TextMetrics::breakLines(f, text, w, wrap);
+    }
+    *font = f;
+    // Still too much at the smallest size: keep the lines that fit; the painter cuts what
+    // runs past the cell's edge.
+    const int room = std::max(1, int(std::floor((h + 1e-6) / TextMetrics::lineHeight(f))));
+    if (lines.size() > room)
+        lines = lines.mid(0, room);
+    return lines;
+}
+
 double Preparer::bandHeight(const Band &b)
 {
     double h = b.height;
@@ -328,12 +357,19 @@ double Preparer::bandHeight(const Band &b)
     return h;
 }
 
-void Preparer::place(const Band &b, double reserveAfter)
+void Preparer::place(const Band &b, double reserveAfter, bool keepOnPage)
 {
-    const double h = bandHeight(b);
+    double h = bandHeight(b);
+    if (keepOnPage && !m_inPageTop && h > b.height) {
+        const double room = freeBottom() - m_y - reserveAfter;
+        if (room >= b.height - 1e-6 && h > room)
+            h = room;
+    }
     if (!m_inPageTop && !m_fresh && m_y + h + reserveAfter > freeBottom() + 1e-6) {
         finishPage();
         newPage();
+        if (keepOnPage)
+            h = std::min(bandHeight(b), std::max(b.height, freeBottom() - m_y - reserveAfter));
     }
     const double delta = h - b.height;
     const double x0 = m_t.page.left;
@@ -354,8 +390,9 @@ void Preparer::place(const Band &b, double reserveAfter)
         case ItemKind::Text:
             p.kind = Prim::Text;
             p.text = eval(it.text);
-            p.lines = TextMetrics::breakLines(it.font, p.text, it.w - 2 * TextMetrics::padX, it.wordWrap);
             p.font = it.font;
+            // A text box never spills over its neighbours: the text shrinks into the box.
+            p.lines = fitText(&p.font, p.text, QSizeF(it.w, ih), it.wordWrap);
             p.hAlign = it.hAlign;
             p.vAlign = it.vAlign;
             p.border = it.border;
@@ -444,8 +481,15 @@ void Preparer::runData(int bandIndex, const QVariant &linkValue)
         place(m_t.bands.at(i));
     for (int i : bandsOf(BandKind::DataHeader, ds))
         m_activeHeaders.removeAll(i);
-    for (int i : bandsOf(BandKind::DataFooter, ds))
-        place(m_t.bands.at(i));
+    // The footers close the record (totals, remarks, the signature block): each is kept with
+    // the footers after it, and a growing text among them grows only as far as the page allows.
+    const QList<int> footers = bandsOf(BandKind::DataFooter, ds);
+    for (int k = 0; k < footers.size(); ++k) {
+        double after = 0;
+        for (int j = k + 1; j < footers.size(); ++j)
+            after += m_t.bands.at(footers.at(j)).height;
+        place(m_t.bands.at(footers.at(k)), after, true);
+    }
     m_lineDataSet = savedLineSet;
 }
 

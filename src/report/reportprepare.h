@@ -55,7 +55,13 @@ public:
     static QStringList breakLines(const FontSpec &f, const QString &text, double width, bool wrap);
     static QFont qfont(const FontSpec &f); // the font to draw with (point size set)
     static constexpr double padX = 0.6, padY = 0.3; // mm inside a text box
+    static constexpr double minShrinkSize = 5.0;    // points: text shrinks to fit no further
 };
+
+// The lines of text in a cell of the given size (mm): wrapped inside the cell; when they do not
+// fit, the font (updated in *font) shrinks in half points down to TextMetrics::minShrinkSize,
+// and lines beyond the cell's height are dropped.
+QStringList fitText(FontSpec *font, const QString &text, const QSizeF &cell, bool wrap);
 
 // Formats a value by a format: number formats of "0" "#" "," "." ("0.00", "#,##0.00"), date
 // formats of y M d ("yyyy-MM-dd", "yyyy年M月d日"); an empty, null or 1899-12-30 date prints empty.
@@ -73,7 +79,8 @@ private:
     double bandHeight(const Band &b);
     // Places a band at the current position; starts a new page first when the band (and
     // reserveAfter mm kept with it) does not fit below what the page already holds.
-    void place(const Band &b, double reserveAfter = 0);
+    // keepOnPage: a growing text grows only as far as the page (less reserveAfter) allows.
+    void place(const Band &b, double reserveAfter = 0, bool keepOnPage = false);
     void newPage();
     void finishPage();
     void pageTop();

@@ -43,18 +43,28 @@ QString number(double v)
 {
     if (v == 0 || !std::isfinite(v))
         return QStringLiteral("0");
-    QString s = QString::number(v, 'g', 15);
-    if (s.contains(QLatin1Char('e'))) {
-        // Write plain decimals, never an exponent.
+    // At most 15 significant digits: below 1e15 the plain decimals, beyond that the
+    // mantissa with its power of ten ("1.5E20"), never every digit of a huge value.
+    if (std::fabs(v) < 1e15) {
+        QString s = QString::number(v, 'g', 15);
+        if (!s.contains(QLatin1Char('e')))
+            return s;
+        // Tiny values: plain decimals, never an exponent.
         s = QString::number(v, 'f', 15);
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0')))
-                s.chop(1);
-            if (s.endsWith(QLatin1Char('.')))
-                s.chop(1);
-        }
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
     }
-    return s;
+    const QString g = QString::number(v, 'e', 14);
+    const qsizetype e = g.indexOf(QLatin1Char('e'));
+    QString mantissa = g.left(e);
+    while (mantissa.endsWith(QLatin1Char('0')))
+        mantissa.chop(1);
+    if (mantissa.endsWith(QLatin1Char('.')))
+        mantissa.chop(1);
+    return mantissa + QLatin1Char('E') + QString::number(g.mid(e + 1).toInt());
 }
 
 bool parseNumber(const QString &text, double *out)
@@ -83,6 +93,10 @@ double toDouble(const QVariant &v)
 
 QString money(double v)
 {
+    // Cents mean nothing beyond 15 significant digits: such a value (only ever a sum gone
+    // wild) is shown in the general format instead of hundreds of digits.
+    if (!std::isfinite(v) || std::fabs(v) >= 1e13)
+        return number(v);
     return QString::number(v, 'f', 2);
 }
 

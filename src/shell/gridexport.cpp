@@ -187,7 +187,7 @@ void ExportGridToXls(QTableView *grid)
     if (rows < allRows)
         prompts().message(QStringLiteral("数据共%1行，超过了Excel文件的容量，只导出了前%2行。").arg(allRows).arg(rows));
     prompts().message(QStringLiteral("数据导出完毕！"));
-    prompts().openWithDesktop(QFileInfo(path).absolutePath());
+    openOrShowPath(QFileInfo(path).absolutePath());
 }
 
 bool ExportGridToExcel(QTableView *grid)
@@ -258,6 +258,6 @@ bool ExportGridToExcel(QTableView *grid)
         prompts().error(error);
         return false;
     }
-    prompts().openWithDesktop(path);
+    openOrShowPath(path);
     return true;
 }

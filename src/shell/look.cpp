@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -55,4 +58,24 @@ void applyLook(QApplication &app)
         "QHeaderView::section { background: #dfe8f2; padding: 4px; border: 1px solid #c8d3df; }"
         "QStatusBar QLabel { padding: 0 4px; }"
         "QGroupBox { font-weight: bold; }"));
+}
+
+bool installQtTranslations(QCoreApplication &app)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale zh(QLocale::Chinese, QLocale::China);
+    bool any = false;
+    // qtbase carries the file, print and colour dialogs, message box buttons and the line
+    // edit's context menu; "qt" is the umbrella catalogue that older packages ship instead.
+    for (const char *name : {"qtbase", "qt"}) {
+        auto *t = new QTranslator(&app);
+        if (t->load(zh, QString::fromLatin1(name), QStringLiteral("_"), dir)) {
+            app.installTranslator(t);
+            any = true;
+            break;
+        } else {
+            delete t;
+        }
+    }
+    return any;
 }

@@ -164,14 +164,15 @@ QAction *TFormmain::addEntry(QMenu *menu, const QString &name, const QString &ca
 void TFormmain::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    const auto group = [&](const QString &name, const QString &caption) {
-        QMenu *m = bar->addMenu(caption);
+    // Each menu opens with Alt and its letter, as desktop programs do.
+    const auto group = [&](const QString &name, const QString &caption, char key) {
+        QMenu *m = bar->addMenu(caption + QStringLiteral("(&%1)").arg(QLatin1Char(key)));
         m->setObjectName(name);
         m->menuAction()->setObjectName(name);
         m_groups.insert(name, m);
         return m;
     };
-    QMenu *m = group(QStringLiteral("m_jcsjgl"), QStringLiteral("基础数据管理"));
+    QMenu *m = group(QStringLiteral("m_jcsjgl"), QStringLiteral("基础数据管理"), 'B');
     addEntry(m, QStringLiteral("s_khzlgl"), QStringLiteral("客户资料管理"));
     addEntry(m, QStringLiteral("N23"), QStringLiteral("供应商资料管理"));
     addEntry(m, QStringLiteral("s_qtsz"), QStringLiteral("仓库/帐目类型设置/打印设置"));
@@ -180,7 +181,7 @@ void TFormmain::buildMenus()
     addEntry(m, QStringLiteral("N5"), QStringLiteral("员工设置"), true);
     addEntry(m, QStringLiteral("N6"), QStringLiteral("兑换商品信息设置"), true);
 
-    m = group(QStringLiteral("m_rccl"), QStringLiteral("日常管理"));
+    m = group(QStringLiteral("m_rccl"), QStringLiteral("日常管理"), 'D');
     addEntry(m, QStringLiteral("s_rccl"), QStringLiteral("维修管理"));
     m->addSeparator();
     addEntry(m, QStringLiteral("N13"), QStringLiteral("商品/配件入库管理"));
@@ -193,7 +194,7 @@ void TFormmain::buildMenus()
     addEntry(m, QStringLiteral("N26"), QStringLiteral("车辆年检管理"));
     addEntry(m, QStringLiteral("N34"), QStringLiteral("班组提成管理"), true);
 
-    m = group(QStringLiteral("m_sjtj"), QStringLiteral("数据查询管理"));
+    m = group(QStringLiteral("m_sjtj"), QStringLiteral("数据查询管理"), 'Q');
     addEntry(m, QStringLiteral("s_xhmxcx"), QStringLiteral("维修查询"));
     addEntry(m, QStringLiteral("s_sjtj"), QStringLiteral("承诺交车时间查询"));
     addEntry(m, QStringLiteral("N15"), QStringLiteral("配件出库查询统计(配件维修直接出库)"));
@@ -207,15 +208,15 @@ void TFormmain::buildMenus()
     m->addSeparator();
     addEntry(m, QStringLiteral("N31"), QStringLiteral("回访查询"));
 
-    m = group(QStringLiteral("m_czygl"), QStringLiteral("操作员管理"));
+    m = group(QStringLiteral("m_czygl"), QStringLiteral("操作员管理"), 'O');
     addEntry(m, QStringLiteral("s_xzczy"), QStringLiteral("编辑操作员"));
     addEntry(m, QStringLiteral("s_czysqgl"), QStringLiteral("操作员授权管理"));
 
-    m = group(QStringLiteral("m_xtwh"), QStringLiteral("系统维护"));
+    m = group(QStringLiteral("m_xtwh"), QStringLiteral("系统维护"), 'S');
     addEntry(m, QStringLiteral("s_sjbf"), QStringLiteral("数据备份和恢复"));
     addEntry(m, QStringLiteral("s_csh"), QStringLiteral("系统初始化"));
 
-    m = group(QStringLiteral("About"), QStringLiteral("在线帮助"));
+    m = group(QStringLiteral("About"), QStringLiteral("在线帮助"), 'H');
     QAction *help = addEntry(m, QStringLiteral("N9"), QStringLiteral("软件操作帮助"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     help->setShortcutContext(Qt::ApplicationShortcut);
@@ -433,7 +434,7 @@ void TFormmain::openExpiry(int tab)
 
 void TFormmain::openHelp()
 {
-    prompts().openWithDesktop(programDir() + QStringLiteral("操作说明"));
+    openOrShowPath(programDir() + QStringLiteral("操作说明"));
 }
 
 void TFormmain::openSupport()
@@ -451,7 +452,20 @@ void TFormmain::openSupport()
         "<ul><li>客服电话：400-800-1234（工作日 9:00-18:00）</li>"
         "<li>服务微信：qinghe-qixiu</li>"
         "<li>电子邮件：support@qinghe-soft.cn</li></ul>"
-        "<p>常用操作请先按 F1 查看“操作说明”文件夹中的帮助。</p>"));
+        "<p>常用操作请先按 F1 查看“操作说明”文件夹中的帮助。</p>"
+        "<h4>键盘操作</h4>"
+        "<table cellspacing='4'>"
+        "<tr><td>Alt+B / D / Q / O / S / H</td><td>打开菜单：基础数据管理、日常管理、数据查询管理、操作员管理、系统维护、在线帮助</td></tr>"
+        "<tr><td>Enter</td><td>移到下一个输入框；最后一个输入框执行主按钮</td></tr>"
+        "<tr><td>Ctrl+S</td><td>维修管理：保存整张维修单</td></tr>"
+        "<tr><td>Ctrl+P</td><td>维修管理：打印预览</td></tr>"
+        "<tr><td>Ctrl+N</td><td>维修管理：重填单据（新的维修单）</td></tr>"
+        "<tr><td>Ctrl+F</td><td>维修管理：查询；打印预览中：查找</td></tr>"
+        "<tr><td>Esc</td><td>关闭窗口（维修管理中没有维修明细时）；关闭对话框和打印预览</td></tr>"
+        "<tr><td>PageUp / PageDown / Home / End</td><td>打印预览：翻页</td></tr>"
+        "<tr><td>Ctrl++ / Ctrl+-</td><td>打印预览：放大 / 缩小</td></tr>"
+        "<tr><td>F1</td><td>软件操作帮助</td></tr>"
+        "</table>"));
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dlg);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));

@@ -156,6 +156,11 @@ DateField::DateField(QLineEdit *field, QWidget *next, QPushButton *button)
     }
     m_button->setAutoDefault(false);
     m_button->setFocusPolicy(Qt::StrongFocus);
+    // A button laid out beside the field keeps its place while hidden, so the fields around it
+    // do not shift sideways each time it appears.
+    QSizePolicy keep = m_button->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_button->setSizePolicy(keep);
     m_button->hide();
     m_field->installEventFilter(this);
     m_button->installEventFilter(this);

@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -33,6 +38,24 @@ QString qtFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// Long runs without a space (a pasted number of hundreds of digits) cannot wrap and would be
+// cut at the box's edge: give them a break opportunity every 40 characters.
+QString breakable(const QString &text)
+{
+    QString out;
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace())
+            run = 0;
+        else if (++run > 40) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QWidget *parentWindow()
 {
     QWidget *w = QApplication::activeModalWidget();
@@ -48,14 +71,43 @@ Prompts &prompts()
     return g_prompts ? *g_prompts : desktop;
 }
 
+bool openOrShowPath(const QString &path)
+{
+    if (prompts().openWithDesktop(path))
+        return true;
+    const QFileInfo fi(path);
+    const QString where = QDir::toNativeSeparators(fi.absoluteFilePath());
+    const QString text = fi.isDir() ? QStringLiteral("无法自动打开文件夹，请在文件管理器中打开：\n%1").arg(where)
+                         : fi.exists() ? QStringLiteral("无法自动打开文件，它保存在：\n%1").arg(where)
+                                       : QStringLiteral("找不到要打开的文件或文件夹：\n%1").arg(where);
+    prompts().information(text);
+    return false;
+}
+
 void setPrompts(Prompts *p)
 {
     g_prompts = p;
 }
 
+void fitMessageBox(QMessageBox *box)
+{
+    box->setText(breakable(box->text()));
+    // A message box sizes itself by its text only; a longer title would be cut in the title
+    // bar. Reserve its width (plus the frame's buttons) below the text, within the screen.
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    int width = fm.horizontalAdvance(box->windowTitle()) + 140;
+    if (const QScreen *screen = box->screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 void DesktopPrompts::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parentWindow());
+    // A plain message carries the program's name as its title.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("青禾汽车维修审批单打印软件"), text, QMessageBox::Ok, parentWindow());
+    fitMessageBox(&box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -63,6 +115,7 @@ void DesktopPrompts::message(const QString &text)
 void DesktopPrompts::information(const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parentWindow());
+    fitMessageBox(&box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -70,6 +123,7 @@ void DesktopPrompts::information(const QString &text, const QString &title)
 void DesktopPrompts::error(const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parentWindow());
+    fitMessageBox(&box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -77,6 +131,7 @@ void DesktopPrompts::error(const QString &text, const QString &title)
 bool DesktopPrompts::question(const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parentWindow());
+    fitMessageBox(&box);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     return box.exec() == QMessageBox::Yes;

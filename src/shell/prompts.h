@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 class Prompts {
@@ -34,6 +35,11 @@ public:
 };
 
 Prompts &prompts();
+// Opens path with the desktop; when nothing opens it (no file manager, no viewer) tells the
+// operator where the file or folder is, so the action never fails silently.
+bool openOrShowPath(const QString &path);
+// Makes a message box wide enough for its title and lets very long words wrap inside it.
+void fitMessageBox(QMessageBox *box);
 // Installs p (not owned) as the process-wide prompts; nullptr restores the desktop one.
 void setPrompts(Prompts *p);
 

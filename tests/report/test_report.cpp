@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QFile>
 #include <QPageSetupDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollArea>
@@ -121,11 +123,15 @@ private slots:
     void missingTemplateAndUnknownObject();
     void previewNavigatesAndExports();
     void previewFindsText();
+    void previewOpensMaximisedAtPageWidth();
     void pageSetupLaysOutWithMargins();
     void designerEditsUndoesAndSavesEqual();
     void designerCopiesAndPastesItems();
 
     void exportDocuments();
+    void longestValuesStayInTheirCells_data();
+    void longestValuesStayInTheirCells();
+    void pdfTextIsThePrintedText();
 };
 
 void TestReport::initTestCase()
@@ -686,6 +692,38 @@ int markedPixels(TReportPreview *pv)
 
 } // namespace
 
+void TestReport::previewOpensMaximisedAtPageWidth()
+{
+    Fixture f;
+    TwoPageOrder order(f);
+    QVERIFY(order.report.load("sdg4"));
+    bool ran = false;
+    f.prompts.dialogHandlers.enqueue([&](QDialog *d) {
+        auto *pv = qobject_cast<TReportPreview *>(d);
+        [&] {
+            QVERIFY(pv);
+            ran = true;
+            QVERIFY(pv->windowState() & Qt::WindowMaximized);
+            QVERIFY(QTest::qWaitForWindowExposed(pv));
+            QApplication::processEvents();
+            const QWidget *viewport = pv->findChild<QScrollArea *>("saPage")->viewport();
+            QVERIFY(viewport->width() > 600);
+            // the page fills the visible width (less a small margin), not a quarter of it
+            const double pageWidth = pv->zoom() * 210 / 25.4 * 96;
+            QVERIFY2(pageWidth <= viewport->width() && pageWidth >= viewport->width() - 40,
+                     qPrintable(QStringLiteral("page %1 px in %2 px").arg(pageWidth).arg(viewport->width())));
+            // the keyboard turns the pages
+            QTest::keyClick(pv, Qt::Key_PageDown);
+            QCOMPARE(pv->currentPage(), 2);
+            QTest::keyClick(pv, Qt::Key_Home);
+            QCOMPARE(pv->currentPage(), 1);
+        }();
+        return int(QDialog::Rejected);
+    });
+    order.report.showPreview();
+    QVERIFY(ran);
+}
+
 void TestReport::previewFindsText()
 {
     Fixture f;
@@ -1044,6 +1082,122 @@ void TestReport::exportDocuments()
         QVERIFY2(exportPdf(p, dir + "/" + d.file + ".pdf", &error), qPrintable(error));
         QVERIFY(QFileInfo(dir + "/" + d.file + ".pdf").size() > 1000);
     }
+}
+
+void TestReport::longestValuesStayInTheirCells_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("23-character company name") << "khmc" << "青禾市东城区幸福汽车运输服务有限责任公司一车队";
+    QTest::newRow("two telephone numbers") << "khdh" << "0571-88886666 13912345678";
+    QString remark;
+    while (remark.size() < 248)
+        remark += QStringLiteral("刹车片磨损严重，建议下次保养时检查刹车盘；");
+    QTest::newRow("248-character remark") << "bzsm" << remark.left(248);
+    QTest::newRow("1000-character name") << "khmc" << QString(1000, QChar(0x6C7D));
+    QTest::newRow("1000 letters without a break") << "cjh" << QString(1000, QLatin1Char('W'));
+}
+
+void TestReport::longestValuesStayInTheirCells()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    MemorySource src;
+    addRepairHeader(src);
+    addRepairLines(src, 2, 1); // an order that fills most of its half sheet
+    const Row header = src.rows("qkhdb_s", {}).first();
+    Row longHeader = header;
+    longHeader.insert(field, value);
+    MemorySource longSrc;
+    longSrc.addRow("qkhdb_s", longHeader);
+    addRepairLines(longSrc, 2, 1);
+    const Template t = loadDefault("sdg4");
+    const Prepared usual = prepareReport(t, &src);
+    const Prepared p = prepareReport(t, &longSrc);
+    QCOMPARE(usual.pages.size(), 1);
+    // the signature block stays on the page of its order
+    QCOMPARE(p.pages.size(), 1);
+    QCOMPARE(pagesWith(p, "客户签字："), QList<int>({1}));
+    const Prim *cell = nullptr;
+    for (const Prim &pr : p.pages.first().prims) {
+        if (pr.kind != Prim::Text)
+            continue;
+        if (pr.text == value)
+            cell = &pr;
+        // every text stays inside its box: lines no wider, the block no taller, a readable size
+        QVERIFY2(pr.font.size >= TextMetrics::minShrinkSize, qPrintable(pr.text.left(30)));
+        QVERIFY2(pr.lines.size() * TextMetrics::lineHeight(pr.font) <= pr.rect.height() + 0.01, qPrintable(pr.text.left(30)));
+        for (const QString &l : pr.lines)
+            if (pr.text != value || !l.contains(QLatin1Char('W'))) // an unbreakable word is cut at the edge
+                QVERIFY2(TextMetrics::width(pr.font, l) <= pr.rect.width() - 2 * TextMetrics::padX + 0.01, qPrintable(l.left(30)));
+    }
+    QVERIFY(cell);
+    if (!outDir().isEmpty())
+        QVERIFY(exportPdf(p, outDir() + "/longest-" + field + "-" + QString::number(value.size()) + ".pdf"));
+    // a fixed cell keeps its box whatever it holds (the remark's band may grow, within the page)
+    if (field != "bzsm")
+        for (const Prim &pr : usual.pages.first().prims)
+            if (pr.kind == Prim::Text && pr.text == header.value(field).toString())
+                QCOMPARE(pr.rect, cell->rect);
+    QVERIFY(cell->rect.right() <= 210 - p.page.right + 1e-6);
+    QVERIFY(!cell->lines.isEmpty());
+    // drawn, nothing of the cell's text lands outside it
+    const double dpi = 96, k = dpi / 25.4;
+    Page only;
+    only.size = p.pages.first().size;
+    Prim alone = *cell;
+    alone.border = BorderAll;
+    alone.fill = QColor();
+    only.prims << alone;
+    const QImage img = renderPage(only, dpi);
+    const QRect inside = QRectF(cell->rect.x() * k, cell->rect.y() * k, cell->rect.width() * k, cell->rect.height() * k)
+                             .toAlignedRect()
+                             .adjusted(-2, -2, 2, 2);
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            if (!inside.contains(x, y))
+                QVERIFY2(qGray(img.pixel(x, y)) > 200, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+}
+
+void TestReport::pdfTextIsThePrintedText()
+{
+    // An order with letters followed by digits, a plate, a VIN and ideographs that CJK fonts
+    // share with the radicals blocks: searching the PDF must find what is printed.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is one of the packages the build needs");
+    MemorySource src;
+    src.add("qkhdb_s", {"djh", "WX261201000001", "khmc", "通用汽车维修有限公司", "khdh", "13912345678", "khdz",
+                        "京A路一号", "wxsj", "2026-12-01", "cx", "大众朗逸", "cjh", "LSVAB2182E2100001", "cphm", "京A12345",
+                        "fdjh", "CSS123456", "xxlc", "86500", "czy", "管理员", "drq", "2026-12-01", "gsje", 380.0, "pjje",
+                        1265.5, "zje", 1645.5, "zjedx", AmountInCapitals("1645.5"), "wxlb", "一般维修", "yhje", 0.0,
+                        "bzsm", "手工车间：汽车维修后请试车。"});
+    addRepairLines(src, 2, 1);
+    Template t = loadDefault("sdg4");
+    t.findText("memo1")->text = "通用汽车维修服务中心";
+    const Prepared p = prepareReport(t, &src);
+    QTemporaryDir tmp;
+    const QString file = (outDir().isEmpty() ? tmp.path() : outDir()) + "/searchable.pdf";
+    QString error;
+    QVERIFY2(exportPdf(p, file, &error), qPrintable(error));
+    for (int page = 1; page <= p.pages.size(); ++page) {
+        QProcess run;
+        run.start(pdftotext, {"-raw", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+        QVERIFY(run.waitForFinished(30000));
+        QCOMPARE(run.exitCode(), 0);
+        QString text = QString::fromUtf8(run.readAllStandardOutput());
+        text.remove(QRegularExpression("\\s"));
+        int checked = 0;
+        for (const Prim &pr : p.pages.at(page - 1).prims)
+            for (QString line : pr.lines) {
+                line.remove(QRegularExpression("\\s"));
+                if (line.isEmpty())
+                    continue;
+                QVERIFY2(text.contains(line), qPrintable(QStringLiteral("page %1 lacks %2").arg(page).arg(line)));
+                ++checked;
+            }
+        QVERIFY(checked > 20);
+    }
+    QVERIFY(pagesWith(p, "京A12345") == QList<int>({1}));
 }
 
 QTEST_MAIN(TestReport)

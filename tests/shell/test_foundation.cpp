@@ -34,6 +34,8 @@ private slots:
     void passwordHash();
     void generalNumberFormat_data();
     void generalNumberFormat();
+    void amountFormat_data();
+    void amountFormat();
 };
 
 void TestFoundation::settingsDefaultsAndRoundTripInGbk()
@@ -391,6 +393,11 @@ void TestFoundation::generalNumberFormat_data()
     QTest::newRow("negative") << -12.25 << "-12.25";
     QTest::newRow("large") << 1234567890.5 << "1234567890.5";
     QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("15 significant digits") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("20 digits") << 12345678901234567890.0 << "1.23456789012346E19";
+    QTest::newRow("largest double") << 1.7976931348623157e308 << "1.79769313486232E308";
+    QTest::newRow("negative huge") << -1e20 << "-1E20";
+    QTest::newRow("tiny") << 0.00001 << "0.00001";
 }
 
 void TestFoundation::generalNumberFormat()
@@ -398,6 +405,23 @@ void TestFoundation::generalNumberFormat()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(dbv::number(value), text);
+}
+
+void TestFoundation::amountFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cents") << 1595.5 << "1595.50";
+    QTest::newRow("largest amount typed") << 999999999999.99 << "999999999999.99";
+    QTest::newRow("sum of huge values") << 1e308 << "1E308";
+    QTest::newRow("negative huge") << -2.5e20 << "-2.5E20";
+}
+
+void TestFoundation::amountFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(dbv::money(value), text);
 }
 
 QTEST_GUILESS_MAIN(TestFoundation)

@@ -108,5 +108,5 @@ int ScriptedPrompts::runModal(QDialog *dialog)
 bool ScriptedPrompts::openWithDesktop(const QString &path)
 {
     opened << path;
-    return true;
+    return desktopOpens;
 }

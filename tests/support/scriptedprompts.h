@@ -28,6 +28,7 @@ public:
     // code. An empty queue rejects the dialog.
     QQueue<std::function<int(QDialog *)>> dialogHandlers;
     QStringList opened;            // paths handed to the desktop
+    bool desktopOpens = true;      // false: the desktop has nothing that opens them
     // Dialogs being run through runModal right now (a watchdog looking for dialogs that bypass
     // the prompts skips these).
     QList<QDialog *> running;

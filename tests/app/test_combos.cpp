@@ -1,0 +1,157 @@
+// Every drop-down of every window and dialog takes a mouse click on an item of its open list:
+// the list closes and the field shows the item clicked, as an operator picks with the mouse.
+#include "app/rooms.h"
+#include "fixture.h"
+#include "repair/xzwx.h"
+#include "shell/main.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+QString comboName(const QComboBox *c)
+{
+    QString path = c->objectName();
+    for (const QObject *o = c->parent(); o && !o->objectName().isEmpty() && !o->isWidgetType(); o = o->parent())
+        path.prepend(o->objectName() + QLatin1Char('/'));
+    return path.isEmpty() ? QStringLiteral("(unnamed)") : path;
+}
+
+// The repair editor's category field has its own test in the editor's tests.
+bool testedElsewhere(const QComboBox *c)
+{
+    for (const QWidget *p = c->parentWidget(); p; p = p->parentWidget())
+        if (p->objectName() == QLatin1String("Formwxgl"))
+            return c->objectName() == QLatin1String("ComboBox1");
+    return false;
+}
+
+// Clicks, in each combo of w, an item other than the one shown; returns the combos tried.
+int clickEveryCombo(QWidget *w, const QString &where, const ScriptedPrompts *prompts)
+{
+    int tried = 0;
+    for (QComboBox *c : w->findChildren<QComboBox *>()) {
+        if (!c->isVisibleTo(w) || !c->isEnabled() || testedElsewhere(c))
+            continue;
+        int target = -1;
+        for (int i = 0; i < c->count() && target < 0; ++i)
+            if (c->itemText(i) != c->currentText() && !c->itemText(i).isEmpty())
+                target = i;
+        if (target < 0)
+            continue; // nothing else to pick
+        const QString name = where + QLatin1Char(':') + comboName(c);
+        const QString expected = c->itemText(target);
+        c->setFocus();
+        c->showPopup();
+        QAbstractItemView *view = c->view();
+        if (!QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) {
+            qWarning("%s: the list does not open", qPrintable(name));
+            return -1;
+        }
+        // A click that follows the opening click faster than a double click is taken as part
+        // of it; an operator's second click comes later.
+        QTest::qWait(QApplication::doubleClickInterval() + 30);
+        const QModelIndex idx = c->model()->index(target, c->modelColumn(), c->rootModelIndex());
+        view->scrollTo(idx);
+        // the visible part of the item, where a hand would click
+        const QPoint at = view->visualRect(idx).intersected(view->viewport()->rect()).center();
+        QSignalSpy picked(c, &QComboBox::activated);
+        const int messages = int(prompts ? prompts->shown.size() : 0);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (!QTest::qWaitFor([&] { return !view->isVisible(); }, 2000)) {
+            qWarning("%s: the list stays open after the click", qPrintable(name));
+            c->hidePopup();
+            return -1;
+        }
+        if (picked.isEmpty() || picked.last().at(0).toInt() != target) {
+            qWarning("%s: clicked \"%s\", the field did not take it", qPrintable(name), qPrintable(expected));
+            return -1;
+        }
+        // A window may refuse the item picked with a message (a drive that cannot take files)
+        // and put the field back; otherwise the field shows what was clicked.
+        const bool refused = prompts && prompts->shown.size() > messages;
+        if (!refused && (c->currentText() != expected || c->currentIndex() != target)) {
+            qWarning("%s: clicked \"%s\", the field shows \"%s\"", qPrintable(name), qPrintable(expected),
+                     qPrintable(c->currentText()));
+            return -1;
+        }
+        ++tried;
+    }
+    return tried;
+}
+} // namespace
+
+class TestCombos : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void mouseClickPicksTheItem_data();
+    void mouseClickPicksTheItem();
+};
+
+void TestCombos::initTestCase()
+{
+    QApplication::setDoubleClickInterval(100);
+}
+
+void TestCombos::mouseClickPicksTheItem_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("dialog");
+    TFormmain frame;
+    registerAllWindows(&frame);
+    for (const QString &e : frame.windowEntries())
+        QTest::newRow(qPrintable(e)) << e << QString();
+    for (const auto &d : frame.dialogShots())
+        QTest::newRow(qPrintable(QStringLiteral("dialog ") + d.first)) << QString() << d.first;
+}
+
+void TestCombos::mouseClickPicksTheItem()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, dialog);
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    // lists that come from the database have something to pick
+    fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph,cx,pyzjh) values ('张三','13800000000','浙A12345','大众','zs')"));
+    for (const char *name : {"机修一组", "钣喷二组"})
+        fx.exec(QStringLiteral("insert into wx_bzmcb (bzmc) values (:n)"), {{"n", QString::fromUtf8(name)}});
+    for (const char *name : {"保险理赔", "厂家索赔"})
+        fx.exec(QStringLiteral("insert into wx_zmb (zmlb) values (:n)"), {{"n", QString::fromUtf8(name)}});
+    TFormmain frame;
+    registerAllWindows(&frame);
+    frame.setLoginRunner([] { return true; });
+    frame.resize(1366, 768);
+    frame.show();
+    QWidget *w = nullptr;
+    QPointer<QWidget> made;
+    if (!entry.isEmpty()) {
+        frame.openEntry(entry);
+        w = frame.activeChild();
+    } else {
+        for (const auto &d : frame.dialogShots())
+            if (d.first == dialog)
+                made = w = d.second(&frame);
+        QVERIFY(w);
+        // the labour line dialog fills its lists as the editor opens it
+        if (auto *labour = qobject_cast<TFormxzwx *>(w))
+            labour->prepare(QString());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    QVERIFY(w);
+    QTest::qWait(20);
+    const int tried = clickEveryCombo(w, entry.isEmpty() ? dialog : entry, &fx.prompts);
+    QVERIFY2(tried >= 0, "a drop-down did not take the mouse click (see the warning above)");
+    delete made;
+    frame.closeChildren();
+    TFormmain::setProgramDir(QString());
+}
+
+QTEST_MAIN(TestCombos)
+#include "test_combos.moc"

@@ -1,0 +1,103 @@
+// The repair order editor from the keyboard: the keys of the frequent actions press their
+// buttons from any field, and Esc closes the editor only while no lines are typed.
+#include "fixture.h"
+#include "repair/cxts.h"
+#include "repair/printhook.h"
+#include "repair/wxgl.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlTableModel>
+#include <QtTest>
+
+class TestEditorKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void keysPressTheirButtons();
+    void escapeClosesOnlyWithoutLines_data();
+    void escapeClosesOnlyWithoutLines();
+};
+
+namespace {
+TFormwxgl *openEditor()
+{
+    auto *w = new TFormwxgl;
+    w->resize(1366, 768);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("editor not active");
+    return w;
+}
+} // namespace
+
+void TestEditorKeys::keysPressTheirButtons()
+{
+    Fixture fx;
+    QPointer<TFormwxgl> w = openEditor();
+    QList<RepairPrintKind> printed;
+    repairPrintHook = [&](TFormwxgl &, RepairPrintKind k) { printed << k; };
+    // typing in the customer field, the keys act on the whole order
+    w->Edit3->setFocus();
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit10->setText(QStringLiteral("沪A1"));
+    const QString djh = w->Edit2->text();
+
+    QTest::keyClick(w->Edit3, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printed, QList<RepairPrintKind>({RepairPrintKind::Preview}));
+
+    fx.prompts.questionAnswers << true << false; // save: yes; approval form: no
+    QTest::keyClick(w->Edit3, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("djh=:d"), {{"d", djh}}), 1);
+    QVERIFY(w->Edit2->text() != djh); // saved and reset to a fresh number
+
+    w->Edit3->setText(QStringLiteral("李四"));
+    QTest::keyClick(w->Edit10, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(w->Edit3->text().isEmpty());
+
+    bool searched = false;
+    fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
+        searched = qobject_cast<TFormcxts *>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(w->Edit3, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(searched);
+    // every key names itself on its button
+    QVERIFY(w->BitBtn1->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
+    repairPrintHook = nullptr;
+    delete w;
+}
+
+void TestEditorKeys::escapeClosesOnlyWithoutLines_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("blank order") << "" << true;
+    QTest::newRow("a parts line named") << "spmc" << false;
+    QTest::newRow("a parts line numbered") << "spbh" << false;
+}
+
+void TestEditorKeys::escapeClosesOnlyWithoutLines()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, closes);
+    Fixture fx;
+    QPointer<TFormwxgl> w = openEditor();
+    if (!field.isEmpty()) {
+        QSqlTableModel *m = w->partsModel();
+        QVERIFY(m->setData(m->index(0, m->fieldIndex(field)), QStringLiteral("机油")));
+        QVERIFY(m->submitAll());
+    }
+    w->Edit3->setFocus();
+    QTest::keyClick(w->Edit3, Qt::Key_Escape);
+    QApplication::processEvents();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(w.isNull(), closes);
+    delete w;
+}
+
+QTEST_MAIN(TestEditorKeys)
+#include "test_editorkeys.moc"
