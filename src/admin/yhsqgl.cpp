@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -108,6 +109,15 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
         BitBtn2Click();
     });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    // Tab walks the window in reading order.
+    setTabOrder(ComboBox1, ListBox1);
+    setTabOrder(ListBox1, ListBox2);
+    setTabOrder(ListBox2, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, BitBtn4);
+    setTabOrder(BitBtn4, ListBox3);
+    setTabOrder(ListBox3, BitBtn5);
     connect(BitBtn1, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &Tyhsqglfm::BitBtn3Click);
@@ -292,6 +302,22 @@ bool Tyhsqglfm::eventFilter(QObject *o, QEvent *e)
             list->setCurrentItem(item);
         ListDblClick(list == ListBox1 ? 1 : 2, item != nullptr);
         return true;
+    }
+    // Keyboard: Enter on a group or an entry grants it as a double click does; Enter or Delete on
+    // a granted row revokes it.
+    if (e->type() == QEvent::KeyPress && (o == ListBox1 || o == ListBox2 || o == ListBox3)) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && o != ListBox3) {
+            QListWidget *list = static_cast<QListWidget *>(o);
+            ListDblClick(list == ListBox1 ? 1 : 2, list->currentItem() != nullptr);
+            return true;
+        }
+        if (o == ListBox3 && (enter || key == Qt::Key_Delete) && ListBox3->currentItem()) {
+            ListEnter(3);
+            BitBtn2Click();
+            return true;
+        }
     }
     if (e->type() == QEvent::FocusIn) {
         if (o == ListBox1)

@@ -245,11 +245,33 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last)
     }
 }
 
+namespace {
+// Enter on a button that has the keyboard focus presses it, as Space does: the operator who
+// tabbed to a button need not reach for the mouse. Enter elsewhere is left to the Enter chains.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            auto *b = qobject_cast<QPushButton *>(o);
+            if (b && (key == Qt::Key_Return || key == Qt::Key_Enter) && b->isEnabled() && b->hasFocus()) {
+                b->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+} // namespace
+
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int minWidth)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    b->installEventFilter(new EnterPresses(b));
     if (minWidth > 0)
         b->setMinimumWidth(minWidth);
     return b;

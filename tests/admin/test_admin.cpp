@@ -166,6 +166,7 @@ private slots:
     void superUserRightsRefused();
     void rightsAppliedAtNextLogin();
     void rightsDoubleClickWithoutLevel();
+    void rightsWithTheKeyboardAlone();
 
     void backupTwiceKeepsOneCopy();
     void backupRefusals();
@@ -628,6 +629,38 @@ void TestAdmin::rightsDoubleClickWithoutLevel()
     fx.prompts.clearShown();
     QTest::mouseDClick(empty.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(fx.prompts.log.value(fx.prompts.log.size() - 1), refused);
+}
+
+// Enter grants the chosen group or entry, Enter or Delete on a granted row revokes it, and Tab
+// walks the window in reading order.
+void TestAdmin::rightsWithTheKeyboardAlone()
+{
+    Fixture fx;
+    fx.addOperator(QStringLiteral("li"), QStringLiteral("李四"), QStringLiteral("03"), QStringLiteral("3"));
+    Tyhsqglfm w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    chooseCode(w, QStringLiteral("li"));
+    w.ComboBox1->setFocus();
+    QTest::keyClick(w.ComboBox1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.ListBox1);
+    w.ListBox1->setCurrentRow(listRow(w.ListBox1, QStringLiteral("m_sjtj")));
+    QTest::keyClick(w.ListBox1, Qt::Key_Return);
+    QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='m_sjtj'")), 1);
+    QTest::keyClick(w.ListBox1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.ListBox2);
+    w.ListBox2->setCurrentRow(listRow(w.ListBox2, QStringLiteral("N14")));
+    QTest::keyClick(w.ListBox2, Qt::Key_Enter);
+    QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='N14'")), 1);
+    w.ListBox3->setFocus();
+    w.ListBox3->setCurrentRow(listRow(w.ListBox3, QStringLiteral("N14")));
+    QTest::keyClick(w.ListBox3, Qt::Key_Delete);
+    QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li' and funcename='N14'")), 0);
+    // The buttons follow the lists; Enter on the focused "全部撤消" presses it.
+    w.BitBtn3->setFocus();
+    QTest::keyClick(w.BitBtn3, Qt::Key_Return);
+    QCOMPARE(fx.count(QStringLiteral("yhqxb"), QStringLiteral("loginuser='li'")), 0);
 }
 
 void TestAdmin::superUserRightsRefused()

@@ -49,6 +49,7 @@ private slots:
     void search();
     void dialogStaysOpenForNextVehicle();
     void dialogRefusesEmptyNameAndUpdatesExisting();
+    void dialogWorksWithTheKeyboardAlone();
     void listChangeKeepsOldRowForNewPlate();
     void listDeleteAsksFirst();
     void picturesHookGetsPlate();
@@ -150,6 +151,29 @@ void TestCustomers::dialogStaysOpenForNextVehicle()
     dlg.Edit6->setText(QStringLiteral("苏A67890"));
     dlg.BitBtn1->click();
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='张三'")), 2);
+}
+
+// Typing, Enter from field to field and Tab to the save button, Enter on it: saved, no mouse.
+void TestCustomers::dialogWorksWithTheKeyboardAlone()
+{
+    Fixture fx;
+    TFormxzkh dlg;
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.Edit1->setFocus();
+    const QStringList typed = {QStringLiteral("王五"), QString(), QStringLiteral("13900002222"), QStringLiteral("捷达"),
+                               QStringLiteral("人民路1号"), QStringLiteral("浙B54321"), QStringLiteral("CJ9"), QStringLiteral("FD9")};
+    for (const QString &t : typed) {
+        QTest::keyClicks(QApplication::focusWidget(), t);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), dlg.Edit9);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != dlg.BitBtn1; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dlg.BitBtn1);
+    QTest::keyClick(dlg.BitBtn1, Qt::Key_Return);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='王五' and cph='浙B54321' and khdh='13900002222'")), 1);
 }
 
 void TestCustomers::dialogRefusesEmptyNameAndUpdatesExisting()
