@@ -81,7 +81,7 @@ int SearchCustomers(Tdbhouse *house, const QString &nameOrMnemonic, const QStrin
     }
     q.add(QStringLiteral(" order by khmc,cph "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 void DeleteCustomer(Tdbhouse *house, const QVariant &iid)

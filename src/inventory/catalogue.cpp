@@ -122,7 +122,7 @@ int SearchCatalogue(Tdbhouse *house, const QString &text, const QString &lb)
     }
     q.add(QStringLiteral(" order by spbh,spmc "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int ImportGoods(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)

@@ -30,7 +30,7 @@ int SearchStock(Tdbhouse *house, const QString &text, double *totalQty, double *
     if (totalValue)
         *totalValue = s.num(QStringLiteral("expr1002"));
     s.close();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 bool SetOpeningStock(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)
