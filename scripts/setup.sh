@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev
   libfreexl-dev qt6-serialport-dev unicode-data fonts-noto-cjk
-  xvfb xauth poppler-utils python3-xlwt
+  xvfb xauth poppler-utils python3-xlwt libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,37 @@
+// A busy workshop database for benchmarks: customers with their vehicles, a catalogue with its
+// stock, repair orders over several years with labour and parts lines, receipts, return
+// visits and warehouse issues. Deterministic: the same options give the same rows. Written
+// straight through SQLite in one transaction with prepared statements.
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace bench {
+
+struct BusyOptions {
+    std::uint64_t seed = 20241201;
+    int customers = 20000;
+    int catalogue = 5000;
+    int orders = 200000;
+    int partsLines = 1000000;
+    int labourLines = 200000;
+    int receipts = 180000;      // at most one per order
+    int issues = 20000;         // warehouse issue lines
+    int years = 10;             // orders dated over this many years up to `end`
+    QDate end = QDate::currentDate();
+};
+
+// Reads "--seed=N", "--orders=N", "--parts=N", "--labour=N", "--customers=N", "--catalogue=N",
+// "--receipts=N", "--issues=N", "--years=N", "--end=yyyy-MM-dd" into *options; other arguments
+// are left for the caller in *rest. False with *error on a bad value.
+bool parseBusyOptions(const QStringList &args, BusyOptions *options, QStringList *rest, QString *error);
+
+// Creates file as a fresh program database and fills it. False with *error on failure.
+bool createBusyDatabase(const QString &file, const BusyOptions &options, QString *error);
+
+// Fills an existing, empty program database.
+bool fillBusyDatabase(const QString &file, const BusyOptions &options, QString *error);
+
+} // namespace bench
