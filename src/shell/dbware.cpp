@@ -4,6 +4,7 @@
 #include "dbvalues.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -149,9 +150,17 @@ int Query::modelRowCount()
         return m_model->rowCount();
     if (m_modelCount < 0) {
         // Rows still pending: counted by the database, not by fetching them into the grid.
+        // A closing ORDER BY does not change the count but can make SQLite sort every row
+        // first, so it is left out (not when a LIMIT follows it).
+        QString counted = sql();
+        static const QRegularExpression tailOrder(QStringLiteral(R"(\border\s+by\s[^()';]*$)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = tailOrder.match(counted);
+        if (m.hasMatch() && !m.captured().contains(QLatin1String("limit"), Qt::CaseInsensitive))
+            counted.truncate(m.capturedStart());
         QSqlQuery c(m_house->db());
         c.setForwardOnly(true);
-        if (!c.prepare(QStringLiteral("select count(*) from (%1)").arg(sql())))
+        if (!c.prepare(QStringLiteral("select count(*) from (%1)").arg(counted)))
             throw DbError(errorText(c.lastError()));
         for (const auto &b : m_binds)
             c.bindValue(b.first, b.second);

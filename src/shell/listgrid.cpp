@@ -200,6 +200,13 @@ bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value)
     }
 }
 
+void FetchAllRows(QTableView *grid)
+{
+    if (QAbstractItemModel *m = grid ? grid->model() : nullptr)
+        while (m->canFetchMore(QModelIndex()))
+            m->fetchMore(QModelIndex());
+}
+
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second)
 {
     auto *first = new QLabel(caption, bar);

@@ -58,6 +58,16 @@ void TestLazyGrid::firstScreenIsPartialCountIsWhole()
     QCOMPARE(q.modelValue(all - 1, QStringLiteral("wxlb")).toString(),
              fx.scalar(QStringLiteral("select max(wxlb) from wx_lbb")).toString());
     QCOMPARE(q.modelValue(all, QStringLiteral("wxlb")), QVariant());
+    // The count of pending rows keeps a statement's own limit and conditions.
+    q.setSql(QStringLiteral("select wxlb from wx_lbb where wxlb >= :v order by wxlb desc limit 700"));
+    q.bind(QStringLiteral("v"), QStringLiteral("类别00100"));
+    q.openModel();
+    QVERIFY(q.model()->canFetchMore());
+    QCOMPARE(q.modelRowCount(), 700);
+    q.setSql(QStringLiteral("select wxlb from wx_lbb where wxlb >= :v ORDER BY wxlb"));
+    q.bind(QStringLiteral("v"), QStringLiteral("类别02000"));
+    q.openModel();
+    QCOMPARE(q.modelRowCount(), kRows - 2000);
 }
 
 void TestLazyGrid::pendingRowsSurviveWritesAndTransactions_data()
