@@ -3,7 +3,7 @@
 // then the grid laid out and painted once) beside the same statements run raw through SQLite
 // and stepped to their last row. The statements are the ones the program ran, caught from its
 // own connection with a trace, their parameters filled in.
-//   bench_grids [--db=FILE] [--runs=N] [generator options, see busydb.h]
+//   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [generator options, see busydb.h]
 // Prints one table: case, program ms, raw ms, ratio (minimum of the runs each), then the
 // process's peak memory after the whole tour.
 #include "busydb.h"
@@ -97,9 +97,12 @@ int main(int argc, char *argv[])
     }
     QString dbFile;
     int runs = 5;
+    QString shots; // --shots=DIR: each grid's first screen saved there as a picture
     for (const QString &a : rest) {
         if (a.startsWith(QStringLiteral("--db=")))
             dbFile = a.mid(5);
+        else if (a.startsWith(QStringLiteral("--shots=")))
+            shots = a.mid(8);
         else if (a.startsWith(QStringLiteral("--runs=")))
             runs = std::max(1, a.mid(7).toInt());
     }
@@ -179,6 +182,8 @@ int main(int argc, char *argv[])
             }
             const double ms = double(t.nsecsElapsed()) / 1e6;
             g_catching = false;
+            if (r == 0 && !shots.isEmpty() && !c.query.isEmpty())
+                grid.grab().save(QDir(shots).filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
             const double rawMs = rawRun(raw, g_caught);
             if (r > 0) {
                 best = std::min(best, ms);
