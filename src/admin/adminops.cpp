@@ -128,16 +128,21 @@ QString nameOf(Tdbhouse *house, const QString &code)
     return name;
 }
 
-bool passwordIs(Tdbhouse *house, const QString &dm, const QString &plain)
+QString storedHash(Tdbhouse *house, const QString &dm)
 {
     Query &u = q(house, "userk");
     u.setSql(QStringLiteral("select pd from userk where dm=:dm "));
     u.bind(QStringLiteral("dm"), dm);
     u.open();
-    const bool found = !u.isEmpty();
     const QString pd = u.str(QStringLiteral("pd"));
     u.close();
-    return found && password::verify(plain, pd);
+    return pd;
+}
+
+bool passwordIs(Tdbhouse *house, const QString &dm, const QString &plain)
+{
+    const QString pd = storedHash(house, dm);
+    return !pd.isEmpty() && password::verify(plain, pd);
 }
 
 namespace {

@@ -33,6 +33,8 @@ QStringList codes(Tdbhouse *house);
 // The name of the first operator whose code begins with prefix (empty when none).
 QString nameOf(Tdbhouse *house, const QString &prefix);
 // True when the operator's stored password is plain.
+// The stored password hash of operator dm (empty when there is none).
+QString storedHash(Tdbhouse *house, const QString &dm);
 bool passwordIs(Tdbhouse *house, const QString &dm, const QString &plain);
 // Empty when the code, name and password fit the table and the password rule; otherwise the
 // message naming what is wrong.

@@ -27,9 +27,19 @@ bool adminHasDefaultPassword()
 {
     if (!dbhouse || !dbhouse->isOpen() || !global)
         return false;
-    bool yes = false;
-    guarded([&] { yes = operators::passwordIs(dbhouse, QStringLiteral("admin"), global->stradminpd); });
-    return yes;
+    QString pd;
+    if (!guarded([&] { pd = operators::storedHash(dbhouse, QStringLiteral("admin")); }))
+        return false;
+    // The hash is slow on purpose; its answer is kept for this stored value and default, so
+    // later login windows decide without hashing again.
+    static QString knownPd, knownDefault;
+    static bool knownAnswer = false;
+    if (pd.isEmpty() || pd != knownPd || global->stradminpd != knownDefault) {
+        knownAnswer = password::verify(global->stradminpd, pd);
+        knownPd = pd;
+        knownDefault = global->stradminpd;
+    }
+    return knownAnswer;
 }
 
 Tloginfm::Tloginfm(TFormmain *frame, QWidget *parent)
@@ -65,10 +75,12 @@ Tloginfm::Tloginfm(TFormmain *frame, QWidget *parent)
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setStyleSheet(QStringLiteral("color: #7a5200;"));
-    if (adminHasDefaultPassword())
-        Label3->setText(QStringLiteral("提示：默认用户代码为 admin，口令为 %1，请登录后及时修改口令。").arg(global->stradminpd));
-    else
-        Label3->setText(QStringLiteral("提示：请输入用户代码和数字口令。"));
+    // Decided once the window is up, so the window never waits for the password hash.
+    Label3->setText(QStringLiteral("提示：请输入用户代码和数字口令。"));
+    QTimer::singleShot(0, this, [this] {
+        if (adminHasDefaultPassword())
+            Label3->setText(QStringLiteral("提示：默认用户代码为 admin，口令为 %1，请登录后及时修改口令。").arg(global->stradminpd));
+    });
     Label3->setWordWrap(true);
 
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("登录"), 0);

@@ -24,7 +24,7 @@ int queryBirthdays(Tdbhouse *house, const QString &mmdd)
     q.add(QStringLiteral(" order by iid "));
     q.bind(QStringLiteral("csrq"), mmdd);
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 QSqlQueryModel *birthdayModel(Tdbhouse *house)

@@ -81,7 +81,7 @@ int customers::search(Tdbhouse *house, const QString &nameOrMnemonic, const QStr
     }
     q.add(QStringLiteral(" order by khmc,cph "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 void customers::remove(Tdbhouse *house, const QVariant &iid)

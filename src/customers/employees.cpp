@@ -16,7 +16,7 @@ int searchEmployees(Tdbhouse *house, const QString &nameText, const QString &con
     }
     q.add(QStringLiteral(" order by iid "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 QSqlQueryModel *employees(Tdbhouse *house)

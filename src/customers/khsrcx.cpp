@@ -199,6 +199,7 @@ void TFormkhsrcx::BitBtn4Click()
     if (dlg.rbb1->isChecked() && dlg.Edit1->text().isEmpty())
         dlg.Edit1->setText(QStringLiteral("1"));
     // The first n customers of the list; those without a mobile number are passed over.
+    FetchAllRows(DBGrid1);
     const int n = dlg.count(DBGrid1->model()->rowCount());
     Memo1->setPlainText(customers::failureHeader());
     DBGrid1->selectRow(0);

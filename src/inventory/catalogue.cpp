@@ -134,7 +134,7 @@ int catalogue::search(Tdbhouse *house, const QString &text, const QString &lb)
     }
     q.add(QStringLiteral(" order by spbh,spmc "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int catalogue::importSheet(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)

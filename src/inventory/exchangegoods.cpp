@@ -36,7 +36,7 @@ int searchExchangeGoods(Tdbhouse *house, const QString &text)
     q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
     q.bind(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 QSqlQueryModel *exchangeGoods(Tdbhouse *house)

@@ -32,7 +32,7 @@ int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double
     if (totalValue)
         *totalValue = s.num(QStringLiteral("expr1002"));
     s.close();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int stock::lookup(Tdbhouse *house, const QString &text, const QString &warehouse)

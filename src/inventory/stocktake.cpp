@@ -37,7 +37,7 @@ int lookupStocktakeItems(Tdbhouse *house, const QString &text)
     q.bind(QStringLiteral("spmc"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.bind(QStringLiteral("lb"), stock::kProduct);
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 StocktakeItem stocktakeItemAt(Tdbhouse *house, int row)
@@ -79,7 +79,7 @@ int searchStocktakes(Tdbhouse *house, const QString &text, const QString &from, 
     }
     q.add(QStringLiteral(" order by  spmc,drq "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 qint64 saveStocktake(Tdbhouse *house, const StocktakeEntry &entry, const QDate &day)

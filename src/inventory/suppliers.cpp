@@ -90,7 +90,7 @@ int suppliers::search(Tdbhouse *house, const QString &text)
     q.bind(QStringLiteral("lxdh"), pattern);
     q.add(QStringLiteral(" order by khmc "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int suppliers::importSheet(Tdbhouse *house, const XlsSheet &sheet, const std::function<void()> &step)

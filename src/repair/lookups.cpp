@@ -11,7 +11,7 @@ namespace {
 int rows(Query &q)
 {
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 QString contains(const QString &text)

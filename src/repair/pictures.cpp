@@ -47,7 +47,7 @@ int list(Tdbhouse *house, const QString &plate)
     q.setSql(QStringLiteral("select * from wx_tpb where cphm= :cphm order by iid "));
     q.bind(QStringLiteral("cphm"), plate);
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int openBrowse(Tdbhouse *house, const QString &plate)

@@ -231,7 +231,7 @@ int listRecords(Tdbhouse *house, Kind kind, const QString &plate, const QDate &f
     }
     q.add(QStringLiteral(" order by iid "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 QStringList choices(Tdbhouse *house, const QString &list)
@@ -293,7 +293,7 @@ int findCustomers(Tdbhouse *house, const QString &text)
     q.bind(QStringLiteral("khdh"), startsWith(text));
     q.bind(QStringLiteral("cph"), startsWith(text));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 // ---------------------------------------------------------------- expiry reminders
@@ -352,7 +352,7 @@ int listDue(Tdbhouse *house, Kind kind, const QString &handled, const QDate &tod
     }
     q.add(QStringLiteral(" order by %1 ").arg(reminderColumn(kind)));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int countDue(Tdbhouse *house, Kind kind, int days, const QDate &today)
@@ -508,7 +508,7 @@ int listVisits(Tdbhouse *house, const QString &nameOrPhone, const QDate &from, c
     }
     q.add(QStringLiteral(" order by wxdh,drq "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 bool orderVisit(Tdbhouse *house, const QString &djh, Visit *out)

@@ -4,6 +4,7 @@
 #include "dbvalues.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -33,6 +34,7 @@ void Query::close()
     m_rows.clear();
     m_pos = 0;
     m_open = false;
+    m_modelCount = -1;
     if (m_model)
         m_model->clear();
 }
@@ -71,25 +73,36 @@ void Query::bind(const QString &param, const QVariant &value)
     m_binds.append({p, v});
 }
 
-QSqlQuery Query::prepared()
+QSqlQuery &Query::prepared()
 {
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    QSqlQuery q(m_house->db());
-    if (!q.prepare(sql()))
-        throw DbError(errorText(q.lastError()));
+    const QString text = sql();
+    if (m_stmtSql.isEmpty() || m_stmtSql != text) {
+        m_stmt = QSqlQuery(m_house->db());
+        m_stmt.setForwardOnly(true);
+        m_stmtSql.clear();
+        if (!m_stmt.prepare(text)) {
+            const QString e = errorText(m_stmt.lastError());
+            m_stmt = QSqlQuery();
+            throw DbError(e);
+        }
+        m_stmtSql = text;
+    }
     for (const auto &b : m_binds)
-        q.bindValue(b.first, b.second);
-    return q;
+        m_stmt.bindValue(b.first, b.second);
+    return m_stmt;
 }
 
 void Query::open()
 {
     close();
-    QSqlQuery q = prepared();
-    q.setForwardOnly(true);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+    QSqlQuery &q = prepared();
+    if (!q.exec()) {
+        const QString e = errorText(q.lastError());
+        release();
+        throw DbError(e);
+    }
     while (q.next())
         m_rows.append(q.record());
     q.finish();
@@ -100,9 +113,12 @@ void Query::open()
 void Query::exec()
 {
     close();
-    QSqlQuery q = prepared();
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+    QSqlQuery &q = prepared();
+    if (!q.exec()) {
+        const QString e = errorText(q.lastError());
+        release();
+        throw DbError(e);
+    }
     m_affected = q.numRowsAffected();
     m_lastInsertId = q.lastInsertId();
     q.finish();
@@ -111,12 +127,18 @@ void Query::exec()
 void Query::openModel()
 {
     close();
-    QSqlQuery q = prepared();
+    // The model keeps its own statement (it stays open while rows are pending), so this one
+    // is prepared apart from the cached statement of open()/exec().
+    if (!m_house->isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    QSqlQuery q(m_house->db());
+    if (!q.prepare(sql()))
+        throw DbError(errorText(q.lastError()));
+    for (const auto &b : m_binds)
+        q.bindValue(b.first, b.second);
     if (!q.exec())
         throw DbError(errorText(q.lastError()));
     model()->setQuery(std::move(q));
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
     m_open = true;
 }
 
@@ -145,6 +167,42 @@ void Query::updateRows(const QString &table, const Columns &values, const QStrin
     for (const auto &c : whereBinds)
         bind(c.first, c.second);
     exec();
+}
+
+int Query::modelRowCount()
+{
+    if (!m_model)
+        return 0;
+    if (!m_model->canFetchMore())
+        return m_model->rowCount();
+    if (m_modelCount < 0) {
+        // Rows still pending: counted by the database, not by fetching them into the grid.
+        // A closing ORDER BY does not change the count but can make SQLite sort every row
+        // first, so it is left out (not when a LIMIT follows it).
+        QString counted = sql();
+        static const QRegularExpression tailOrder(QStringLiteral(R"(\border\s+by\s[^()';]*$)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = tailOrder.match(counted);
+        if (m.hasMatch() && !m.captured().contains(QLatin1String("limit"), Qt::CaseInsensitive))
+            counted.truncate(m.capturedStart());
+        QSqlQuery c(m_house->db());
+        c.setForwardOnly(true);
+        if (!c.prepare(QStringLiteral("select count(*) from (%1)").arg(counted)))
+            throw DbError(errorText(c.lastError()));
+        for (const auto &b : m_binds)
+            c.bindValue(b.first, b.second);
+        if (!c.exec() || !c.next())
+            throw DbError(errorText(c.lastError()));
+        m_modelCount = c.value(0).toInt();
+    }
+    return m_modelCount;
+}
+
+void Query::release()
+{
+    close();
+    m_stmt = QSqlQuery();
+    m_stmtSql.clear();
 }
 
 QVariant Query::value(const QString &field) const
@@ -184,7 +242,11 @@ QSqlQueryModel *Query::model()
 
 QVariant Query::modelValue(int row, const QString &field) const
 {
-    if (!m_model || row < 0 || row >= m_model->rowCount())
+    if (!m_model || row < 0)
+        return {};
+    while (row >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    if (row >= m_model->rowCount())
         return {};
     const QSqlRecord r = m_model->record(row);
     const int i = r.indexOf(field);
@@ -342,7 +404,7 @@ void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
 void Tdbhouse::close()
 {
     for (Query *q : std::as_const(m_queries))
-        q->close();
+        q->release();
     qDeleteAll(m_connectionObjects);
     m_connectionObjects.clear();
     QSqlDatabase d = db();

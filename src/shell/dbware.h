@@ -29,8 +29,10 @@ private:
 };
 
 // A reusable statement slot: close, clear, add lines, bind by name, open or execute, read by
-// field name. Selects are fetched whole (a static result) so no statement stays open on the
-// connection; grids bind to model(), filled by openModel().
+// field name. The statement is prepared once and rebound while its text stays the same.
+// open() fetches its rows whole (a static result) so no statement stays open on the
+// connection; grids bind to model(), which openModel() fills incrementally: the first rows at
+// once, further rows as the grid scrolls (the model's own fetchMore).
 class Query {
 public:
     Query(const QString &name, Tdbhouse *house);
@@ -77,12 +79,19 @@ public:
     QStringList fieldNames() const;
 
     QSqlQueryModel *model();
-    // Field of a row of model().
+    // Rows of the last openModel(): those fetched, plus a count of the rest when more are pending.
+    int modelRowCount();
+    // Field of a row of model(), fetching further rows when that row is not fetched yet.
     QVariant modelValue(int row, const QString &field) const;
+    // Drops the prepared statement and the model's result: before the connection closes.
+    void release();
 
 private:
-    QSqlQuery prepared();
+    QSqlQuery &prepared();
     QString m_name;
+    QSqlQuery m_stmt;
+    QString m_stmtSql;
+    int m_modelCount = -1;
     Tdbhouse *m_house;
     QStringList m_lines;
     QList<QPair<QString, QVariant>> m_binds;

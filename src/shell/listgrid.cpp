@@ -46,6 +46,9 @@ private:
     QTableView *m_grid;
 };
 
+// Rows looked at when sizing a column: about one screen.
+constexpr int kWidthRows = 40;
+
 const char *const kRedField = "qhRedRowField";
 const char *const kRedValue = "qhRedRowValue";
 
@@ -112,6 +115,9 @@ void SetupListGrid(QTableView *grid)
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(24);
     grid->verticalHeader()->setVisible(false);
+    // Column widths are taken from the header and about a screen of rows, never by reading
+    // rows the grid has not fetched yet.
+    grid->verticalHeader()->setResizeContentsPrecision(kWidthRows);
     grid->horizontalHeader()->setDefaultSectionSize(110);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->viewport()->installEventFilter(new WheelMovesRow(grid));
@@ -192,14 +198,27 @@ bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value)
     const int col = model->record().indexOf(field);
     if (col < 0)
         return false;
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->record(r).value(col) == value) {
-            const int shown = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
-            grid->setCurrentIndex(model->index(r, shown));
-            grid->scrollTo(model->index(r, shown));
-            return true;
-        }
-    return false;
+    // Looks through the fetched rows first and fetches further only while the key is not found.
+    int r = 0;
+    for (;;) {
+        for (const int n = model->rowCount(); r < n; ++r)
+            if (model->index(r, col).data() == value) {
+                const int shown = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+                grid->setCurrentIndex(model->index(r, shown));
+                grid->scrollTo(model->index(r, shown));
+                return true;
+            }
+        if (!model->canFetchMore())
+            return false;
+        model->fetchMore();
+    }
+}
+
+void FetchAllRows(QTableView *grid)
+{
+    if (QAbstractItemModel *m = grid ? grid->model() : nullptr)
+        while (m->canFetchMore(QModelIndex()))
+            m->fetchMore(QModelIndex());
 }
 
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second)

@@ -41,6 +41,9 @@ void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList
 QVariant CurrentField(QTableView *grid, const QString &field);
 // Makes the row whose `field` equals value current; false when there is none.
 bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value);
+// Fetches the rows of the grid's model still pending (grids fetch as they scroll): before
+// going through every row or to the last one.
+void FetchAllRows(QTableView *grid);
 
 // A status bar of two panels; returns the second one's label, the first shows `caption`.
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second = nullptr);

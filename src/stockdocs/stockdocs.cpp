@@ -232,7 +232,7 @@ int openScratch(Tdbhouse *house, Doc doc, double *sl, double *je)
     Query &s = house->q(QStringLiteral("qsumbd"));
     s.setSql(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from %1 ").arg(scratchTable(doc)));
     sums(s, sl, je);
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 namespace {
@@ -316,7 +316,7 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *j
     Query &s = house->qsum();
     build(s, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002"));
     sums(s, sl, je);
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to, double *sl, double *je)
@@ -345,7 +345,7 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
     Query &s = house->qsum();
     build(s, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002"));
     sums(s, sl, je);
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 FoundItem foundItem(Tdbhouse *house, int row)
@@ -374,7 +374,7 @@ int searchSuppliers(Tdbhouse *house, const QString &text)
     q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 double paidAmount(const GoodsInHeader &h)

@@ -243,13 +243,21 @@ void TestMainWindow::loginHintNamesDefaultPasswordOnlyWhileKept()
 {
     Fixture fx;
     {
-        Tloginfm dlg(nullptr);
-        QVERIFY(dlg.Label3->text().contains(QStringLiteral("1")));
-        QVERIFY(dlg.Label3->text().contains(QStringLiteral("admin")));
+        // Twice: the second window reuses the first one's answer.
+        for (int i = 0; i < 2; ++i) {
+            Tloginfm dlg(nullptr);
+            QTRY_VERIFY(dlg.Label3->text().contains(QStringLiteral("口令为 1")));
+            QVERIFY(dlg.Label3->text().contains(QStringLiteral("admin")));
+        }
     }
     fx.exec(QStringLiteral("update userk set pd=:p where dm='admin'"), {{"p", password::hash(QStringLiteral("9876"), 1000)}});
     Tloginfm dlg(nullptr);
+    QTest::qWait(20);
     QVERIFY(!dlg.Label3->text().contains(QStringLiteral("口令为")));
+    // Back to the default: the hint returns though the answer for the other value was kept.
+    fx.exec(QStringLiteral("update userk set pd=:p where dm='admin'"), {{"p", password::hash(QStringLiteral("1"), 1000)}});
+    Tloginfm again(nullptr);
+    QTRY_VERIFY(again.Label3->text().contains(QStringLiteral("口令为 1")));
 }
 
 void TestMainWindow::expiryNotices()

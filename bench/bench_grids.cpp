@@ -1,0 +1,203 @@
+// Times the list windows' and pickers' first screens, their searches and the next document
+// numbers on a busy database: the program's path (the operation that fills the grid's model,
+// then the grid laid out and painted once) beside the same statements run raw through SQLite
+// and stepped to their last row. The statements are the ones the program ran, caught from its
+// own connection with a trace, their parameters filled in.
+//   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [generator options, see busydb.h]
+// Prints one table: case, program ms, raw ms, ratio (minimum of the runs each), then the
+// process's peak memory after the whole tour.
+#include "busydb.h"
+#include "customers/customerops.h"
+#include "inventory/catalogue.h"
+#include "inventory/stocklevels.h"
+#include "repair/lookups.h"
+#include "shell/dbware.h"
+#include "shell/docnumbers.h"
+#include "shell/listgrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_caught;
+bool g_catching = false;
+volatile double g_sink = 0; // keeps the raw reads from being optimised away
+
+int traced(unsigned, void *, void *p, void *)
+{
+    if (!g_catching)
+        return 0;
+    auto *stmt = static_cast<sqlite3_stmt *>(p);
+    if (char *sql = sqlite3_expanded_sql(stmt)) {
+        std::string s(sql);
+        sqlite3_free(sql);
+        const auto start = s.find_first_not_of(" \t\n");
+        if (start != std::string::npos && (s.compare(start, 6, "select") == 0 || s.compare(start, 6, "SELECT") == 0))
+            g_caught.push_back(s);
+    }
+    return 0;
+}
+
+double rawRun(sqlite3 *db, const std::vector<std::string> &statements)
+{
+    QElapsedTimer t;
+    t.start();
+    double sink = 0;
+    for (const std::string &sql : statements) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
+            continue;
+        }
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+                    sink += sqlite3_column_bytes(s, c);
+                else
+                    sink += sqlite3_column_double(s, c);
+        sqlite3_finalize(s);
+    }
+    g_sink = g_sink + sink;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Case {
+    const char *name;
+    QString query; // the query object whose model a grid shows; empty for none
+    std::function<void()> run;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QStringList rest;
+    bench::BusyOptions options;
+    QString error;
+    if (!bench::parseBusyOptions(app.arguments().mid(1), &options, &rest, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    QString dbFile;
+    int runs = 5;
+    QString shots; // --shots=DIR: each grid's first screen saved there as a picture
+    for (const QString &a : rest) {
+        if (a.startsWith(QStringLiteral("--db=")))
+            dbFile = a.mid(5);
+        else if (a.startsWith(QStringLiteral("--shots=")))
+            shots = a.mid(8);
+        else if (a.startsWith(QStringLiteral("--runs=")))
+            runs = std::max(1, a.mid(7).toInt());
+    }
+    QTemporaryDir tmp;
+    if (dbFile.isEmpty())
+        dbFile = tmp.path() + QStringLiteral("/busy.mdb");
+    if (!QFileInfo::exists(dbFile)) {
+        std::fprintf(stderr, "generating %s ...\n", qPrintable(dbFile));
+        if (!bench::createBusyDatabase(dbFile, options, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    Tdbhouse house;
+    dbhouse = &house;
+    if (!house.openFile(dbFile, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QVariant handle = house.db().driver()->handle();
+    sqlite3 *programDb = *static_cast<sqlite3 *const *>(handle.data());
+    sqlite3_trace_v2(programDb, SQLITE_TRACE_STMT, traced, nullptr);
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(dbFile).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+
+    QTableView grid;
+    SetupListGrid(&grid);
+    grid.resize(1000, 600);
+    grid.show();
+    QCoreApplication::processEvents();
+
+    const QDate today = options.end;
+    lookups::OrderFilter recent;
+    recent.from = today.addDays(-180);
+    recent.to = today;
+    lookups::OrderFilter byName = recent;
+    byName.customer = QStringLiteral("王");
+    double qty = 0, value = 0;
+    const QList<Case> cases = {
+        {"customer list", QStringLiteral("qkhcx"), [&] { SearchCustomers(&house, {}, {}); }},
+        {"customer list search", QStringLiteral("qkhcx"), [&] { SearchCustomers(&house, QStringLiteral("王"), {}); }},
+        {"catalogue list", QStringLiteral("qspxxcx"), [&] { SearchCatalogue(&house, {}, {}); }},
+        {"catalogue list search", QStringLiteral("qspxxcx"), [&] { SearchCatalogue(&house, QStringLiteral("机"), {}); }},
+        {"stock list", QStringLiteral("qkccx"), [&] { SearchStock(&house, {}, &qty, &value); }},
+        {"stock list search", QStringLiteral("qkccx"), [&] { SearchStock(&house, QStringLiteral("机"), &qty, &value); }},
+        {"customer picker", QStringLiteral("qdckh"), [&] { lookups::customers(&house, {}); }},
+        {"catalogue picker", QStringLiteral("qdcspxx"), [&] { lookups::catalogueItems(&house, {}, false); }},
+        {"order picker 180 days", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, recent); }},
+        {"order picker name", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, byName); }},
+        {"order picker all emptied", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, {}); }},
+        {"next order number", {}, [&] { docnumbers::repairOrder(&house, QStringLiteral("01"), today); }},
+        {"next receipt number", {}, [&] { docnumbers::receipt(&house, QStringLiteral("01"), today); }},
+    };
+
+    std::printf("%-28s %12s %12s %8s\n", "case", "program ms", "raw ms", "ratio");
+    for (const Case &c : cases) {
+        double best = 1e18, bestRaw = 1e18;
+        for (int r = 0; r <= runs; ++r) { // the first run warms the caches and is not counted
+            g_caught.clear();
+            g_catching = true;
+            QElapsedTimer t;
+            t.start();
+            try {
+                c.run();
+            } catch (const DbError &e) {
+                std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(e.message()));
+                break;
+            }
+            if (!c.query.isEmpty()) {
+                QSqlQueryModel *model = house.q(c.query).model();
+                QList<GridColumn> columns;
+                const QSqlRecord rec = model->record();
+                for (int i = 0; i < rec.count(); ++i)
+                    columns.append({rec.fieldName(i), rec.fieldName(i)});
+                ShowGridColumns(&grid, model, columns);
+                grid.viewport()->repaint();
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            g_catching = false;
+            if (r == 0 && !shots.isEmpty() && !c.query.isEmpty())
+                grid.grab().save(QDir(shots).filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
+            const double rawMs = rawRun(raw, g_caught);
+            if (r > 0) {
+                best = std::min(best, ms);
+                bestRaw = std::min(bestRaw, rawMs);
+            }
+        }
+        std::printf("%-28s %12.2f %12.2f %8.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3));
+        std::fflush(stdout);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-28s %12.1f MB\n", "peak memory after the tour", double(usage.ru_maxrss) / 1024.0);
+    grid.setModel(nullptr);
+    sqlite3_close(raw);
+    house.close();
+    return 0;
+}
