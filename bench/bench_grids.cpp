@@ -142,12 +142,12 @@ int main(int argc, char *argv[])
     byName.customer = QStringLiteral("王");
     double qty = 0, value = 0;
     const QList<Case> cases = {
-        {"customer list", QStringLiteral("qkhcx"), [&] { SearchCustomers(&house, {}, {}); }},
-        {"customer list search", QStringLiteral("qkhcx"), [&] { SearchCustomers(&house, QStringLiteral("王"), {}); }},
-        {"catalogue list", QStringLiteral("qspxxcx"), [&] { SearchCatalogue(&house, {}, {}); }},
-        {"catalogue list search", QStringLiteral("qspxxcx"), [&] { SearchCatalogue(&house, QStringLiteral("机"), {}); }},
-        {"stock list", QStringLiteral("qkccx"), [&] { SearchStock(&house, {}, &qty, &value); }},
-        {"stock list search", QStringLiteral("qkccx"), [&] { SearchStock(&house, QStringLiteral("机"), &qty, &value); }},
+        {"customer list", QStringLiteral("qkhcx"), [&] { customers::search(&house, {}, {}); }},
+        {"customer list search", QStringLiteral("qkhcx"), [&] { customers::search(&house, QStringLiteral("王"), {}); }},
+        {"catalogue list", QStringLiteral("qspxxcx"), [&] { catalogue::search(&house, {}, {}); }},
+        {"catalogue list search", QStringLiteral("qspxxcx"), [&] { catalogue::search(&house, QStringLiteral("机"), {}); }},
+        {"stock list", QStringLiteral("qkccx"), [&] { stock::search(&house, {}, &qty, &value); }},
+        {"stock list search", QStringLiteral("qkccx"), [&] { stock::search(&house, QStringLiteral("机"), &qty, &value); }},
         {"customer picker", QStringLiteral("qdckh"), [&] { lookups::customers(&house, {}); }},
         {"catalogue picker", QStringLiteral("qdcspxx"), [&] { lookups::catalogueItems(&house, {}, false); }},
         {"order picker 180 days", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, recent); }},

@@ -5,6 +5,7 @@
 #include "adminops.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
+#include "shell/password.h"
 #include "shell/main.h"
 #include "shell/guard.h"
 #include "shell/prompts.h"
