@@ -34,10 +34,8 @@ TFormxzkh::TFormxzkh(QWidget *parent) : QDialog(parent)
     SpeedButton1 = new QPushButton(QStringLiteral(">>>"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFixedWidth(44);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("保存"), 0);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"), 0);
     ini = new QPushButton(QStringLiteral("ini"), this);
     ini->setObjectName(QStringLiteral("ini"));
     ini->hide();

@@ -224,7 +224,7 @@ void TestImports::numberCellsThatAreNoAmountStopTheImport_data()
     QTest::newRow("inf cost") << 4 << std::numeric_limits<double>::infinity() << "E列（进货价）的“inf”" << nan;
     QTest::newRow("-inf price") << 5 << -std::numeric_limits<double>::infinity() << "F列（销售价）的“-inf”" << nan;
     QTest::newRow("nan quantity") << 7 << std::numeric_limits<double>::quiet_NaN() << "H列（库存数量）的“nan”" << nan;
-    QTest::newRow("1e308 quantity") << 7 << 1e308 << "H列（库存数量）的“1000000000" << range;
+    QTest::newRow("1e308 quantity") << 7 << 1e308 << "H列（库存数量）的“1E308”" << range;
 }
 
 void TestImports::numberCellsThatAreNoAmountStopTheImport()

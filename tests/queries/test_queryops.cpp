@@ -257,7 +257,8 @@ void TestQueryOps::reprintApprovalText()
     const auto r = rows(fx, "select * from x_spdyb");
     QCOMPARE(r.size(), 1);
     QCOMPARE(r[0]["bxxm"].toString(), QStringLiteral("1.机油 4桶*45=180.00\r\n2.刹车片 1.5套*120.25=180.38\r\n"));
-    QCOMPARE(r[0]["sjje"].toDouble(), 360.375);
+    // The order stores its parts total to the cent: 180.00 + 180.38.
+    QCOMPARE(r[0]["sjje"].toDouble(), 360.38);
     QCOMPARE(r[0]["yjje"].toDouble(), 150.0);
     QCOMPARE(r[0]["gls"].toString(), QStringLiteral("86000"));
     QCOMPARE(r[0]["drq"].toString(), QStringLiteral("2024-12-05"));

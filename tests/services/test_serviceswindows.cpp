@@ -319,8 +319,10 @@ void TestServicesWindows::customerLookup()
         p->setCurrentRow(pickRow);
         return int(QDialog::Accepted);
     };
-    // The inspection dialog fills name, telephone and plate.
-    fx.prompts.dialogHandlers.enqueue(picker);
+    // The inspection dialog fills name, telephone and plate. The picker opens only when the
+    // search does not find exactly one customer.
+    if (pickRow != -1)
+        fx.prompts.dialogHandlers.enqueue(picker);
     TFormxznj d;
     d.plate->setText(typed);
     d.customerLookup();
@@ -330,7 +332,8 @@ void TestServicesWindows::customerLookup()
     // The other-visit dialog searches by what is in the name field and fills name and telephone.
     pickerShown = false;
     fx.prompts.dialogHandlers.clear();
-    fx.prompts.dialogHandlers.enqueue(picker);
+    if (pickRow != -1)
+        fx.prompts.dialogHandlers.enqueue(picker);
     TFormxzhf2 v;
     v.Edit1->setText(typed);
     v.customerLookup();
