@@ -58,6 +58,18 @@ QString writableValue(const QString &value)
     return out;
 }
 
+// A kept line (not one of our keys) is written with each control character replaced by "?":
+// removing them could turn the line into one of our keys or a section header, and dropping the
+// line could move the lines under it into another section.
+QString keptLine(const QString &line)
+{
+    QString out = line;
+    for (QChar &c : out)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('?');
+    return out;
+}
+
 QString decodeFile(const QByteArray &bytes)
 {
     QByteArray data = bytes;
@@ -192,7 +204,7 @@ bool TGlobal::save(QString *error) const
                     seenHeader = true;
                     inJudge = t.mid(1, t.size() - 2).trimmed().compare(QLatin1String("judge"), Qt::CaseInsensitive) == 0;
                     if (!inJudge)
-                        foreign << line;
+                        foreign << t;
                     continue;
                 }
                 if (t.isEmpty())
@@ -200,32 +212,32 @@ bool TGlobal::save(QString *error) const
                 // Lines before any header stay before the section, where no reader takes them
                 // for keys of ours.
                 if (!seenHeader) {
-                    preamble << line;
+                    preamble << t;
                     continue;
                 }
                 if (!inJudge) {
-                    foreign << line;
+                    foreign << t;
                     continue;
                 }
                 const int eq = t.indexOf(QLatin1Char('='));
                 const QString key = eq > 0 ? t.left(eq).trimmed() : QString();
                 if (!writtenKeys().contains(key, Qt::CaseInsensitive))
-                    ownUnknown << line;
+                    ownUnknown << t;
             }
         }
     }
     QString out;
     for (const QString &l : preamble)
-        out += writableValue(l) + QStringLiteral("\r\n");
+        out += keptLine(l) + QStringLiteral("\r\n");
     out += QStringLiteral("[Judge]\r\n");
     auto *self = const_cast<TGlobal *>(this);
     for (const QString &key : writtenKeys())
         out += key + QLatin1Char('=') + writableValue(*self->field(key)) + QStringLiteral("\r\n");
     for (const QString &l : ownUnknown)
-        out += writableValue(l) + QStringLiteral("\r\n");
+        out += keptLine(l) + QStringLiteral("\r\n");
     if (!foreign.isEmpty())
         for (const QString &l : foreign)
-            out += (l.startsWith(QLatin1Char('[')) ? QStringLiteral("\r\n") : QString()) + writableValue(l) + QStringLiteral("\r\n");
+            out += (l.startsWith(QLatin1Char('[')) ? QStringLiteral("\r\n") : QString()) + keptLine(l) + QStringLiteral("\r\n");
 
     QStringEncoder gbk("GBK");
     const QByteArray bytes = gbk.encode(out);
