@@ -28,6 +28,13 @@ private:
     QString m_message;
 };
 
+// A refused action (a typed value an operation will not take): the operator's message, shown as
+// a plain message rather than an error; nothing was written.
+class Refusal : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A reusable statement slot: close, clear, add lines, bind by name, open or execute, read by
 // field name. The statement is prepared once and rebound while its text stays the same.
 // open() fetches its rows whole (a static result) so no statement stays open on the

@@ -1,5 +1,5 @@
 // The one way a window runs database work: the operation's DbError is shown to the operator
-// as an error box and the window goes on with what it had.
+// as an error box (a Refusal as a plain message) and the window goes on with what it had.
 #pragma once
 #include <functional>
 

@@ -1,6 +1,7 @@
 #include "listgrid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -293,6 +294,27 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     b->installEventFilter(new EnterPresses(b));
     if (minWidth > 0)
         b->setMinimumWidth(minWidth);
+    return b;
+}
+
+void ShowWhileFocused(QPushButton *button, QWidget *field)
+{
+    QSizePolicy keep = button->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(keep);
+    button->setVisible(false);
+    // The button is the connection's context: the connection goes with it.
+    QObject::connect(qApp, &QApplication::focusChanged, button, [button, field](QWidget *, QWidget *now) {
+        button->setVisible(now && (now == field || now == button));
+    });
+}
+
+QPushButton *MakeLookupButton(QWidget *parent, const QString &name, QWidget *field)
+{
+    QPushButton *b = MakeButton(parent, name, QStringLiteral(">>>"), 0);
+    b->setFixedWidth(40);
+    b->setFocusPolicy(Qt::StrongFocus);
+    ShowWhileFocused(b, field);
     return b;
 }
 

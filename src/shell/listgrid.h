@@ -59,6 +59,11 @@ void EnterChain(const QList<QWidget *> &chain, QWidget *last = nullptr);
 // A button with its object name that never acts as the default button; minWidth 0 keeps the
 // style's width.
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, int minWidth = 80);
+// The button beside a lookup field is shown only while the field or the button has the focus;
+// its place is kept while it is hidden, so the fields beside it never shift.
+void ShowWhileFocused(QPushButton *button, QWidget *field);
+// A ">>>" lookup button beside field, shown as ShowWhileFocused says.
+QPushButton *MakeLookupButton(QWidget *parent, const QString &name, QWidget *field);
 // A line edit with its object name; minWidth 0 keeps the style's width.
 QLineEdit *MakeEdit(QWidget *parent, const QString &name, int minWidth = 0);
 // A read-only edit shown greyed: a field the dialog shows but does not change.

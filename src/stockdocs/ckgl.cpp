@@ -1,5 +1,6 @@
 // 仓库出库管理 (warehouse issue management): the saved issue lines; void rows in red.
 #include "ckgl.h"
+#include "shell/guard.h"
 
 #include "docprint.h"
 #include "stockdocs.h"
@@ -108,7 +109,7 @@ void TFormckgl::showEvent(QShowEvent *e)
         Edit2->setText(QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
         Edit3->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QStringList names;
-        runShown([&] { names = pickerNames(dbhouse); });
+        guarded([&] { names = pickerNames(dbhouse); });
         ComboBox1->addItem(kAll);
         ComboBox1->addItems(names);
         ComboBox1->setCurrentIndex(0);
@@ -121,9 +122,9 @@ void TFormckgl::query()
 {
     double sl = 0, je = 0;
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), ComboBox1->currentText()};
-    if (!runShown([&] { searchSaved(dbhouse, Doc::Issue, f, &sl, &je); }))
+    if (!guarded([&] { searchSaved(dbhouse, Doc::Issue, f, &sl, &je); }))
         return;
-    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueSaved), kColumns);
+    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueSaved), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }
@@ -157,7 +158,7 @@ void TFormckgl::voidDocument()
     }
     if (!prompts().question(QStringLiteral("您确定要作废流水号为：") + djh + QStringLiteral("出库单据吗？")))
         return;
-    if (!runShown([&] { stockdocs::voidDocument(dbhouse, Doc::Issue, djh); }))
+    if (!guarded([&] { stockdocs::voidDocument(dbhouse, Doc::Issue, djh); }))
         return;
     query();
     prompts().message(QStringLiteral("数据作废成功！"));
@@ -174,7 +175,7 @@ void TFormckgl::deleteVoid()
     const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
     if (!prompts().question(QStringLiteral("您确定删除作废了的单号为：") + djh))
         return;
-    if (runShown([&] { deleteVoidDocument(dbhouse, Doc::Issue, djh, session().dm); }))
+    if (guarded([&] { deleteVoidDocument(dbhouse, Doc::Issue, djh, session().dm); }))
         query();
 }
 

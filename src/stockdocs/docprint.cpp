@@ -1,5 +1,6 @@
 // Printing of goods-in and issue documents through the report engine.
 #include "docprint.h"
+#include "shell/guard.h"
 
 #include "report/treport.h"
 #include "report/reportmodel.h"
@@ -23,23 +24,10 @@ QString templateOf(stockdocs::Doc doc)
 }
 } // namespace
 
-bool runShown(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const stockdocs::Refused &e) {
-        prompts().message(e.message());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
-    return false;
-}
-
 bool printStockDocument(QWidget *parent, stockdocs::Doc doc, bool fromScratch, const stockdocs::PrintHeader &h,
                         const QString &pdfFile)
 {
-    if (!runShown([&] { stockdocs::fillPrintTables(dbhouse, doc, fromScratch, h); }))
+    if (!guarded([&] { stockdocs::fillPrintTables(dbhouse, doc, fromScratch, h); }))
         return false;
     TReport report;
     report.setProgramDir(TFormmain::programDir());
@@ -62,30 +50,3 @@ void designStockTemplate(QWidget *parent, stockdocs::Doc doc)
         report.design(parent);
 }
 
-QPushButton *MakeLookupButton(QWidget *parent, const QString &name, QLineEdit *field)
-{
-    QPushButton *b = MakeButton(parent, name, QStringLiteral(">>>"), 0);
-    b->setFixedWidth(40);
-    b->setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy keep = b->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    b->setSizePolicy(keep);
-    b->setVisible(false);
-    QObject::connect(qApp, &QApplication::focusChanged, b, [b, field](QWidget *, QWidget *now) {
-        b->setVisible(now == field || now == b);
-    });
-    return b;
-}
-
-void ShowColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns)
-{
-    ShowGridColumns(grid, model, columns);
-    QHeaderView *header = grid->horizontalHeader();
-    const QSqlRecord rec = model->record();
-    int visual = 0;
-    for (const GridColumn &c : columns) {
-        const int logical = rec.indexOf(c.field);
-        if (logical >= 0)
-            header->moveSection(header->visualIndex(logical), visual++);
-    }
-}

@@ -10,15 +10,3 @@ class QWidget;
 bool printStockDocument(QWidget *parent, stockdocs::Doc doc, bool fromScratch, const stockdocs::PrintHeader &h,
                         const QString &pdfFile = {});
 void designStockTemplate(QWidget *parent, stockdocs::Doc doc);
-// Runs an action of a window: a refusal is shown as a message, a database error as an error;
-// false when the action did not complete.
-bool runShown(const std::function<void()> &action);
-// ShowGridColumns, then the listed fields put in the listed order (the model keeps the table's).
-struct GridColumn;
-class QSqlQueryModel;
-class QTableView;
-void ShowColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
-// A ">>>" button beside a lookup field, shown only while the field or the button has the focus.
-class QLineEdit;
-class QPushButton;
-QPushButton *MakeLookupButton(QWidget *parent, const QString &name, QLineEdit *field);

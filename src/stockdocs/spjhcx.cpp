@@ -1,5 +1,6 @@
 // 商品进货查询 (goods-in query): the saved goods-in lines; void rows are drawn in red.
 #include "spjhcx.h"
+#include "shell/guard.h"
 
 #include "docprint.h"
 #include "stockdocs.h"
@@ -116,9 +117,9 @@ void TFormspjhcx::query()
 {
     double sl = 0, je = 0;
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), QString()};
-    if (!runShown([&] { searchSaved(dbhouse, Doc::GoodsIn, f, &sl, &je); }))
+    if (!guarded([&] { searchSaved(dbhouse, Doc::GoodsIn, f, &sl, &je); }))
         return;
-    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInSaved), kColumns);
+    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInSaved), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }
@@ -152,7 +153,7 @@ void TFormspjhcx::voidDocument()
     }
     if (!prompts().question(QStringLiteral("您确定要作废流水号为：") + djh + QStringLiteral("进货单据吗？")))
         return;
-    if (!runShown([&] { stockdocs::voidDocument(dbhouse, Doc::GoodsIn, djh); }))
+    if (!guarded([&] { stockdocs::voidDocument(dbhouse, Doc::GoodsIn, djh); }))
         return;
     query();
     prompts().message(QStringLiteral("数据作废成功！"));
@@ -169,7 +170,7 @@ void TFormspjhcx::deleteVoid()
     const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
     if (!prompts().question(QStringLiteral("您确定删除作废了的单号为：") + djh))
         return;
-    if (runShown([&] { deleteVoidDocument(dbhouse, Doc::GoodsIn, djh, session().dm); }))
+    if (guarded([&] { deleteVoidDocument(dbhouse, Doc::GoodsIn, djh, session().dm); }))
         query();
 }
 
@@ -192,7 +193,7 @@ void TFormspjhcx::deleteLine()
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
     const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-    if (!runShown([&] { deleteGoodsInLine(dbhouse, iid); }))
+    if (!guarded([&] { deleteGoodsInLine(dbhouse, iid); }))
         return;
     query();
     prompts().message(QStringLiteral("删除成功"));

@@ -17,10 +17,7 @@ class Tdbhouse;
 namespace stockdocs {
 
 // A refused action: the operator's message, shown as a plain message box; nothing was written.
-class Refused : public DbError {
-public:
-    using DbError::DbError;
-};
+using Refused = Refusal;
 
 enum class Doc { GoodsIn, Issue };
 

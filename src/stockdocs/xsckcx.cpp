@@ -1,6 +1,7 @@
 // 配件销售出库查询 (parts sold and issued): product lines of saved repair orders in a date range;
 // the list stays empty until "查询".
 #include "xsckcx.h"
+#include "shell/guard.h"
 
 #include "docprint.h"
 #include "stockdocs.h"
@@ -77,9 +78,9 @@ TFormxsckcx::~TFormxsckcx()
 void TFormxsckcx::query()
 {
     double sl = 0, je = 0;
-    if (!runShown([&] { stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je); }))
+    if (!guarded([&] { stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je); }))
         return;
-    ShowColumnsInOrder(DBGrid1, stockdocs::gridModel(dbhouse, stockdocs::Grid::RepairParts), kColumns);
+    ShowGridColumnsInOrder(DBGrid1, stockdocs::gridModel(dbhouse, stockdocs::Grid::RepairParts), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }

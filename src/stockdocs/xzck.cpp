@@ -1,6 +1,7 @@
 // 新增仓库出库 (new warehouse issue): one issue typed line by line into the scratch lines,
 // then saved whole; the stock goes down when it is saved.
 #include "xzck.h"
+#include "shell/guard.h"
 
 #include "docprint.h"
 #include "stockdocs.h"
@@ -194,7 +195,7 @@ void TFormxzck::showEvent(QShowEvent *e)
         m_shown = true;
         const QString typed = ComboBox1->currentText();
         QStringList names;
-        runShown([&] { names = pickerNames(dbhouse); });
+        guarded([&] { names = pickerNames(dbhouse); });
         ComboBox1->clear();
         ComboBox1->addItems(names);
         ComboBox1->setCurrentText(typed);
@@ -228,8 +229,8 @@ void TFormxzck::refillLine()
     m_loadedIid = 0;
     Edit7->setText(today());
     double sl = 0, je = 0;
-    runShown([&] { openScratch(dbhouse, Doc::Issue, &sl, &je); });
-    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueScratch), kColumns);
+    guarded([&] { openScratch(dbhouse, Doc::Issue, &sl, &je); });
+    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueScratch), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }
@@ -237,17 +238,17 @@ void TFormxzck::refillLine()
 void TFormxzck::newDocument()
 {
     QString djh;
-    if (!runShown([&] { djh = docnumbers::issue(dbhouse, session().userid); }))
+    if (!guarded([&] { djh = docnumbers::issue(dbhouse, session().userid); }))
         return;
     edjh->setText(djh);
-    runShown([] { clearScratch(dbhouse, Doc::Issue); });
+    guarded([] { clearScratch(dbhouse, Doc::Issue); });
     refillLine();
 }
 
 void TFormxzck::itemLookup()
 {
     int n = 0;
-    if (!runShown([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true, false, true); }))
+    if (!guarded([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true, false, true); }))
         return;
     if (n == 0) {
         prompts().message(lookups::kNoRecord);
@@ -292,7 +293,7 @@ TypedLine typedLine(const TFormxzck &w)
 
 void TFormxzck::addLine()
 {
-    if (runShown([&] {
+    if (guarded([&] {
             addScratchLine(dbhouse, Doc::Issue, convertLine(Doc::Issue, typedLine(*this), edjh->text(), session().loginuser));
         }))
         refillLine();
@@ -326,7 +327,7 @@ void TFormxzck::changeLine()
         return;
     }
     bool changed = false;
-    if (!runShown([&] {
+    if (!guarded([&] {
             changed = changeScratchLine(dbhouse, Doc::Issue, m_loadedIid,
                                         convertLine(Doc::Issue, typedLine(*this), edjh->text(), session().loginuser));
         }))
@@ -344,7 +345,7 @@ void TFormxzck::deleteLine()
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-    if (runShown([&] { deleteScratchLine(dbhouse, Doc::Issue, iid); }))
+    if (guarded([&] { deleteScratchLine(dbhouse, Doc::Issue, iid); }))
         refillLine();
 }
 
@@ -352,7 +353,7 @@ void TFormxzck::saveDocument()
 {
     bool saved = false;
     const IssueHeader h{edjh->text(), Edit7->text(), ComboBox1->currentText(), session().loginuser};
-    if (!runShown([&] { saved = saveIssue(dbhouse, h); }) || !saved)
+    if (!guarded([&] { saved = saveIssue(dbhouse, h); }) || !saved)
         return;
     prompts().message(QStringLiteral("整张单据保存成功！"));
     refillLine();

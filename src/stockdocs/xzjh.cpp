@@ -1,6 +1,7 @@
 // 进货信息 (goods-in information): one goods-in document is typed line by line into the scratch
 // lines, then saved whole; closing the window drops unsaved lines.
 #include "xzjh.h"
+#include "shell/guard.h"
 
 #include "dcrxx.h"
 #include "docprint.h"
@@ -180,7 +181,7 @@ void TFormxzjh::showEvent(QShowEvent *e)
 void TFormxzjh::done(int r)
 {
     // Unsaved lines do not outlive the window.
-    runShown([] { clearScratch(dbhouse, Doc::GoodsIn); });
+    guarded([] { clearScratch(dbhouse, Doc::GoodsIn); });
     QDialog::done(r);
 }
 
@@ -209,8 +210,8 @@ void TFormxzjh::refillLine()
     m_loadedIid = 0;
     Edit7->setText(today());
     double sl = 0, je = 0;
-    runShown([&] { openScratch(dbhouse, Doc::GoodsIn, &sl, &je); });
-    ShowColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInScratch), kColumns);
+    guarded([&] { openScratch(dbhouse, Doc::GoodsIn, &sl, &je); });
+    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInScratch), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
 }
@@ -218,7 +219,7 @@ void TFormxzjh::refillLine()
 void TFormxzjh::newDocument()
 {
     QString djh;
-    if (!runShown([&] { djh = docnumbers::goodsIn(dbhouse, session().userid); }))
+    if (!guarded([&] { djh = docnumbers::goodsIn(dbhouse, session().userid); }))
         return;
     edjh->setText(djh);
     Edit7->setText(today());
@@ -230,7 +231,7 @@ void TFormxzjh::newDocument()
 void TFormxzjh::itemLookup()
 {
     int n = 0;
-    if (!runShown([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true); }))
+    if (!guarded([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true); }))
         return;
     if (n == 0) {
         prompts().message(lookups::kNoRecord);
@@ -257,7 +258,7 @@ void TFormxzjh::itemLookup()
 void TFormxzjh::supplierLookup()
 {
     int n = 0;
-    if (!runShown([&] { n = searchSuppliers(dbhouse, Edit8->text()); }) || n == 0)
+    if (!guarded([&] { n = searchSuppliers(dbhouse, Edit8->text()); }) || n == 0)
         return;
     TFormdcrxx picker(this);
     picker.Edit1->setText(Edit8->text());
@@ -286,7 +287,7 @@ TypedLine typedLine(const TFormxzjh &w)
 
 void TFormxzjh::addLine()
 {
-    if (runShown([&] {
+    if (guarded([&] {
             addScratchLine(dbhouse, Doc::GoodsIn, convertLine(Doc::GoodsIn, typedLine(*this), edjh->text(), session().loginuser));
         }))
         refillLine();
@@ -318,7 +319,7 @@ void TFormxzjh::changeLine()
         return;
     }
     bool changed = false;
-    if (!runShown([&] {
+    if (!guarded([&] {
             changed = changeScratchLine(dbhouse, Doc::GoodsIn, m_loadedIid,
                                         convertLine(Doc::GoodsIn, typedLine(*this), edjh->text(), session().loginuser));
         }))
@@ -336,7 +337,7 @@ void TFormxzjh::deleteLine()
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-    if (runShown([&] { deleteScratchLine(dbhouse, Doc::GoodsIn, iid); }))
+    if (guarded([&] { deleteScratchLine(dbhouse, Doc::GoodsIn, iid); }))
         refillLine();
 }
 
@@ -349,12 +350,12 @@ void TFormxzjh::saveDocument()
     const GoodsInHeader h{edjh->text(), Edit8->text(), Edit9->text(), Edit7->text(), Edit57->text(),
                           session().loginuser, session().userid};
     double paid = 0;
-    if (!runShown([&] { paid = paidAmount(h); }))
+    if (!guarded([&] { paid = paidAmount(h); }))
         return;
     if (money::isZero(paid) && !prompts().question(QStringLiteral("本次已付款金额为0，您确定要保存吗？")))
         return;
     bool saved = false;
-    if (!runShown([&] { saved = saveGoodsIn(dbhouse, h); }) || !saved)
+    if (!guarded([&] { saved = saveGoodsIn(dbhouse, h); }) || !saved)
         return;
     prompts().message(QStringLiteral("整张单据保存成功！"));
     refillLine();
