@@ -1,6 +1,7 @@
 // 摘要信息查询 (summary lookup): summaries starting with the typed text; the chosen one goes
 // into the caller's summary box.
 #include "dczyxx.h"
+#include "shell/guard.h"
 
 #include "ledger.h"
 #include "shell/dbvalues.h"
@@ -44,11 +45,9 @@ void TFormdczyxx::deleteClick()
         return;
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         accounts::deleteSummary(dbhouse, rows->record(row).value(QStringLiteral("iid")).toLongLong());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     runSearch();
 }

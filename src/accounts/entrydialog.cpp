@@ -1,4 +1,5 @@
 #include "entrydialog.h"
+#include "shell/guard.h"
 
 #include "dczyxx.h"
 #include "shell/dbvalues.h"
@@ -88,11 +89,9 @@ void TLedgerEntryDialog::start(const QString &djh, const QString &party, const Q
     Edit5->setText(dbv::number(paid));
     Edit4->setText(dbv::number(owed));
     Edit3->clear();
-    try {
+    guarded([&] {
         Edit6->setText(m_side.number(dbhouse, session().userid, QDate::currentDate()));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     Edit7->clear();
     Edit8->clear();
     Edit9->clear();

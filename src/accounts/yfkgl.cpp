@@ -1,5 +1,6 @@
 // 应付款管理 (payables management): what the workshop still owes its suppliers for goods-in.
 #include "yfkgl.h"
+#include "shell/guard.h"
 
 #include "ledgergrid.h"
 #include "xzhk2.h"
@@ -243,12 +244,10 @@ void TFormyfkgl::tick(int row, bool ticked)
     const QVariant iid = RowField(DBGrid1, row, QStringLiteral("iid"));
     if (iid.isNull())
         return;
-    try {
+    if (!guarded([&] {
         accounts::setTick(dbhouse, accounts::payables(), iid.toLongLong(), ticked);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     reopen(iid);
 }
 

@@ -1,5 +1,6 @@
 // 应收款管理 (receivables management): what customers still owe on their repair orders.
 #include "yskgl.h"
+#include "shell/guard.h"
 
 #include "ledgergrid.h"
 #include "xzhk.h"
@@ -251,13 +252,11 @@ void TFormyskgl::showDetails()
     const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
     QSqlQueryModel *receipts = nullptr;
     accounts::OrderLines lines;
-    try {
+    if (!guarded([&] {
         receipts = accounts::openEntries(dbhouse, accounts::receivables(), djh);
         lines = accounts::openOrderLines(dbhouse, djh);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     ShowLedgerGrid(DBGrid2, receipts, kReceipts);
     ShowLedgerGrid(DBGrid3, lines.labour, kLabour);
     ShowLedgerGrid(DBGrid4, lines.parts, kParts);
@@ -268,12 +267,10 @@ void TFormyskgl::tick(int row, bool ticked)
     const QVariant iid = RowField(DBGrid1, row, QStringLiteral("iid"));
     if (iid.isNull())
         return;
-    try {
+    if (!guarded([&] {
         accounts::setTick(dbhouse, accounts::receivables(), iid.toLongLong(), ticked);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     reopen(iid);
 }
 
@@ -335,12 +332,10 @@ void TFormyskgl::BitBtn5Click()
 void TFormyskgl::BitBtn7Click()
 {
     accounts::OwedList owed;
-    try {
+    if (!guarded([&] {
         owed = accounts::openOwedByCustomer(dbhouse, Edit58->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     ShowLedgerGrid(DBGrid5, owed.model, kOwed);
     m_total->setText(dbv::money(owed.total));
 }

@@ -1,5 +1,6 @@
 // 编辑员工 (edit employee): the employee dialog.
 #include "xzyg.h"
+#include "shell/guard.h"
 
 #include "employees.h"
 #include "shell/dbware.h"
@@ -48,12 +49,10 @@ void TFormxzyg::BitBtn1Click()
         prompts().message(QStringLiteral("员工姓名不能为空！"));
         return;
     }
-    try {
+    if (!guarded([&] {
         customers::saveEmployee(dbhouse, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     if (afterSave)
         afterSave();
     prompts().message(QStringLiteral("保存成功！"));

@@ -1,5 +1,6 @@
 // 员工信息查询 (employee query): the list of service employees.
 #include "ygcx.h"
+#include "shell/guard.h"
 
 #include "employees.h"
 #include "xzyg.h"
@@ -74,13 +75,11 @@ void TFormygcx::showEvent(QShowEvent *e)
 
 void TFormygcx::query()
 {
-    try {
+    guarded([&] {
         const int n = customers::searchEmployees(dbhouse, Edit1->text(), Edit2->text());
         ShowGridColumns(DBGrid1, customers::employees(dbhouse), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormygcx::BitBtn2Click()
@@ -103,11 +102,9 @@ void TFormygcx::BitBtn3Click()
         DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选中的记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         customers::deleteEmployee(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     query();
 }

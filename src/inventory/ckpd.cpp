@@ -1,5 +1,6 @@
 // 仓库盘点记录 (warehouse stocktake records): the list of counted items.
 #include "ckpd.h"
+#include "shell/guard.h"
 
 #include "stocktake.h"
 #include "xzpd.h"
@@ -93,13 +94,11 @@ void TFormckpd::showEvent(QShowEvent *e)
 
 void TFormckpd::query()
 {
-    try {
+    guarded([&] {
         const int n = inventory::searchStocktakes(dbhouse, Edit1->text(), Edit2->text(), Edit3->text());
         ShowGridColumns(DBGrid1, inventory::stocktakes(dbhouse), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormckpd::BitBtn2Click()
@@ -117,11 +116,9 @@ void TFormckpd::BitBtn3Click()
         DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定删除此条盘点记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         inventory::deleteStocktake(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     query();
 }

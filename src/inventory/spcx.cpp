@@ -1,5 +1,6 @@
 // 兑换商品信息查询 (exchange goods lookup): the list of goods given for points.
 #include "spcx.h"
+#include "shell/guard.h"
 
 #include "exchangegoods.h"
 #include "xgsp.h"
@@ -74,13 +75,11 @@ void TFormspcx::showEvent(QShowEvent *e)
 
 void TFormspcx::query()
 {
-    try {
+    guarded([&] {
         const int n = inventory::searchExchangeGoods(dbhouse, Edit1->text());
         ShowGridColumns(DBGrid1, inventory::exchangeGoods(dbhouse), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormspcx::BitBtn2Click()
@@ -122,11 +121,9 @@ void TFormspcx::BitBtn4Click()
         DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选中的记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         inventory::deleteExchangeGood(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     query();
 }

@@ -1,5 +1,6 @@
 // 修改兑换商品信息 (change exchange good): the change dialog of the exchange goods list.
 #include "xgsp.h"
+#include "shell/guard.h"
 
 #include "exchangegoods.h"
 #include "shell/dbware.h"
@@ -43,12 +44,10 @@ TFormxgsp::TFormxgsp(QWidget *parent) : QDialog(parent)
 
 void TFormxgsp::BitBtn1Click()
 {
-    try {
+    if (!guarded([&] {
         inventory::changeExchangeGood(dbhouse, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     if (afterSave)
         afterSave();
     prompts().message(QStringLiteral("修改成功！"));

@@ -1,5 +1,6 @@
 // 新增盘点记录 (new stocktake record): the counted quantity of one item after another.
 #include "xzpd.h"
+#include "shell/guard.h"
 
 #include "dckcxx.h"
 #include "stocktake.h"
@@ -62,17 +63,10 @@ TFormxzpd::TFormxzpd(QWidget *parent) : QDialog(parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormxzpd::lookup);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxzpd::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    // The lookup's ">>>" shows only while the name box (or the button) has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        SpeedButton1->setVisible(now && (now == Edit1 || now == SpeedButton1));
-    });
+    ShowWhileFocused(SpeedButton1, Edit1);
 }
 
-TFormxzpd::~TFormxzpd()
-{
-    // Focus moves while the child widgets are deleted; the button must not be reached then.
-    disconnect(qApp, nullptr, this, nullptr);
-}
+TFormxzpd::~TFormxzpd() = default;
 
 void TFormxzpd::resizeEvent(QResizeEvent *e)
 {
@@ -102,12 +96,10 @@ void TFormxzpd::clearAll()
 void TFormxzpd::lookup()
 {
     int rows = 0;
-    try {
+    if (!guarded([&] {
         rows = inventory::lookupStocktakeItems(dbhouse, Edit1->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     if (rows == 0) {
         prompts().message(lookups::kNoRecord);
         return;

@@ -1,5 +1,6 @@
 // 新增兑换商品 (new exchange good): the add dialog of the exchange goods list.
 #include "xzsp.h"
+#include "shell/guard.h"
 
 #include "exchangegoods.h"
 #include "shell/dbware.h"
@@ -51,12 +52,10 @@ void TFormxzsp::BitBtn1Click()
         prompts().message(QStringLiteral("商品名称不能为空！"));
         return;
     }
-    try {
+    if (!guarded([&] {
         inventory::addExchangeGood(dbhouse, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4})
         e->clear();
     if (afterSave)

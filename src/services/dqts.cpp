@@ -1,5 +1,6 @@
 // 到期提示信息 (expiry reminder information): the insurance and inspection reminders.
 #include "dqts.h"
+#include "shell/guard.h"
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -222,12 +223,10 @@ void TFormdqts::mark(int tab, bool handled)
     const QString verb = handled ? QStringLiteral("您确定要处理") : QStringLiteral("您确定要取消");
     if (!prompts().question(verb + what + shown + QStringLiteral("记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         services::setHandled(dbhouse, page(tab).kind, iid, handled);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     relist(tab);
     MoveToRow(page(tab).grid, QStringLiteral("iid"), iid);
 }
@@ -242,11 +241,9 @@ void TFormdqts::remove(int tab)
     const QString what = ins ? QStringLiteral("到期日期为：") : QStringLiteral("车牌号为：");
     if (!prompts().question(QStringLiteral("您确定要删除") + what + shown + QStringLiteral("记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         services::deleteDue(dbhouse, page(tab).kind, iid);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     relist(tab);
 }

@@ -1,5 +1,6 @@
 // 回访管理 (return-visit management): the visit list.
 #include "hfcx.h"
+#include "shell/guard.h"
 
 #include "servicesops.h"
 #include "xzhf.h"
@@ -102,13 +103,11 @@ void TFormhfcx::query()
         prompts().message(error);
         return;
     }
-    try {
+    guarded([&] {
         const int n = services::listVisits(dbhouse, Edit1->text(), from, to);
         ShowGridColumns(DBGrid1, dbhouse->slotModel(QStringLiteral("qhfcx")), kColumns);
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void TFormhfcx::BitBtn3Click()
@@ -127,13 +126,11 @@ void TFormhfcx::BitBtn5Click()
         DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         services::deleteVisit(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")),
                               dbv::text(CurrentField(DBGrid1, QStringLiteral("wxdh"))));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     query();
 }
 

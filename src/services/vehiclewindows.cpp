@@ -1,5 +1,6 @@
 // 保险信息 / 年检查询 and their 新增 / 修改 dialogs: the shared list window and entry dialog.
 #include "vehiclewindows.h"
+#include "shell/guard.h"
 #include "repair/lookups.h"
 
 #include "repair/dckh.h"
@@ -155,10 +156,7 @@ VehicleDialog::VehicleDialog(Kind kind, bool change, QWidget *parent) : QDialog(
         EnterChain({due, remark});
     EnterChain({amount, handler});
 
-    // The lookup button shows only while the plate (or the button itself) has the focus.
-    lookup->hide();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { lookup->setVisible(now == plate || now == lookup); });
+    ShowWhileFocused(lookup, plate);
     connect(lookup, &QPushButton::clicked, this, &VehicleDialog::customerLookup);
     connect(BitBtn1, &QPushButton::clicked, this, &VehicleDialog::save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -172,14 +170,12 @@ VehicleDialog::VehicleDialog(Kind kind, bool change, QWidget *parent) : QDialog(
 
 void VehicleDialog::fillChoices()
 {
-    try {
+    guarded([&] {
         if (kindBox)
             fill(kindBox, services::choices(dbhouse, services::kInsuranceKinds));
         fill(company, services::choices(dbhouse, m_kind == Kind::Insurance ? services::kInsurers : services::kOffices));
         fill(handler, services::operatorNames(dbhouse));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void VehicleDialog::reset()
@@ -264,12 +260,10 @@ void VehicleDialog::deleteChoice(QComboBox *box, const QString &list)
 void VehicleDialog::customerLookup()
 {
     int found = 0;
-    try {
+    if (!guarded([&] {
         found = services::findCustomers(dbhouse, plate->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     int row = 0;
     if (found != 1) {
         TFormdckh dlg(this);
@@ -363,14 +357,12 @@ void VehicleListWindow::query()
         prompts().message(error);
         return;
     }
-    try {
+    guarded([&] {
         const int n = services::listRecords(dbhouse, m_kind, Edit1->text(), from, to);
         ShowGridColumns(DBGrid1, dbhouse->slotModel(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx")),
                         columns(m_kind));
         m_count->setText(QString::number(n));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void VehicleListWindow::reload(int days)
@@ -430,11 +422,9 @@ void VehicleListWindow::BitBtn4Click()
     const QString plate = dbv::text(CurrentField(DBGrid1, QStringLiteral("Cphm")));
     if (!prompts().question(QStringLiteral("您确定要删除") + plate + QStringLiteral("记录吗？")))
         return;
-    try {
+    if (!guarded([&] {
         services::deleteRecord(dbhouse, m_kind, CurrentField(DBGrid1, QStringLiteral("iid")));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     query();
 }

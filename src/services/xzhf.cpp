@@ -1,5 +1,6 @@
 // 维修单回记录 / 新增回访 / 修改回访: the return-visit dialogs.
 #include "xzhf.h"
+#include "shell/guard.h"
 #include "repair/lookups.h"
 
 #include "repair/dckh.h"
@@ -99,11 +100,9 @@ void VisitDialog::reset()
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
     ComboBox2->clear();
-    try {
+    guarded([&] {
         ComboBox2->addItems(services::operatorNames(dbhouse));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     ComboBox2->setCurrentIndex(-1);
     ComboBox2->setEditText(QString());
     Edit4->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
