@@ -38,13 +38,10 @@ void saveEmployee(Tdbhouse *house, const Employee &e)
         d.setSql(QStringLiteral("delete from jf_ygb where ygxm= :ygxm "));
         d.bind(QStringLiteral("ygxm"), e.ygxm);
         d.exec();
-        Query &q = house->qins();
-        q.setSql(QStringLiteral("insert into jf_ygb(ygxm,pyzjh,lxdh,bzsm) values(:ygxm,:pyzjh,:lxdh,:bzsm)"));
-        q.bind(QStringLiteral("ygxm"), e.ygxm);
-        q.bind(QStringLiteral("pyzjh"), e.pyzjh);
-        q.bind(QStringLiteral("lxdh"), e.lxdh);
-        q.bind(QStringLiteral("bzsm"), e.bzsm);
-        q.exec();
+        house->qins().insertRow(QStringLiteral("jf_ygb"), {{QStringLiteral("ygxm"), e.ygxm},
+                                                          {QStringLiteral("pyzjh"), e.pyzjh},
+                                                          {QStringLiteral("lxdh"), e.lxdh},
+                                                          {QStringLiteral("bzsm"), e.bzsm}});
     });
 }
 

@@ -57,13 +57,10 @@ void addExchangeGood(Tdbhouse *house, const ExchangeGood &good)
         d.setSql(QStringLiteral("delete from jf_spmcbd where spmc= :spmc "));
         d.bind(QStringLiteral("spmc"), good.spmc);
         d.exec();
-        Query &q = house->qins();
-        q.setSql(QStringLiteral("insert into jf_spmcbd(spmc,pyzjh,dj,jf) values(:spmc,:pyzjh,:dj,:jf)"));
-        q.bind(QStringLiteral("spmc"), good.spmc);
-        q.bind(QStringLiteral("pyzjh"), good.pyzjh);
-        q.bind(QStringLiteral("dj"), n.dj);
-        q.bind(QStringLiteral("jf"), n.jf);
-        q.exec();
+        house->qins().insertRow(QStringLiteral("jf_spmcbd"), {{QStringLiteral("spmc"), good.spmc},
+                                                             {QStringLiteral("pyzjh"), good.pyzjh},
+                                                             {QStringLiteral("dj"), n.dj},
+                                                             {QStringLiteral("jf"), n.jf}});
     });
 }
 
