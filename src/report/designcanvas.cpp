@@ -1,7 +1,6 @@
 // The designer's page canvas.
 #include "report/designcanvas.h"
 
-#include "report/designer.h"
 #include "report/reportprepare.h"
 
 #include <QMouseEvent>
@@ -9,7 +8,7 @@
 
 using namespace rpt;
 
-TDesignCanvas::TDesignCanvas(TReportDesigner *designer) : QWidget(designer), m_d(designer)
+TDesignCanvas::TDesignCanvas(TemplateEditing *editor, QWidget *parent) : QWidget(parent), m_d(editor)
 {
     setObjectName(QStringLiteral("canvas"));
     setMouseTracking(true);
@@ -191,16 +190,16 @@ void TDesignCanvas::mouseMoveEvent(QMouseEvent *e)
     if (b < 0)
         return;
     if (m_drag == SizeBand) {
-        t.bands[b].height = std::max(2.0, TReportDesigner::snap(m_before.bands.at(b).height + dy));
+        t.bands[b].height = std::max(2.0, TemplateEditing::snap(m_before.bands.at(b).height + dy));
     } else if (i >= 0) {
         Item &it = t.bands[b].items[i];
         const Item &o = m_before.bands.at(b).items.at(i);
         if (m_drag == MoveItem) {
-            it.x = TReportDesigner::snap(o.x + dx);
-            it.y = std::max(0.0, TReportDesigner::snap(o.y + dy));
+            it.x = TemplateEditing::snap(o.x + dx);
+            it.y = std::max(0.0, TemplateEditing::snap(o.y + dy));
         } else {
-            it.w = std::max(it.kind == ItemKind::Line ? 0.0 : 1.0, TReportDesigner::snap(o.w + dx));
-            it.h = std::max(0.0, TReportDesigner::snap(o.h + dy));
+            it.w = std::max(it.kind == ItemKind::Line ? 0.0 : 1.0, TemplateEditing::snap(o.w + dx));
+            it.h = std::max(0.0, TemplateEditing::snap(o.h + dy));
         }
     }
     m_d->setTemplate(t);

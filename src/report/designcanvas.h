@@ -1,5 +1,7 @@
 // The designer's page canvas: draws the bands and items of the template being edited and
-// moves / resizes them with the mouse; every change goes through the designer as an undo step.
+// moves / resizes them with the mouse; every change goes through the editor it is given (the
+// designer) as one undo step. The canvas knows the editor only through TemplateEditing, so the
+// designer's window and the canvas do not include each other.
 #pragma once
 #include "report/reportmodel.h"
 
@@ -7,13 +9,32 @@
 #include <QRectF>
 #include <QWidget>
 
-class TReportDesigner;
+#include <cmath>
+
+class QWidget;
+
+// What the canvas needs of the window that owns the template: the template, the selection, and
+// the two ways to change it (without and with an undo step).
+class TemplateEditing {
+public:
+    virtual ~TemplateEditing() = default;
+    virtual const rpt::Template &templ() const = 0;
+    virtual int selectedBand() const = 0;
+    virtual int selectedItem() const = 0;
+    virtual void select(int band, int item = -1) = 0;
+    // Sets the template without an undo step (the canvas while dragging).
+    virtual void setTemplate(const rpt::Template &t) = 0;
+    // One undo step from the current template to t.
+    virtual void change(const rpt::Template &t, const QString &what) = 0;
+    // Positions and sizes are kept on a 0.5 mm grid.
+    static double snap(double mm) { return std::round(mm * 2) / 2; }
+};
 
 // The page canvas: bands stacked from top to bottom, each with its caption strip.
 class TDesignCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit TDesignCanvas(TReportDesigner *designer);
+    TDesignCanvas(TemplateEditing *editor, QWidget *parent);
     double scale() const { return m_scale; } // px per mm
     void setScale(double s);
     QSize sizeHint() const override;
@@ -30,7 +51,7 @@ protected:
 
 private:
     enum Drag { None, MoveItem, SizeItem, SizeBand };
-    TReportDesigner *m_d;
+    TemplateEditing *m_d;
     double m_scale = 3.2;
     Drag m_drag = None;
     QPointF m_start;

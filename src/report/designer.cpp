@@ -152,7 +152,7 @@ TReportDesigner::TReportDesigner(const QString &file, const Template &t, QWidget
     bar->addSeparator();
     act("acClose", QStringLiteral("关闭"), [this] { reject(); });
 
-    m_canvas = new TDesignCanvas(this);
+    m_canvas = new TDesignCanvas(this, this);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("saCanvas"));
     scroll->setBackgroundRole(QPalette::Dark);

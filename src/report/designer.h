@@ -2,6 +2,7 @@
 // copy/paste of items, a property panel, a field picker over the print data sets, undo/redo,
 // preview and save.
 #pragma once
+#include "report/designcanvas.h"
 #include "report/reportdata.h"
 #include "report/reportmodel.h"
 
@@ -20,7 +21,7 @@ class QTreeWidget;
 class TDesignCanvas;
 class TReportDesigner;
 
-class TReportDesigner : public QDialog {
+class TReportDesigner : public QDialog, public TemplateEditing {
     Q_OBJECT
 public:
     // file: where "保存" writes; t: the template to edit.
@@ -29,18 +30,18 @@ public:
     // Field picker and preview data; by default the print tables of dbhouse.
     void setDataSource(rpt::DataSource *source);
 
-    const rpt::Template &templ() const { return m_t; }
-    int selectedBand() const { return m_band; }
-    int selectedItem() const { return m_item; }
-    void select(int band, int item = -1);
+    const rpt::Template &templ() const override { return m_t; }
+    int selectedBand() const override { return m_band; }
+    int selectedItem() const override { return m_item; }
+    void select(int band, int item = -1) override;
     QUndoStack *undoStack() { return &m_undo; }
     bool savedOnce() const { return m_saved; }
     const rpt::Template &savedTemplate() const { return m_savedTemplate; }
 
     // Every change goes through here: one undo step from the current template to t.
-    void change(const rpt::Template &t, const QString &what);
+    void change(const rpt::Template &t, const QString &what) override;
     // Sets the template without an undo step (undo/redo themselves).
-    void setTemplate(const rpt::Template &t);
+    void setTemplate(const rpt::Template &t) override;
 
     void addBand(rpt::BandKind kind);
     void addItem(rpt::ItemKind kind);
@@ -58,7 +59,6 @@ public:
     void insertField(const QString &dataSet, const QString &field);
     bool save();
     void preview();
-    static double snap(double mm) { return std::round(mm * 2) / 2; }
 
 private:
     void buildPanel();
@@ -95,5 +95,4 @@ private:
     QCheckBox *chLandscape = nullptr;
     QLineEdit *edTitle = nullptr;
 
-    friend class TDesignCanvas;
 };
