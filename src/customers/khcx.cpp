@@ -9,6 +9,7 @@
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
 #include "shell/prompts.h"
+#include "shell/roomhooks.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,6 +159,5 @@ void TFormkhcx::BitBtn7Click()
         return;
     if (!DBGrid1->currentIndex().isValid())
         DBGrid1->selectRow(0);
-    if (openPictures)
-        openPictures(dbv::text(CurrentField(DBGrid1, QStringLiteral("cph"))));
+    hooks::openPictureManager(this, dbv::text(CurrentField(DBGrid1, QStringLiteral("cph"))));
 }

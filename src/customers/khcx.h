@@ -27,9 +27,6 @@ public:
     QTableView *DBGrid1;   // qkhcx
     QStatusBar *StatusBar1;
 
-    // Opens the pictures of a plate ("其它图片管理"); set by the repair subsystem.
-    static inline std::function<void(const QString &plate)> openPictures;
-
     // Reruns the search with the current conditions.
     void query();
     void BitBtn2Click();

@@ -4,7 +4,6 @@
 #include "listwindow.h"
 #include "queryops.h"
 #include "repair/wxglops.h"
-#include "repair/wxprint.h"
 #include "repair/wxprintops.h"
 #include "report/treport.h"
 #include "shell/dbvalues.h"
@@ -13,7 +12,7 @@
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
-#include "shell/visits.h"
+#include "shell/roomhooks.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -248,7 +247,7 @@ void TFormwxcx::BitBtn2Click()
     guarded([&] {
         const QString name = queries::reprintOrder(dbhouse, djh);
         TReport report;
-        if (loadRepairTemplate(report, name))
+        if (loadShopTemplate(report, name))
             report.showPreview(this);
     });
 }
@@ -261,7 +260,7 @@ void TFormwxcx::BitBtn7Click()
     guarded([&] {
         queries::reprintApproval(dbhouse, djh, QDate::currentDate());
         TReport report;
-        if (loadRepairTemplate(report, repair::kApprovalTemplate))
+        if (loadShopTemplate(report, repair::kApprovalTemplate, {}, true))
             report.showPreview(this);
     });
 }
@@ -287,7 +286,7 @@ void TFormwxcx::BitBtn5Click()
     if (djh.isEmpty())
         return;
     m_djh = djh;
-    const bool opened = visits::openOrderVisit(this, djh, [this, djh] {
+    const bool opened = hooks::openOrderVisit(this, djh, [this, djh] {
         // The visit changed the order's visit state: list again and find the order.
         if (query())
             MoveToRow(DBGrid1, QStringLiteral("djh"), djh);

@@ -4,7 +4,7 @@
 #include "shell/picker.h"
 #include "pictures.h"
 #include "tpbj.h"
-#include "customers/khcx.h"
+#include "shell/roomhooks.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
@@ -231,5 +231,5 @@ void openPictureManager(const QString &plate, QWidget *parent)
 
 void registerPictureManager()
 {
-    TFormkhcx::openPictures = [](const QString &plate) { openPictureManager(plate); };
+    hooks::setPictureManagerOpener([](QWidget *parent, const QString &plate) { openPictureManager(plate, parent); });
 }

@@ -9,13 +9,32 @@
 #include "dcspxx.h"
 #include "xzpjls.h"
 #include "tpbj.h"
+#include "dckh.h"
+#include "shell/prompts.h"
+#include "shell/roomhooks.h"
+
+#include <QLineEdit>
+
+void installRepairHooks()
+{
+    registerPictureManager();
+    installRepairPrinting();
+    hooks::setCustomerPicker([](QWidget *parent) {
+        TFormdckh f(parent);
+        return prompts().runModal(&f) == QDialog::Accepted ? f.chosenRow() : -1;
+    });
+    hooks::setStockedItemPicker([](QWidget *parent, const QString &typed, bool startsWith) {
+        TFormdcspxx f(parent);
+        f.pinyinStartsWith = startsWith;
+        f.Edit1->setText(typed);
+        return prompts().runModal(&f) == QDialog::Accepted ? f.chosenRow() : -1;
+    });
+}
 
 void registerRepairWindows(TFormmain *frame)
 {
     registerChild<TFormwxgl>(frame, QStringLiteral("s_rccl"), Formwxgl);
-    // The customer list's "图片管理" opens the picture manager.
-    registerPictureManager();
-    installRepairPrinting();
+    installRepairHooks();
     // The dialogs the screenshot tool renders.
     frame->registerDialogShot(QStringLiteral("xzwx"), [](QWidget *p) -> QWidget * { return new TFormxzwx(p); });
     frame->registerDialogShot(QStringLiteral("cxts"), [](QWidget *p) -> QWidget * { return new TFormcxts(p); });

@@ -66,24 +66,7 @@ void design(TFormwxgl &w, const QString &name)
 
 bool loadRepairTemplate(TReport &report, const QString &name, const QString &caption)
 {
-    report.setProgramDir(TFormmain::programDir());
-    if (!report.load(name))
-        return false;
-    const bool optional = name == repair::kApprovalTemplate;
-    const struct {
-        const char *object;
-        QString text;
-    } fills[] = {{"memo1", global ? global->strjbt : QString()},
-                 {"memo2", global ? global->strjdh : QString()},
-                 {"memo6", global ? global->strjdz : QString()}};
-    for (const auto &f : fills) {
-        const QString object = QString::fromLatin1(f.object);
-        if (optional && !report.templ().findText(object))
-            continue;
-        if (!report.setText(object, f.text))
-            return false;
-    }
-    return caption.isEmpty() || report.setText(QStringLiteral("memo5"), caption);
+    return loadShopTemplate(report, name, caption, name == repair::kApprovalTemplate);
 }
 
 void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)

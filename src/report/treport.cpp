@@ -4,7 +4,9 @@
 #include "report/preview.h"
 #include "report/reportpainter.h"
 #include "shell/dbware.h"
+#include "shell/main.h"
 #include "shell/prompts.h"
+#include "shell/tglobal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,4 +138,25 @@ void TReport::design(QWidget *parent)
         m_template = designer.savedTemplate();
         m_dirty = true;
     }
+}
+
+bool loadShopTemplate(TReport &report, const QString &name, const QString &caption, bool headingOptional)
+{
+    report.setProgramDir(TFormmain::programDir());
+    if (!report.load(name))
+        return false;
+    const struct {
+        const char *object;
+        QString text;
+    } fills[] = {{"memo1", global ? global->strjbt : QString()},
+                 {"memo2", global ? global->strjdh : QString()},
+                 {"memo6", global ? global->strjdz : QString()}};
+    for (const auto &f : fills) {
+        const QString object = QString::fromLatin1(f.object);
+        if (headingOptional && !report.templ().findText(object))
+            continue;
+        if (!report.setText(object, f.text))
+            return false;
+    }
+    return caption.isEmpty() || report.setText(QStringLiteral("memo5"), caption);
 }

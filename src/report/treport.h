@@ -62,3 +62,9 @@ private:
 };
 
 
+// Loads template name from report/ beside the program and puts the shop's title, telephone and
+// address (the settings) into its objects memo1, memo2 and memo6, and caption into memo5 when
+// caption is not empty. A missing template, or a missing heading object of a template that must
+// carry the heading, is told to the operator and gives false; with headingOptional the heading
+// objects the template lacks are skipped.
+bool loadShopTemplate(TReport &report, const QString &name, const QString &caption = {}, bool headingOptional = false);

@@ -8,7 +8,7 @@
 #include "xzhf.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
-#include "shell/visits.h"
+#include "shell/roomhooks.h"
 
 #include <QDate>
 
@@ -42,7 +42,7 @@ void registerServicesWindows(TFormmain *frame)
         return services::countDue(dbhouse, tab == 1 ? services::Kind::Inspection : services::Kind::Insurance, days,
                                   QDate::currentDate());
     });
-    visits::setOrderVisitOpener(&openOrderVisitDialog);
+    hooks::setOrderVisitOpener(&openOrderVisitDialog);
 
     frame->registerDialogShot(QStringLiteral("xzbx"), [](QWidget *p) -> QWidget * { return new TFormxzbx(p); });
     frame->registerDialogShot(QStringLiteral("xgbx"), [](QWidget *p) -> QWidget * { return new TFormxgbx(p); });

@@ -3,7 +3,6 @@
 #include "shell/guard.h"
 #include "repair/lookups.h"
 
-#include "repair/dckh.h"
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -12,6 +11,7 @@
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
+#include "shell/roomhooks.h"
 #include "shell/session.h"
 
 #include <QApplication>
@@ -266,10 +266,9 @@ void VehicleDialog::customerLookup()
         return;
     int row = 0;
     if (found != 1) {
-        TFormdckh dlg(this);
-        if (prompts().runModal(&dlg) != QDialog::Accepted || dlg.chosenRow() < 0)
+        row = hooks::pickCustomer(this);
+        if (row < 0)
             return;
-        row = dlg.chosenRow();
     }
     const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, QStringLiteral("qdckh"), row, QLatin1String(f))); };
     name->setText(field("khmc"));

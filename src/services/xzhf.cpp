@@ -3,12 +3,12 @@
 #include "shell/guard.h"
 #include "repair/lookups.h"
 
-#include "repair/dckh.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
+#include "shell/roomhooks.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -171,10 +171,9 @@ void VisitDialog::customerLookup()
     }
     int row = 0;
     if (found != 1) {
-        TFormdckh dlg(this);
-        if (prompts().runModal(&dlg) != QDialog::Accepted || dlg.chosenRow() < 0)
+        row = hooks::pickCustomer(this);
+        if (row < 0)
             return;
-        row = dlg.chosenRow();
     }
     const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, QStringLiteral("qdckh"), row, QLatin1String(f))); };
     Edit1->setText(field("khmc"));

@@ -66,5 +66,5 @@ public:
 };
 
 // The order-visit dialog of order djh, filled with its stored visit or with the order; afterChange
-// runs once the visit was saved. Installed as the visits hook.
+// runs once the visit was saved. Installed as the order-visit hook.
 void openOrderVisitDialog(QWidget *parent, const QString &djh, const std::function<void()> &afterChange);

@@ -5,7 +5,6 @@
 
 #include "docprint.h"
 #include "stockdocs.h"
-#include "repair/dcspxx.h"
 #include "repair/lookups.h"
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
@@ -13,6 +12,7 @@
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
+#include "shell/roomhooks.h"
 #include "shell/session.h"
 
 #include <QComboBox>
@@ -256,12 +256,9 @@ void TFormxzck::itemLookup()
     }
     int row = 0;
     if (n > 1) {
-        TFormdcspxx picker(this);
-        picker.pinyinStartsWith = true;
-        picker.Edit1->setText(Edit1->text());
-        if (prompts().runModal(&picker) != QDialog::Accepted || picker.chosenRow() < 0)
+        row = hooks::pickStockedItem(this, Edit1->text(), true);
+        if (row < 0)
             return;
-        row = picker.chosenRow();
     }
     const FoundItem item = foundItem(dbhouse, row);
     Edit1->setText(item.spbh);

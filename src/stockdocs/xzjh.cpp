@@ -6,7 +6,6 @@
 #include "dcrxx.h"
 #include "docprint.h"
 #include "stockdocs.h"
-#include "repair/dcspxx.h"
 #include "repair/lookups.h"
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
@@ -15,6 +14,7 @@
 #include "shell/money.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
+#include "shell/roomhooks.h"
 #include "shell/session.h"
 
 #include <QDate>
@@ -239,11 +239,9 @@ void TFormxzjh::itemLookup()
     }
     int row = 0;
     if (n > 1) {
-        TFormdcspxx picker(this);
-        picker.Edit1->setText(Edit1->text());
-        if (prompts().runModal(&picker) != QDialog::Accepted || picker.chosenRow() < 0)
+        row = hooks::pickStockedItem(this, Edit1->text());
+        if (row < 0)
             return;
-        row = picker.chosenRow();
     }
     const FoundItem item = foundItem(dbhouse, row);
     Edit1->setText(item.spbh);

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "customers/customerops.h"
 #include "customers/khcx.h"
+#include "shell/roomhooks.h"
 #include "customers/xzkh.h"
 
 #include <QDate>
@@ -261,12 +262,12 @@ void TestCustomers::picturesHookGetsPlate()
     Fixture fx;
     customers::save(fx.house, customer(QStringLiteral("张三"), QStringLiteral("苏A1")), QStringLiteral("甲"));
     QString plate;
-    TFormkhcx::openPictures = [&](const QString &p) { plate = p; };
+    hooks::setPictureManagerOpener([&](QWidget *, const QString &p) { plate = p; });
     TFormkhcx w;
     w.show();
     w.DBGrid1->selectRow(0);
     w.BitBtn7->click();
-    TFormkhcx::openPictures = nullptr;
+    hooks::setPictureManagerOpener({});
     QCOMPARE(plate, QStringLiteral("苏A1"));
     if (const QString dir = qEnvironmentVariable("QH_SCREENSHOT_DIR"); !dir.isEmpty()) {
         for (int i = 0; i < 12; ++i)

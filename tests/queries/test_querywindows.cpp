@@ -11,7 +11,7 @@
 #include "repair/wxglops.h"
 #include "inventory/stockrule.h"
 #include "shell/main.h"
-#include "shell/visits.h"
+#include "shell/roomhooks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -213,12 +213,12 @@ void TestQueryWindows::visitWithoutOpenerSays()
     orders(fx);
     TFormwxcx w;
     w.BitBtn1Click();
-    visits::setOrderVisitOpener({});
+    hooks::setOrderVisitOpener({});
     w.BitBtn5Click();
     QVERIFY(fx.prompts.lastShown().contains(QStringLiteral("回访")));
     // With an opener: it gets the current order, and a change lists again.
     QString asked;
-    visits::setOrderVisitOpener([&](QWidget *, const QString &djh, const std::function<void()> &after) {
+    hooks::setOrderVisitOpener([&](QWidget *, const QString &djh, const std::function<void()> &after) {
         asked = djh;
         fx.exec("update wx_khwxb set sfhf='是' where djh=:d", {{"d", djh}});
         after();
@@ -230,7 +230,7 @@ void TestQueryWindows::visitWithoutOpenerSays()
     QVERIFY(fx.prompts.shown.isEmpty());
     QCOMPARE(field(w.DBGrid1, w.DBGrid1->currentIndex().row(), "djh"), QStringLiteral("WX2412010000002"));
     QCOMPARE(field(w.DBGrid1, 1, "sfhf"), QStringLiteral("是"));
-    visits::setOrderVisitOpener({});
+    hooks::setOrderVisitOpener({});
 }
 
 void TestQueryWindows::reprintFillsPrintTables()

@@ -1,7 +1,7 @@
 // Pictures of a plate: storing from files as JPEG, listing by plate, refusals, delete, the
 // preview's browsing, zoom and display adjustments, and the adjustment functions.
 #include "fixture.h"
-#include "customers/khcx.h"
+#include "shell/roomhooks.h"
 #include "repair/pictures.h"
 #include "repair/qttp.h"
 #include "repair/tpbj.h"
@@ -278,7 +278,7 @@ void TestPictures::customerListOpensManager()
 {
     Fixture fx;
     registerPictureManager();
-    QVERIFY(bool(TFormkhcx::openPictures));
+    QVERIFY(hooks::hasPictureManagerOpener());
     QString plate;
     fx.prompts.dialogHandlers.enqueue(handler([&](QDialog *d) {
         auto *m = qobject_cast<TFormqttp *>(d);
@@ -288,9 +288,9 @@ void TestPictures::customerListOpensManager()
         }
         return;
     }));
-    TFormkhcx::openPictures("粤C33333");
+    hooks::openPictureManager(nullptr, QStringLiteral("粤C33333"));
     QCOMPARE(plate, QStringLiteral("粤C33333"));
-    TFormkhcx::openPictures = nullptr;
+    hooks::setPictureManagerOpener({});
 }
 
 void TestPictures::adjustments()

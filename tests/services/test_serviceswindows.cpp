@@ -10,13 +10,14 @@
 #include "services/register.h"
 #include "services/servicesops.h"
 #include "services/xzhf.h"
+#include "repair/register.h"
 #include "shell/picker.h"
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
 #include "shell/notice.h"
 #include "shell/session.h"
-#include "shell/visits.h"
+#include "shell/roomhooks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -266,7 +267,7 @@ void TestServicesWindows::orderVisitThroughTheHook()
     Fixture fx;
     TFormmain frame;
     registerServicesWindows(&frame);
-    QVERIFY(visits::hasOrderVisitOpener());
+    QVERIFY(hooks::hasOrderVisitOpener());
     fx.exec(QStringLiteral("insert into wx_khwxb (djh, drq, khmc, khdh) values ('WX1', '2025-02-01', '张三', '138')"));
     fx.prompts.dialogHandlers.enqueue([&](QDialog *dlg) {
         auto *d = static_cast<VisitDialog *>(dlg);
@@ -279,7 +280,7 @@ void TestServicesWindows::orderVisitThroughTheHook()
         return d->result();
     });
     QString flagSeen;
-    visits::openOrderVisit(nullptr, QStringLiteral("WX1"), [&] {
+    hooks::openOrderVisit(nullptr, QStringLiteral("WX1"), [&] {
         flagSeen = fx.scalar(QStringLiteral("select sfhf from wx_khwxb where djh='WX1'")).toString();
     });
     QVERIFY(fx.prompts.shown.contains(QStringLiteral("客户评价，不能为空！")));
@@ -308,6 +309,7 @@ void TestServicesWindows::customerLookup()
     QFETCH(QString, name);
     QFETCH(QString, plate);
     Fixture fx;
+    installRepairHooks(); // the customer picker belongs to the repair room
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph) values ('张三','13800000000','浙A12345')"));
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph) values ('张四','13900000000','浙A55555')"));
     bool pickerShown = false;

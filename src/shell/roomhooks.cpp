@@ -1,0 +1,82 @@
+#include "roomhooks.h"
+
+#include <QtGlobal>
+
+namespace hooks {
+namespace {
+template <class F> F &slot()
+{
+    static F f;
+    return f;
+}
+} // namespace
+
+void setOrderVisitOpener(OrderVisitOpener open)
+{
+    slot<OrderVisitOpener>() = std::move(open);
+}
+
+bool hasOrderVisitOpener()
+{
+    return bool(slot<OrderVisitOpener>());
+}
+
+bool openOrderVisit(QWidget *parent, const QString &djh, const std::function<void()> &afterChange)
+{
+    const auto &open = slot<OrderVisitOpener>();
+    if (!open)
+        return false;
+    open(parent, djh, afterChange);
+    return true;
+}
+
+void setCustomerPicker(CustomerPicker pick)
+{
+    slot<CustomerPicker>() = std::move(pick);
+}
+
+int pickCustomer(QWidget *parent)
+{
+    const auto &pick = slot<CustomerPicker>();
+    if (!pick) {
+        qWarning("no customer picker installed");
+        return -1;
+    }
+    return pick(parent);
+}
+
+void setStockedItemPicker(StockedItemPicker pick)
+{
+    slot<StockedItemPicker>() = std::move(pick);
+}
+
+int pickStockedItem(QWidget *parent, const QString &typed, bool startsWith)
+{
+    const auto &pick = slot<StockedItemPicker>();
+    if (!pick) {
+        qWarning("no stocked-item picker installed");
+        return -1;
+    }
+    return pick(parent, typed, startsWith);
+}
+
+void setPictureManagerOpener(PictureManagerOpener open)
+{
+    slot<PictureManagerOpener>() = std::move(open);
+}
+
+bool hasPictureManagerOpener()
+{
+    return bool(slot<PictureManagerOpener>());
+}
+
+bool openPictureManager(QWidget *parent, const QString &plate)
+{
+    const auto &open = slot<PictureManagerOpener>();
+    if (!open)
+        return false;
+    open(parent, plate);
+    return true;
+}
+
+} // namespace hooks

@@ -1,0 +1,49 @@
+// Windows one room opens for another. The room that owns a window installs its opener at
+// start-up (its register function); the caller asks through here and links only the shell, so
+// rooms never link each other's windows. Without an installed opener nothing opens and the
+// call says so by its result.
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace hooks {
+
+// ---- the return-visit dialog of one repair order (owned by the services room)
+
+// Opens the visit dialog of order djh; afterChange runs once a visit was saved or deleted
+// (the caller reloads its rows then).
+using OrderVisitOpener =
+    std::function<void(QWidget *parent, const QString &djh, const std::function<void()> &afterChange)>;
+
+void setOrderVisitOpener(OrderVisitOpener open);
+bool hasOrderVisitOpener();
+// False when no opener is installed (nothing is opened then).
+bool openOrderVisit(QWidget *parent, const QString &djh, const std::function<void()> &afterChange = {});
+
+// ---- lookup dialogs (owned by the repair room)
+
+// The customer picker over the rows the customer lookup holds now (the caller ran the
+// lookup); gives the chosen row of those rows, or -1 when the operator cancelled or chose
+// nothing.
+using CustomerPicker = std::function<int(QWidget *parent)>;
+void setCustomerPicker(CustomerPicker pick);
+int pickCustomer(QWidget *parent);
+
+// The stocked-product picker over the rows the catalogue lookup holds now, with typed in its
+// search box; startsWith: its "查询" matches the mnemonic at the start instead of anywhere.
+// Gives the chosen row, or -1.
+using StockedItemPicker = std::function<int(QWidget *parent, const QString &typed, bool startsWith)>;
+void setStockedItemPicker(StockedItemPicker pick);
+int pickStockedItem(QWidget *parent, const QString &typed, bool startsWith = false);
+
+// ---- the picture manager of one vehicle (owned by the repair room)
+
+using PictureManagerOpener = std::function<void(QWidget *parent, const QString &plate)>;
+void setPictureManagerOpener(PictureManagerOpener open);
+bool hasPictureManagerOpener();
+// False when no opener is installed.
+bool openPictureManager(QWidget *parent, const QString &plate);
+
+} // namespace hooks
