@@ -4,6 +4,8 @@
 #include "fixture.h"
 #include "inventory/catalogue.h"
 #include "inventory/stockrule.h"
+#include "repair/dcspxx.h"
+#include "repair/register.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
 #include "inventory/suppliers.h"
@@ -78,6 +80,8 @@ private slots:
     void issueEntryAndList();
     void repairPartsQuery();
     void printedPdfs();
+    void itemPickerOnSeveralMatches_data();
+    void itemPickerOnSeveralMatches();
 };
 
 void TestStockDocsUi::repairPartsQuery()
@@ -313,6 +317,65 @@ void TestStockDocsUi::printedPdfs()
     // Without a date the entry window prints nothing.
     QVERIFY(!printStockDocument(nullptr, Doc::Issue, true, {QStringLiteral("CK01"), {}, {}, {}, {}}, out + "x"));
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("日期不能为空！"));
+}
+
+// Several matches open the repair room's stocked-product picker with the typed text (the issue's
+// matching the mnemonic at the start); the chosen row fills the line, a cancel leaves it empty.
+void TestStockDocsUi::itemPickerOnSeveralMatches_data()
+{
+    QTest::addColumn<bool>("issue");
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("goods-in, second chosen") << false << true;
+    QTest::newRow("issue, second chosen") << true << true;
+    QTest::newRow("issue, cancelled") << true << false;
+}
+
+void TestStockDocsUi::itemPickerOnSeveralMatches()
+{
+    QFETCH(bool, issue);
+    QFETCH(bool, choose);
+    Fixture fx;
+    installRepairHooks();
+    addItem(fx, QStringLiteral("P1"), QStringLiteral("刹车片"), 20, 35, 2);
+    addItem(fx, QStringLiteral("P2"), QStringLiteral("刹车盘"), 80, 120, 1);
+    bool shown = false;
+    fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
+        auto *p = qobject_cast<TFormdcspxx *>(d);
+        shown = p != nullptr;
+        if (!p)
+            return int(QDialog::Rejected);
+        [&] {
+            QCOMPARE(p->Edit1->text(), QStringLiteral("sc"));
+            QCOMPARE(p->pinyinStartsWith, issue);
+            QCOMPARE(p->gridModel()->rowCount(), 2);
+        }();
+        if (!choose)
+            return int(QDialog::Rejected);
+        p->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    });
+    std::unique_ptr<QWidget> w;
+    QLineEdit *code = nullptr, *name = nullptr;
+    QPushButton *lookup = nullptr; // goods-in: its ">>>"; the issue looks up on Enter
+    if (issue) {
+        auto *x = new TFormxzck;
+        code = x->Edit1;
+        name = x->Edit2;
+        w.reset(x);
+    } else {
+        auto *x = new TFormxzjh;
+        lookup = x->Button1;
+        code = x->Edit1;
+        name = x->Edit2;
+        w.reset(x);
+    }
+    code->setText(QStringLiteral("sc"));
+    if (lookup)
+        lookup->click();
+    else
+        QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(shown);
+    QCOMPARE(name->text(), choose ? QStringLiteral("刹车盘") : QString());
 }
 
 QTEST_MAIN(TestStockDocsUi)
