@@ -110,13 +110,9 @@ void TLedgerEntryDialog::BitBtn1Click()
     in.summary = Edit8->text();
     in.amount = Edit9->text();
     in.date = Edit10->text();
-    try {
-        accounts::addEntry(dbhouse, m_side, in, session().dm, session().userid);
-    } catch (const DbError &e) {
-        // Refused or failed: nothing was written and the dialog keeps what was typed.
-        prompts().message(e.message());
+    // Refused or failed: nothing was written and the dialog keeps what was typed.
+    if (!guarded([&] { accounts::addEntry(dbhouse, m_side, in, session().dm, session().userid); }))
         return;
-    }
     prompts().message(QStringLiteral("数据保存成功！"));
     accept();
 }
@@ -124,12 +120,10 @@ void TLedgerEntryDialog::BitBtn1Click()
 void TLedgerEntryDialog::BitBtn3Click()
 {
     QSqlQueryModel *found = nullptr;
-    try {
+    if (!guarded([&] {
         found = accounts::lookupSummaries(dbhouse, Edit8->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     if (found->rowCount() == 0)
         return;
     if (found->rowCount() == 1) {

@@ -144,7 +144,7 @@ QString requiredDate(const QString &field, const QString &text)
     QDate d;
     QString error;
     if (!dates::require(field, text, &d, &error))
-        throw DbError(error);
+        throw Refusal(error);
     return dbv::date(d).toString();
 }
 
@@ -183,22 +183,22 @@ QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, cons
 {
     const QString djh = in.djh.trimmed();
     if (djh.isEmpty())
-        throw DbError(QStringLiteral("欠款单号不能为空！"));
+        throw Refusal(QStringLiteral("欠款单号不能为空！"));
     if (in.party.trimmed().isEmpty())
-        throw DbError(QStringLiteral("客户名称单号不能为空！"));
+        throw Refusal(QStringLiteral("客户名称单号不能为空！"));
     if (in.amount.trimmed().isEmpty())
-        throw DbError(QStringLiteral("还款金额不能为空！"));
+        throw Refusal(QStringLiteral("还款金额不能为空！"));
     const double amount = money::round(money::require(side.amountField, in.amount, false));
     QDate date;
     QString error;
     if (!dates::require(QStringLiteral("登记日期"), in.date, &date, &error))
-        throw DbError(error);
+        throw Refusal(error);
 
     QString zddh = in.zddh.trimmed();
     house->transact([&] {
         const Header h = readHeader(house, side, djh);
         if (!h.found)
-            throw DbError(QStringLiteral("单据号为%1的单据不存在，不能登记！").arg(djh));
+            throw Refusal(QStringLiteral("单据号为%1的单据不存在，不能登记！").arg(djh));
         // The number shown when the dialog opened may have been taken since: deleting by
         // number must never hit two entries, so a taken number is replaced by a fresh one.
         if (zddh.isEmpty() || numberTaken(house, side, zddh))

@@ -193,12 +193,8 @@ QString TFormyfkgl::totalsText() const
 bool TFormyfkgl::reopen(const QVariant &iid)
 {
     accounts::PayableTotals t;
-    try {
-        t = accounts::searchPayables(dbhouse, m_search);
-    } catch (const DbError &e) {
-        prompts().message(e.message());
+    if (!guarded([&] { t = accounts::searchPayables(dbhouse, m_search); }))
         return false;
-    }
     m_totals[0]->setText(dbv::number(t.zsl));
     m_totals[1]->setText(dbv::money(t.zje));
     m_totals[2]->setText(dbv::money(t.yfkje));
@@ -228,13 +224,11 @@ void TFormyfkgl::showDetails()
     const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
     QSqlQueryModel *payments = nullptr;
     QSqlQueryModel *lines = nullptr;
-    try {
+    if (!guarded([&] {
         payments = accounts::openEntries(dbhouse, accounts::payables(), djh);
         lines = accounts::openGoodsInLines(dbhouse, djh);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     ShowLedgerGrid(DBGrid2, payments, kPayments);
     ShowLedgerGrid(DBGrid3, lines, kLines);
 }
@@ -261,10 +255,7 @@ void TFormyfkgl::BitBtn3Click()
     QStringList listed;
     for (int r = 0; r < model->rowCount(); ++r)
         listed << dbv::text(RowField(DBGrid1, r, QStringLiteral("djh")));
-    try {
-        accounts::settleTicked(dbhouse, accounts::payables(), listed, session().loginuser, session().userid);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { accounts::settleTicked(dbhouse, accounts::payables(), listed, session().loginuser, session().userid); })) {
         reopen(CurrentField(DBGrid1, QStringLiteral("iid")));
         return;
     }
@@ -297,11 +288,9 @@ void TFormyfkgl::BitBtn5Click()
     if (!prompts().question(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？")))
         return;
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    try {
+    if (!guarded([&] {
         accounts::deleteEntry(dbhouse, accounts::payables(), zddh);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     reopen(iid);
 }

@@ -205,12 +205,8 @@ void TFormyskgl::query()
               : RadioButton3->isChecked() ? accounts::Settled::Open
                                           : accounts::Settled::All;
     QSqlQueryModel *orders = nullptr;
-    try {
-        orders = accounts::searchReceivables(dbhouse, s, true);
-    } catch (const DbError &e) {
-        prompts().message(e.message());
+    if (!guarded([&] { orders = accounts::searchReceivables(dbhouse, s, true); }))
         return;
-    }
     m_search = s;
     showOrders(orders);
     if (DBGrid1->model()->rowCount() > 0)
@@ -221,12 +217,10 @@ void TFormyskgl::query()
 bool TFormyskgl::reopen(const QVariant &iid)
 {
     QSqlQueryModel *orders = nullptr;
-    try {
+    if (!guarded([&] {
         orders = accounts::searchReceivables(dbhouse, m_search, false);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return false;
-    }
     showOrders(orders);
     if (!MoveToRow(DBGrid1, QStringLiteral("iid"), iid) && DBGrid1->model()->rowCount() > 0)
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
@@ -284,10 +278,7 @@ void TFormyskgl::BitBtn3Click()
     QStringList listed;
     for (int r = 0; r < model->rowCount(); ++r)
         listed << dbv::text(RowField(DBGrid1, r, QStringLiteral("djh")));
-    try {
-        accounts::settleTicked(dbhouse, accounts::receivables(), listed, session().loginuser, session().userid);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    if (!guarded([&] { accounts::settleTicked(dbhouse, accounts::receivables(), listed, session().loginuser, session().userid); })) {
         reopen(CurrentField(DBGrid1, QStringLiteral("iid")));
         return;
     }
@@ -320,12 +311,10 @@ void TFormyskgl::BitBtn5Click()
     if (!prompts().question(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？")))
         return;
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    try {
+    if (!guarded([&] {
         accounts::deleteEntry(dbhouse, accounts::receivables(), zddh);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     reopen(iid);
 }
 

@@ -3,6 +3,7 @@
 
 #include "customerops.h"
 #include "inventory/catalogue.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
@@ -118,11 +119,8 @@ void TFormdyzl::runImport(const QString &question, const Importer &import)
     XlsSheet sheet;
     if (!chooseSheet(question, &sheet))
         return;
-    try {
-        import(sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
-    } catch (const DbError &e) {
+    if (!guarded([&] { import(sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); }); })) {
         ProgressBar1->setValue(0);
-        prompts().error(e.message());
         return;
     }
     prompts().message(QStringLiteral("导入成功！"));

@@ -3,6 +3,7 @@
 
 #include "birthdays.h"
 #include "dxts.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
 #include "shell/listgrid.h"
@@ -127,7 +128,7 @@ void TFormkhsrcx::BitBtn1Click()
         prompts().message(refusal);
         return;
     }
-    try {
+    guarded([&] {
         const int n = customers::queryBirthdays(dbhouse, typed);
         ShowGridColumns(DBGrid1, customers::birthdayModel(dbhouse), kColumns);
         m_count->setText(QString::number(n));
@@ -137,9 +138,7 @@ void TFormkhsrcx::BitBtn1Click()
             return;
         }
         DBGrid1->selectRow(0);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 TFormkhsrcx::Recipient TFormkhsrcx::row(int r) const

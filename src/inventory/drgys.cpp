@@ -63,11 +63,8 @@ void TFormdrgys::BitBtn1Click()
     }
     ProgressBar1->setRange(0, std::max(1, sheet.rowCount()));
     ProgressBar1->setValue(0);
-    try {
-        suppliers::importSheet(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); });
-    } catch (const DbError &e) {
+    if (!guarded([&] { suppliers::importSheet(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); }); })) {
         ProgressBar1->setValue(0);
-        prompts().error(e.message());
         return;
     }
     if (afterChange)

@@ -137,13 +137,9 @@ void TFormxzpd::BitBtn1Click()
     entry.kcsl = Edit5->text();
     entry.pdsl = Edit6->text();
     entry.bz = Edit7->text();
-    try {
-        inventory::saveStocktake(dbhouse, entry, QDate::currentDate());
-    } catch (const DbError &e) {
-        // What the operator typed stays for a correction.
-        prompts().error(e.message());
+    // What the operator typed stays for a correction.
+    if (!guarded([&] { inventory::saveStocktake(dbhouse, entry, QDate::currentDate()); }))
         return;
-    }
     if (afterSave)
         afterSave();
     prompts().message(QStringLiteral("新增成功！"));

@@ -11,17 +11,6 @@
 
 namespace queryui {
 
-bool guarded(const std::function<void()> &body)
-{
-    try {
-        body();
-        return true;
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-        return false;
-    }
-}
-
 bool hasRows(QTableView *grid)
 {
     return grid->model() && grid->model()->rowCount() > 0;

@@ -1,6 +1,8 @@
-// Small pieces the query windows share: running an action with its database error shown,
+// Small pieces the query windows share (database work runs through the shell's guarded()):
 // whether a grid has rows, the current row made sure of, a labelled date field.
 #pragma once
+#include "shell/guard.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,8 +12,6 @@ class QWidget;
 
 namespace queryui {
 
-// Runs body; a DbError is shown to the operator. False when it failed.
-bool guarded(const std::function<void()> &body);
 // The grid shows at least one row.
 bool hasRows(QTableView *grid);
 // The grid's current row, the first one when none is current; -1 when empty.

@@ -1,6 +1,7 @@
 // 其它图片管理 — the pictures of one plate: list, add from files, delete, save to a file, preview.
 #include "qttp.h"
 
+#include "shell/guard.h"
 #include "shell/picker.h"
 #include "pictures.h"
 #include "tpbj.h"
@@ -127,11 +128,9 @@ void TFormqttp::setPicture(const QImage &image)
 
 void TFormqttp::listPictures()
 {
-    try {
+    guarded([&] {
         pictures::list(dbhouse, editcp->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     if (m_model->rowCount() > 0)
         DBGrid1->selectRow(0);
 }
@@ -169,12 +168,10 @@ void TFormqttp::savePicture()
     if (Edit1->text().isEmpty()) {
         prompts().message(QStringLiteral("请先选择图片位置！"));
     } else if (QFileInfo::exists(Edit1->text()) && !m_picture.isNull()) {
-        try {
+        guarded([&] {
             pictures::store(dbhouse, editcp->text(), Edit2->text(), pictures::toJpeg(m_picture));
             prompts().message(QStringLiteral("图片保存成功！"));
-        } catch (const DbError &e) {
-            prompts().error(e.message());
-        }
+        });
     }
     Edit1->clear();
     Edit2->clear();
@@ -191,11 +188,9 @@ void TFormqttp::deletePicture()
     Edit1->clear();
     Edit2->clear();
     setPicture({});
-    try {
+    guarded([&] {
         pictures::remove(dbhouse, dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("iid")).toLongLong());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     listPictures();
 }
 
@@ -213,12 +208,10 @@ void TFormqttp::preview()
         return;
     TFormtpbj dlg(this);
     dlg.clearView();
-    try {
+    guarded([&] {
         const QString plate = dbv::text(dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("cphm")));
         dlg.browse(plate);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     prompts().runModal(&dlg);
 }
 

@@ -4,6 +4,7 @@
 #include "dcxm.h"
 #include "lookups.h"
 #include "wxglops.h"
+#include "shell/guard.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
@@ -105,7 +106,7 @@ TFormxzwx::TFormxzwx(QWidget *parent) : QDialog(parent)
 
 void TFormxzwx::prepare(const QString &djh)
 {
-    try {
+    guarded([&] {
         const QStringList teams = repair::teamNames(dbhouse);
         ComboBox1->blockSignals(true);
         ComboBox1->clear();
@@ -114,9 +115,7 @@ void TFormxzwx::prepare(const QString &djh)
         ComboBox1->blockSignals(false);
         ComboBox2->clear();
         ComboBox2->addItems(repair::remarkNames(dbhouse));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
     edjh->setText(djh);
     Edit1->clear();
     Edit2->clear();
@@ -141,12 +140,10 @@ void TFormxzwx::loadLine(const QString &wxmc, const QString &bzmc, const QVarian
 void TFormxzwx::itemLookup()
 {
     int rows = 0;
-    try {
+    if (!guarded([&] {
         rows = lookups::repairItems(dbhouse, Edit1->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     if (rows == 0) {
         prompts().message(QStringLiteral("没有查询到您需要的数据！"));
         return;
@@ -198,12 +195,10 @@ void TFormxzwx::save()
     e.tcje = Edit5->text();
     QString message;
     repair::LabourSaveResult r = repair::LabourSaveResult::BadValue;
-    try {
+    if (!guarded([&] {
         r = repair::saveLabourLine(dbhouse, e, &message);
-    } catch (const DbError &err) {
-        prompts().error(err.message());
+    }))
         return;
-    }
     prompts().message(message);
     if (r == repair::LabourSaveResult::Changed) {
         accept();

@@ -3,6 +3,7 @@
 #include "report/designer.h"
 #include "report/preview.h"
 #include "report/reportpainter.h"
+#include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
@@ -82,12 +83,10 @@ bool TReport::prepare()
         prompts().message(QStringLiteral("数据库没有打开，不能打印"));
         return false;
     }
-    try {
+    if (!guarded([&] {
         m_prepared = rpt::prepareReport(m_template, source());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return false;
-    }
     m_dirty = false;
     return true;
 }

@@ -175,14 +175,12 @@ void TFormdqts::query(int tab)
     Page &p = page(tab);
     if (p.days->text().trimmed().isEmpty())
         p.days->setText(QStringLiteral("0"));
-    try {
-        // The day field is checked before any reminder date is rewritten.
+    // The day field is checked before any reminder date is rewritten.
+    if (!guarded([&] {
         const int days = services::reminderDays(p.days->text());
         services::refreshReminderDates(dbhouse, p.kind, days);
-    } catch (const DbError &e) {
-        prompts().message(e.message());
+    }))
         return;
-    }
     p.listed = p.handled->currentText();
     relist(tab);
 }
@@ -190,13 +188,11 @@ void TFormdqts::query(int tab)
 void TFormdqts::relist(int tab)
 {
     Page &p = page(tab);
-    try {
+    guarded([&] {
         services::listDue(dbhouse, p.kind, p.listed, QDate::currentDate());
         ShowGridColumns(p.grid, dbhouse->slotModel(queryName(p.kind)),
                         p.kind == Kind::Insurance ? kInsuranceColumns : kInspectionColumns);
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 bool TFormdqts::currentRow(int tab, QVariant *iid, QString *shown)

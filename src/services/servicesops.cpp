@@ -21,7 +21,7 @@ struct Checked {
 Checked checked(Kind kind, const VehicleRecord &r, bool change)
 {
     const bool ins = kind == Kind::Insurance;
-    const auto refuse = [](const char *text) { throw DbError(QString::fromUtf8(text)); };
+    const auto refuse = [](const char *text) { throw Refusal(QString::fromUtf8(text)); };
     if (r.cphm.trimmed().isEmpty())
         refuse(ins ? "车牌号码不能为空！" : "车牌号不能为空！");
     if (r.date.trimmed().isEmpty())
@@ -123,7 +123,7 @@ qint64 addRecord(Tdbhouse *house, Kind kind, const VehicleRecord &r, const QStri
             const bool exists = d.num(QStringLiteral("expr1001")) != 0;
             d.close();
             if (exists)
-                throw DbError(QStringLiteral("存在年检相同记录，不能保存！"));
+                throw Refusal(QStringLiteral("存在年检相同记录，不能保存！"));
         }
         Query &q = house->qins();
         if (ins) {
@@ -185,7 +185,7 @@ void changeRecord(Tdbhouse *house, Kind kind, const QVariant &iid, const Vehicle
         q.bind(QStringLiteral("iid"), iid);
         q.exec();
         if (q.numRowsAffected() != 1)
-            throw DbError(QStringLiteral("要修改的记录已不存在，请重新查询。"));
+            throw Refusal(QStringLiteral("要修改的记录已不存在，请重新查询。"));
 
         Query &t = house->qup();
         if (ins)
@@ -313,7 +313,7 @@ int reminderDays(const QString &text)
     const int days = t.toInt(&ok);
     // More than a century ahead or behind is no reminder lead time.
     if (!ok || days < -36500 || days > 36500)
-        throw DbError(QStringLiteral("提前天数不是有效的整数：%1").arg(text));
+        throw Refusal(QStringLiteral("提前天数不是有效的整数：%1").arg(text));
     return days;
 }
 
@@ -397,17 +397,17 @@ namespace {
 QString checkVisit(const Visit &v, bool order)
 {
     if (order && v.wxdh.trimmed().isEmpty())
-        throw DbError(QStringLiteral("维修单号，不能为空！"));
+        throw Refusal(QStringLiteral("维修单号，不能为空！"));
     if (v.khpj.trimmed().isEmpty())
-        throw DbError(QStringLiteral("客户评价，不能为空！"));
+        throw Refusal(QStringLiteral("客户评价，不能为空！"));
     if (v.hfr.trimmed().isEmpty())
-        throw DbError(QStringLiteral("回访人，不能为空！"));
+        throw Refusal(QStringLiteral("回访人，不能为空！"));
     if (v.drq.trimmed().isEmpty())
-        throw DbError(QStringLiteral("回访日期，不能为空！"));
+        throw Refusal(QStringLiteral("回访日期，不能为空！"));
     QDate d;
     QString error;
     if (!dates::require(QStringLiteral("回访日期"), v.drq, &d, &error))
-        throw DbError(error);
+        throw Refusal(error);
     return dbv::date(d).toString();
 }
 

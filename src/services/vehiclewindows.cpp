@@ -223,16 +223,14 @@ services::VehicleRecord VehicleDialog::record() const
 
 void VehicleDialog::save()
 {
-    try {
+    // On a refusal or failure the fields keep what the operator typed.
+    if (!guarded([&] {
         if (m_change)
             services::changeRecord(dbhouse, m_kind, iid, record(), session().loginuser);
         else
             services::addRecord(dbhouse, m_kind, record(), session().loginuser);
-    } catch (const DbError &e) {
-        // The fields keep what the operator typed.
-        prompts().message(e.message());
+    }))
         return;
-    }
     if (afterSave)
         afterSave();
     if (m_change) {
@@ -249,12 +247,10 @@ void VehicleDialog::deleteChoice(QComboBox *box, const QString &list)
     const QString text = box->currentText().trimmed();
     if (text.isEmpty())
         return;
-    try {
+    guarded([&] {
         services::deleteChoice(dbhouse, list, text);
         fill(box, services::choices(dbhouse, list));
-    } catch (const DbError &e) {
-        prompts().error(e.message());
-    }
+    });
 }
 
 void VehicleDialog::customerLookup()

@@ -131,7 +131,8 @@ services::Visit VisitDialog::visit() const
 
 void VisitDialog::save()
 {
-    try {
+    // On a refusal or failure nothing was written; the fields keep what the operator typed.
+    if (!guarded([&] {
         switch (m_mode) {
         case Mode::Order:
             services::saveOrderVisit(dbhouse, visit());
@@ -143,11 +144,8 @@ void VisitDialog::save()
             services::changeVisit(dbhouse, iid, visit());
             break;
         }
-    } catch (const DbError &e) {
-        // Nothing was written; the fields keep what the operator typed.
-        prompts().message(e.message());
+    }))
         return;
-    }
     if (afterSave)
         afterSave();
     if (m_mode == Mode::Other) {
@@ -163,12 +161,10 @@ void VisitDialog::save()
 void VisitDialog::customerLookup()
 {
     int found = 0;
-    try {
+    if (!guarded([&] {
         found = services::findCustomers(dbhouse, Edit1->text());
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    }))
         return;
-    }
     int row = 0;
     if (found != 1) {
         row = hooks::pickCustomer(this);
@@ -183,13 +179,11 @@ void VisitDialog::customerLookup()
 void openOrderVisitDialog(QWidget *parent, const QString &djh, const std::function<void()> &afterChange)
 {
     services::Visit v;
-    try {
-        if (!services::orderVisit(dbhouse, djh, &v)) {
-            prompts().message(QStringLiteral("没有找到维修单：") + djh);
-            return;
-        }
-    } catch (const DbError &e) {
-        prompts().error(e.message());
+    bool found = false;
+    if (!guarded([&] { found = services::orderVisit(dbhouse, djh, &v); }))
+        return;
+    if (!found) {
+        prompts().message(QStringLiteral("没有找到维修单：") + djh);
         return;
     }
     TFormxzhf dlg(parent);

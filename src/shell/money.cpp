@@ -93,7 +93,7 @@ double require(const QString &field, const QString &text, bool allowEmpty, doubl
         return v;
     if (p == Parse::Empty && allowEmpty)
         return emptyValue;
-    throw DbError(refusal(field, text, p));
+    throw Refusal(refusal(field, text, p));
 }
 
 } // namespace money
