@@ -130,10 +130,7 @@ void TFormkhcx::BitBtn3Click()
     c.fdjh = field("fdjh");
     c.gmrq = field("gmrq");
     TFormxzkh dlg(this);
-    dlg.ini->click();
     dlg.fill(c);
-    dlg.Edit1->setReadOnly(true);
-    dlg.Edit2->setReadOnly(true);
     dlg.afterInsert = [this] { query(); };
     prompts().runModal(&dlg);
     query();

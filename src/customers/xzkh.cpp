@@ -97,6 +97,9 @@ CustomerRecord TFormxzkh::record() const
 
 void TFormxzkh::fill(const CustomerRecord &c)
 {
+    iniClick();
+    Edit1->setReadOnly(true);
+    Edit2->setReadOnly(true);
     Edit1->setText(c.khmc);
     Edit2->setText(c.pyzjh);
     Edit3->setText(c.khdh);

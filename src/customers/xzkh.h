@@ -31,7 +31,8 @@ public:
     std::function<void()> afterInsert;
 
     CustomerRecord record() const;
-    // Shows a register row for changing it.
+    // Shows a register row for changing it: the dialog is reset first, name and mnemonic (the
+    // row's key) cannot be changed.
     void fill(const CustomerRecord &c);
     void iniClick();
     void BitBtn1Click();

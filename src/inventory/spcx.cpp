@@ -104,10 +104,8 @@ void TFormspcx::BitBtn3Click()
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
     TFormxgsp dlg(this);
-    dlg.Edit1->setText(dbv::text(field("spmc")));
-    dlg.Edit2->setText(dbv::text(field("pyzjh")));
-    dlg.Edit3->setText(dbv::number(dbv::toDouble(field("dj"))));
-    dlg.Edit4->setText(dbv::number(dbv::toDouble(field("jf"))));
+    dlg.fill({dbv::text(field("spmc")), dbv::text(field("pyzjh")), dbv::number(dbv::toDouble(field("dj"))),
+              dbv::number(dbv::toDouble(field("jf")))});
     dlg.afterSave = [this] { query(); };
     prompts().runModal(&dlg);
     MoveToRow(DBGrid1, QStringLiteral("iid"), iid);

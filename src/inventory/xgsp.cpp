@@ -42,11 +42,22 @@ TFormxgsp::TFormxgsp(QWidget *parent) : QDialog(parent)
     Edit3->setFocus();
 }
 
+void TFormxgsp::fill(const inventory::ExchangeGood &good)
+{
+    Edit1->setText(good.spmc);
+    Edit2->setText(good.pyzjh);
+    Edit3->setText(good.dj);
+    Edit4->setText(good.jf);
+}
+
+inventory::ExchangeGood TFormxgsp::good() const
+{
+    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()};
+}
+
 void TFormxgsp::BitBtn1Click()
 {
-    if (!guarded([&] {
-        inventory::changeExchangeGood(dbhouse, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
-    }))
+    if (!guarded([&] { inventory::changeExchangeGood(dbhouse, good()); }))
         return;
     if (afterSave)
         afterSave();
