@@ -17,7 +17,7 @@
 #include <QSqlRecord>
 
 TFormdczyxx::TFormdczyxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("摘要信息查询"), QStringLiteral("qzy"), {{QStringLiteral("zymc"), QStringLiteral("摘要名称")}},
+    : TPickerForm(QStringLiteral("摘要信息查询"), accounts::kSummarySlot, {{QStringLiteral("zymc"), QStringLiteral("摘要名称")}},
                   QStringLiteral("选择"), QStringLiteral("返回"), parent)
 {
     setObjectName(QStringLiteral("Formdczyxx"));

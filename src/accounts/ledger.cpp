@@ -280,7 +280,7 @@ QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &
 
 QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qzy"));
+    Query &q = house->q(accounts::kSummarySlot);
     q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc "));
     q.bind(QStringLiteral("zymc"), text + QLatin1Char('%'));
     q.openModel();
@@ -325,11 +325,11 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
 
 OrderLines openOrderLines(Tdbhouse *house, const QString &djh)
 {
-    Query &g = house->q(QStringLiteral("qwxcxxm"));
+    Query &g = house->q(accounts::kOrderLabourSlot);
     g.setSql(QStringLiteral("select wxmc,bzmc,gsje,ssje,zmlb from wx_gsmxb where djh= :djh order by iid "));
     g.bind(QStringLiteral("djh"), djh);
     g.openModel();
-    Query &p = house->q(QStringLiteral("qwxcxpj"));
+    Query &p = house->q(accounts::kOrderPartsSlot);
     p.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,sl,dj,je,zmlb from wx_pjckb where djh= :djh order by iid "));
     p.bind(QStringLiteral("djh"), djh);
     p.openModel();

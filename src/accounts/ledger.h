@@ -11,6 +11,11 @@ class Tdbhouse;
 
 namespace accounts {
 
+// The slots of the summary picker and of the chosen order's lines.
+inline const QString kSummarySlot = QStringLiteral("qzy");
+inline const QString kOrderLabourSlot = QStringLiteral("qwxcxxm");
+inline const QString kOrderPartsSlot = QStringLiteral("qwxcxpj");
+
 struct Ledger {
     QString header;      // documents owed on: wx_khwxb | y_rkhzb
     QString party;       // name column of the header: khmc | gysmc

@@ -162,7 +162,7 @@ void TFormbztccx::BitBtn1Click()
     guarded([&] {
         double ssje = 0, tcje = 0;
         commission::searchLines(dbhouse, ComboBox1->currentText(), Edit2->text(), Edit3->text(), &ssje, &tcje);
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qtccx")), kLineColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, commission::kLinesSlot), kLineColumns);
         m_detail[0]->setText(dbv::number(ssje));
         m_detail[1]->setText(dbv::number(tcje));
     });
@@ -172,7 +172,7 @@ void TFormbztccx::BitBtn4Click()
 {
     guarded([&] {
         const double total = commission::statistics(dbhouse, ComboBox2->currentText(), Edit1->text(), Edit4->text());
-        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, QStringLiteral("qtctj")), kStatColumns);
+        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, commission::kStatisticsSlot), kStatColumns);
         m_total->setText(dbv::number(total));
     });
 }

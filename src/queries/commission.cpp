@@ -58,7 +58,7 @@ void searchLines(Tdbhouse *house, const QString &crew, const QString &from, cons
     sum.setSql(QStringLiteral("select sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
     bindPeriod(sum, p);
     crewCondition(sum, crew);
-    Query &list = house->q(QStringLiteral("qtccx"));
+    Query &list = house->q(commission::kLinesSlot);
     list.setSql(QStringLiteral("select * from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
     bindPeriod(list, p);
     crewCondition(list, crew);
@@ -79,7 +79,7 @@ double statistics(Tdbhouse *house, const QString &crew, const QString &from, con
     sum.setSql(QStringLiteral("select sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
     bindPeriod(sum, p);
     crewCondition(sum, crew);
-    Query &list = house->q(QStringLiteral("qtctj"));
+    Query &list = house->q(commission::kStatisticsSlot);
     list.setSql(QStringLiteral("select bzmc,sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
     bindPeriod(list, p);
     crewCondition(list, crew);

@@ -10,6 +10,10 @@ class Tdbhouse;
 
 namespace commission {
 
+// The slots of the commission detail and statistics.
+inline const QString kLinesSlot = QStringLiteral("qtccx");
+inline const QString kStatisticsSlot = QStringLiteral("qtctj");
+
 inline const QString kWageTemplate = QStringLiteral("104");
 
 // The crews of wx_bzmcb by name.

@@ -7,6 +7,7 @@
 #include "shell/gridexport.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
+#include "repair/lookups.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -77,14 +78,14 @@ TFormjcsjcx::TFormjcsjcx(QWidget *parent) : QWidget(parent)
 TFormjcsjcx::~TFormjcsjcx()
 {
     if (dbhouse)
-        queries::closeResults(dbhouse, {QStringLiteral("qwxcx")});
+        queries::closeResults(dbhouse, {lookups::kOrderSlot});
 }
 
 void TFormjcsjcx::BitBtn1Click()
 {
     guarded([&] {
         const int n = queries::searchPromised(dbhouse, Edit1->text(), Edit4->text(), Edit3->text(), sj1->time());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qwxcx")), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, lookups::kOrderSlot), kColumns);
         count->setText(QString::number(n));
     });
 }

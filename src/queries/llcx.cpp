@@ -77,7 +77,7 @@ TFormllcx::TFormllcx(QWidget *parent) : QWidget(parent)
 TFormllcx::~TFormllcx()
 {
     if (dbhouse)
-        queries::closeResults(dbhouse, {QStringLiteral("qllcx")});
+        queries::closeResults(dbhouse, {profit::kResultSlot});
 }
 
 void TFormllcx::BitBtn1Click()
@@ -95,7 +95,7 @@ void TFormllcx::BitBtn1Click()
     guarded([&] {
         const double sum = profit::rebuild(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), progress);
         profit::openResult(dbhouse);
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qllcx")), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, profit::kResultSlot), kColumns);
         total->setText(dbv::number(sum));
     });
     ProgressBar1->setValue(0);

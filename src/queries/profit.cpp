@@ -170,7 +170,7 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
 
 void openResult(Tdbhouse *house)
 {
-    Query &q = house->q(QStringLiteral("qllcx"));
+    Query &q = house->q(profit::kResultSlot);
     q.setSql(QStringLiteral("select * from x_llb order by khmc,khdh "));
     q.openModel();
 }

@@ -9,6 +9,9 @@ class Tdbhouse;
 
 namespace profit {
 
+// The slot the profit list runs into.
+inline const QString kResultSlot = QStringLiteral("qllcx");
+
 // Steps report their progress: value out of max rows of the step; (0, 0) at the end.
 using Progress = std::function<void(int value, int max)>;
 

@@ -4,6 +4,7 @@
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "repair/lookups.h"
 
 #include <functional>
 
@@ -59,7 +60,7 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
     const QString rq0 = optionalDate(QStringLiteral("填单日期从"), s.from);
     const QString rq1 = optionalDate(QStringLiteral("填单日期到"), s.to);
 
-    Query &list = house->q(QStringLiteral("qwxcx"));
+    Query &list = house->q(lookups::kOrderSlot);
     Query &sum = house->qsum();
     list.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
     sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
@@ -99,11 +100,11 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
 
 void loadOrderLines(Tdbhouse *house, const QString &djh)
 {
-    Query &lab = house->q(QStringLiteral("qwxcxxm"));
+    Query &lab = house->q(queries::kOrderLabourSlot);
     lab.setSql(QStringLiteral(" select * from wx_gsmxb where djh= :djh "));
     lab.bind(QStringLiteral("djh"), djh);
     lab.openModel();
-    Query &parts = house->q(QStringLiteral("qwxcxpj"));
+    Query &parts = house->q(queries::kOrderPartsSlot);
     parts.setSql(QStringLiteral(" select * from wx_pjckb where djh= :djh "));
     parts.bind(QStringLiteral("djh"), djh);
     parts.openModel();
@@ -135,7 +136,7 @@ int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, c
                    const QTime &time)
 {
     const QString day = optionalDate(QStringLiteral("承诺交车时间"), date);
-    Query &q = house->q(QStringLiteral("qwxcx"));
+    Query &q = house->q(lookups::kOrderSlot);
     q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
     q.bind(QStringLiteral("khmc"), prefix(text));
     q.bind(QStringLiteral("khdh"), prefix(text));
@@ -158,7 +159,7 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
 {
     const QString rq0 = optionalDate(QStringLiteral("日期从"), from);
     const QString rq1 = optionalDate(QStringLiteral("日期到"), to);
-    Query &list = house->q(QStringLiteral("qzhcx"));
+    Query &list = house->q(queries::kPromisedSlot);
     Query &sum = house->qsum();
     list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where cphm like :cphm "));
     sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where cphm like :cphm "));
@@ -192,7 +193,7 @@ ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QS
 {
     const QString rq0 = optionalDate(QStringLiteral("消费日期从"), from);
     const QString rq1 = optionalDate(QStringLiteral("消费日期到"), to);
-    Query &list = house->q(QStringLiteral("qxhmx"));
+    Query &list = house->q(queries::kConsumptionSlot);
     Query &sum = house->qsum();
     list.setSql(QStringLiteral("select * from jf_xhgmb where (khxm like :khxm or khkh like :khkh )"));
     sum.setSql(QStringLiteral("select sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from "

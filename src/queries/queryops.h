@@ -13,6 +13,13 @@ class Tdbhouse;
 
 namespace queries {
 
+// The slots the searches below run into, for the windows' grids (the order list itself runs
+// into lookups::kOrderSlot).
+inline const QString kOrderLabourSlot = QStringLiteral("qwxcxxm");
+inline const QString kOrderPartsSlot = QStringLiteral("qwxcxpj");
+inline const QString kConsumptionSlot = QStringLiteral("qxhmx");
+inline const QString kPromisedSlot = QStringLiteral("qzhcx");
+
 // The rows a list operation opened, for a grid (qwxcx, qwxcxxm, qwxcxpj, qzhcx, qxhmx, qllcx,
 // qtccx, qtctj).
 QSqlQueryModel *resultModel(Tdbhouse *house, const QString &name);

@@ -13,6 +13,7 @@
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
 #include "shell/roomhooks.h"
+#include "repair/lookups.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -203,9 +204,9 @@ bool TFormwxcx::query()
     return guarded([&] {
         const queries::OrderSums sums = queries::searchOrders(dbhouse, s);
         const bool first = DBGrid1->model() == nullptr;
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qwxcx")), kOrderColumns);
-        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, QStringLiteral("qwxcxxm")), kLabourColumns);
-        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, QStringLiteral("qwxcxpj")), kPartsColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, lookups::kOrderSlot), kOrderColumns);
+        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, queries::kOrderLabourSlot), kLabourColumns);
+        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, queries::kOrderPartsSlot), kPartsColumns);
         if (first)
             connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     &TFormwxcx::followCurrentRow);
@@ -229,8 +230,8 @@ void TFormwxcx::followCurrentRow()
     m_djh = djh;
     guarded([&] {
         queries::loadOrderLines(dbhouse, djh);
-        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, QStringLiteral("qwxcxxm")), kLabourColumns);
-        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, QStringLiteral("qwxcxpj")), kPartsColumns);
+        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, queries::kOrderLabourSlot), kLabourColumns);
+        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, queries::kOrderPartsSlot), kPartsColumns);
     });
 }
 

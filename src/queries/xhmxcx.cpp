@@ -93,7 +93,7 @@ TFormxhmxcx::TFormxhmxcx(QWidget *parent) : QWidget(parent)
 TFormxhmxcx::~TFormxhmxcx()
 {
     if (dbhouse)
-        queries::closeResults(dbhouse, {QStringLiteral("qxhmx")});
+        queries::closeResults(dbhouse, {queries::kConsumptionSlot});
 }
 
 QString TFormxhmxcx::panelText(int pair) const
@@ -106,7 +106,7 @@ void TFormxhmxcx::BitBtn1Click()
     guarded([&] {
         const queries::ConsumptionSums s = queries::searchConsumption(
             dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText(), cbczy->currentText());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qxhmx")), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kConsumptionSlot), kColumns);
         m_sums[0]->setText(dbv::number(s.cbje));
         m_sums[1]->setText(dbv::number(s.xhje));
         m_sums[2]->setText(dbv::number(s.ylje));

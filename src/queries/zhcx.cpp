@@ -80,7 +80,7 @@ TFormzhcx::TFormzhcx(QWidget *parent) : QWidget(parent)
 TFormzhcx::~TFormzhcx()
 {
     if (dbhouse)
-        queries::closeResults(dbhouse, {QStringLiteral("qzhcx")});
+        queries::closeResults(dbhouse, {queries::kPromisedSlot});
 }
 
 void TFormzhcx::BitBtn1Click()
@@ -88,7 +88,7 @@ void TFormzhcx::BitBtn1Click()
     guarded([&] {
         const double sum = queries::searchPartsByPlate(dbhouse, Edit4->text(), Edit2->text(), Edit3->text(),
                                                        cblb->currentText());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, QStringLiteral("qzhcx")), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kPromisedSlot), kColumns);
         total->setText(dbv::number(sum));
     });
 }

@@ -28,7 +28,7 @@ QLineEdit *addField(QWidget *parent, QGridLayout *grid, int row, int col, const 
 } // namespace
 
 TFormcxts::TFormcxts(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修单查询条件"), QStringLiteral("qwxcx"),
+    : TPickerForm(QStringLiteral("维修单查询条件"), lookups::kOrderSlot,
                   {{QStringLiteral("djh"), QStringLiteral("单据号")},
                    {QStringLiteral("khmc"), QStringLiteral("客户名称")},
                    {QStringLiteral("khdh"), QStringLiteral("电话")},

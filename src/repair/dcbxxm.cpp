@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 TFormdcbxxm::TFormdcbxxm(QWidget *parent)
-    : TPickerForm(QStringLiteral("报修项目查询"), QStringLiteral("qzy"),
+    : TPickerForm(QStringLiteral("报修项目查询"), lookups::kReportedItemSlot,
                   {{QStringLiteral("bxxm"), QStringLiteral("报修项目")}},
                   QStringLiteral("选择"), QStringLiteral("返回"), parent)
 {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 TFormdckh::TFormdckh(QWidget *parent)
-    : TPickerForm(QStringLiteral("客户信息查询"), QStringLiteral("qdckh"),
+    : TPickerForm(QStringLiteral("客户信息查询"), lookups::kCustomerSlot,
                   {{QStringLiteral("khmc"), QStringLiteral("客户姓名")},
                    {QStringLiteral("khdh"), QStringLiteral("电话")},
                    {QStringLiteral("khdz"), QStringLiteral("地址")},

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 TFormdcspxx::TFormdcspxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修项目信息查询"), QStringLiteral("qdcspxx"),
+    : TPickerForm(QStringLiteral("维修项目信息查询"), lookups::kCatalogueSlot,
                   {{QStringLiteral("spbh"), QStringLiteral("编号")},
                    {QStringLiteral("spmc"), QStringLiteral("名称")},
                    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 TFormdcxm::TFormdcxm(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修项目信息"), QStringLiteral("qdcxm"),
+    : TPickerForm(QStringLiteral("维修项目信息"), lookups::kRepairItemSlot,
                   {{QStringLiteral("wxmc"), QStringLiteral("维修项目")},
                    {QStringLiteral("dj"), QStringLiteral("工时金额"), true}},
                   QStringLiteral("选择"), QStringLiteral("取消"), parent)

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 TFormdcxmxx::TFormdcxmxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修项目信息记录查询"), QStringLiteral("qdcspxx"),
+    : TPickerForm(QStringLiteral("维修项目信息记录查询"), lookups::kCatalogueSlot,
                   {{QStringLiteral("spbh"), QStringLiteral("编号")},
                    {QStringLiteral("spmc"), QStringLiteral("名称")},
                    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},

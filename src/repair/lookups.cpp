@@ -29,7 +29,7 @@ namespace lookups {
 
 int customers(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qdckh"));
+    Query &q = house->q(lookups::kCustomerSlot);
     q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid"));
     q.bind(QStringLiteral("khmc"), contains(text));
     q.bind(QStringLiteral("khdh"), contains(text));
@@ -39,7 +39,7 @@ int customers(Tdbhouse *house, const QString &text)
 
 int repairItems(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qdcxm"));
+    Query &q = house->q(lookups::kRepairItemSlot);
     q.setSql(QStringLiteral("select * from wx_wxxmb where wxmc like :wxmc order by wxmc "));
     q.bind(QStringLiteral("wxmc"), contains(text));
     return rows(q);
@@ -47,7 +47,7 @@ int repairItems(Tdbhouse *house, const QString &text)
 
 int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere, bool pinyinStartsWith)
 {
-    Query &q = house->q(QStringLiteral("qdcspxx"));
+    Query &q = house->q(lookups::kCatalogueSlot);
     q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,"
                             "jf_spmcb.jhdj,jf_spmcb.dj,jf_kcb.kcsl from jf_spmcb,jf_kcb where  "
                             "jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
@@ -67,7 +67,7 @@ int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool
 
 int repairOrders(Tdbhouse *house, const OrderFilter &f)
 {
-    Query &q = house->q(QStringLiteral("qwxcx"));
+    Query &q = house->q(lookups::kOrderSlot);
     q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
     q.bind(QStringLiteral("khmc"), startsWith(f.customer));
     q.bind(QStringLiteral("khdh"), startsWith(f.customer));
@@ -93,7 +93,7 @@ int repairOrders(Tdbhouse *house, const OrderFilter &f)
 
 int reportedItems(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qzy"));
+    Query &q = house->q(lookups::kReportedItemSlot);
     q.setSql(QStringLiteral("select * from x_bxxmb where bxxm like :bxxm order by bxxm "));
     q.bind(QStringLiteral("bxxm"), contains(text));
     return rows(q);

@@ -43,7 +43,7 @@ namespace pictures {
 
 int list(Tdbhouse *house, const QString &plate)
 {
-    Query &q = house->q(QStringLiteral("qtp"));
+    Query &q = house->q(pictures::kPictureSlot);
     q.setSql(QStringLiteral("select * from wx_tpb where cphm= :cphm order by iid "));
     q.bind(QStringLiteral("cphm"), plate);
     q.openModel();

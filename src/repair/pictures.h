@@ -9,6 +9,9 @@
 class Tdbhouse;
 
 namespace pictures {
+
+// The slot the picture list of a plate runs into.
+inline const QString kPictureSlot = QStringLiteral("qtp");
 // JPEG quality of stored pictures.
 inline constexpr int kJpegQuality = 90;
 

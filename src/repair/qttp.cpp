@@ -33,7 +33,7 @@ TFormqttp::TFormqttp(QWidget *parent)
     m_model = new PickerModel({{QStringLiteral("cphm"), QStringLiteral("车牌号")},
                                {QStringLiteral("wjmc"), QStringLiteral("图片名称")}},
                               this);
-    m_model->setSourceModel(dbhouse->slotModel(QStringLiteral("qtp")));
+    m_model->setSourceModel(dbhouse->slotModel(pictures::kPictureSlot));
     DBGrid1 = new QTableView(GroupBox1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
@@ -140,7 +140,7 @@ void TFormqttp::showCurrentPicture()
     const int row = DBGrid1->currentIndex().row();
     if (m_model->rowCount() == 0 || row < 0)
         return;
-    const QVariant tp = dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("tp"));
+    const QVariant tp = dbhouse->slotValue(pictures::kPictureSlot, row, QStringLiteral("tp"));
     setPicture(pictures::decode(tp.toByteArray()));
 }
 
@@ -189,7 +189,7 @@ void TFormqttp::deletePicture()
     Edit2->clear();
     setPicture({});
     guarded([&] {
-        pictures::remove(dbhouse, dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("iid")).toLongLong());
+        pictures::remove(dbhouse, dbhouse->slotValue(pictures::kPictureSlot, row, QStringLiteral("iid")).toLongLong());
     });
     listPictures();
 }
@@ -209,7 +209,7 @@ void TFormqttp::preview()
     TFormtpbj dlg(this);
     dlg.clearView();
     guarded([&] {
-        const QString plate = dbv::text(dbhouse->slotValue(QStringLiteral("qtp"), row, QStringLiteral("cphm")));
+        const QString plate = dbv::text(dbhouse->slotValue(pictures::kPictureSlot, row, QStringLiteral("cphm")));
         dlg.browse(plate);
     });
     prompts().runModal(&dlg);

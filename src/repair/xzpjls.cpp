@@ -7,6 +7,7 @@
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
 #include "shell/prompts.h"
+#include "repair/lookups.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -88,7 +89,7 @@ void TFormxzpjls::save()
     }
     // The lookup behind this dialog shows the new item at once.
     try {
-        dbhouse->reopenSlot(QStringLiteral("qdcspxx"));
+        dbhouse->reopenSlot(lookups::kCatalogueSlot);
     } catch (const DbError &) {
     }
     prompts().message(message);

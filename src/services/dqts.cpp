@@ -9,6 +9,7 @@
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/tglobal.h"
+#include "services/servicesops.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,7 +65,7 @@ const QList<GridColumn> kInspectionColumns = {
 
 QString queryName(Kind kind)
 {
-    return kind == Kind::Insurance ? QStringLiteral("qbxdq") : QStringLiteral("qnjdq");
+    return kind == Kind::Insurance ? services::kInsuranceDueSlot : services::kInspectionDueSlot;
 }
 
 } // namespace
@@ -156,8 +157,8 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
 TFormdqts::~TFormdqts()
 {
     if (dbhouse) {
-        dbhouse->closeSlot(QStringLiteral("qbxdq"));
-        dbhouse->closeSlot(QStringLiteral("qnjdq"));
+        dbhouse->closeSlot(services::kInsuranceDueSlot);
+        dbhouse->closeSlot(services::kInspectionDueSlot);
     }
 }
 

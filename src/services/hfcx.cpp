@@ -74,7 +74,7 @@ TFormhfcx::TFormhfcx(QWidget *parent) : QWidget(parent)
 TFormhfcx::~TFormhfcx()
 {
     if (dbhouse)
-        dbhouse->closeSlot(QStringLiteral("qhfcx"));
+        dbhouse->closeSlot(services::kVisitListSlot);
 }
 
 void TFormhfcx::showEvent(QShowEvent *e)
@@ -105,7 +105,7 @@ void TFormhfcx::query()
     }
     guarded([&] {
         const int n = services::listVisits(dbhouse, Edit1->text(), from, to);
-        ShowGridColumns(DBGrid1, dbhouse->slotModel(QStringLiteral("qhfcx")), kColumns);
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(services::kVisitListSlot), kColumns);
         m_count->setText(QString::number(n));
     });
 }

@@ -4,6 +4,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "repair/lookups.h"
 
 namespace services {
 namespace {
@@ -215,7 +216,7 @@ void deleteRecord(Tdbhouse *house, Kind kind, const QVariant &iid)
 int listRecords(Tdbhouse *house, Kind kind, const QString &plate, const QDate &from, const QDate &to)
 {
     const bool ins = kind == Kind::Insurance;
-    Query &q = house->q(ins ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx"));
+    Query &q = house->q(ins ? services::kInsuranceListSlot : services::kInspectionListSlot);
     const QString dateColumn = ins ? QStringLiteral("Tbrq") : QStringLiteral("njrq");
     // The grid's columns in their order, then what the change dialog reads.
     q.setSql(ins ? QStringLiteral("select Cphm,khmc,khdh,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,czy,bz,iid from cl_bxjlb where cphm like :cphm ")
@@ -287,7 +288,7 @@ QStringList operatorNames(Tdbhouse *house)
 
 int findCustomers(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qdckh"));
+    Query &q = house->q(lookups::kCustomerSlot);
     q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid "));
     q.bind(QStringLiteral("khmc"), startsWith(text));
     q.bind(QStringLiteral("khdh"), startsWith(text));
@@ -340,7 +341,7 @@ void refreshReminderDates(Tdbhouse *house, Kind kind, int days)
 
 int listDue(Tdbhouse *house, Kind kind, const QString &handled, const QDate &today)
 {
-    Query &q = house->q(kind == Kind::Insurance ? QStringLiteral("qbxdq") : QStringLiteral("qnjdq"));
+    Query &q = house->q(kind == Kind::Insurance ? services::kInsuranceDueSlot : services::kInspectionDueSlot);
     // The grid's columns in their order, then the row's identity and dates.
     q.setSql(kind == Kind::Insurance
                  ? QStringLiteral("select Sfcl as sfcl,cphm as cphm,Tbdh,Tbrq,Bxzl,Bxgs,bxje,Jsr,Dqrq,bz,iid,riid,Cxdqrq from cl_bxdqb where Cxdqrq<= :rq ")
@@ -494,7 +495,7 @@ void deleteVisit(Tdbhouse *house, const QVariant &iid, const QString &wxdh)
 
 int listVisits(Tdbhouse *house, const QString &nameOrPhone, const QDate &from, const QDate &to)
 {
-    Query &q = house->q(QStringLiteral("qhfcx"));
+    Query &q = house->q(services::kVisitListSlot);
     q.setSql(QStringLiteral("select khmc,khdh,wxdh,wxrq,khpj,drq,hfr,hfnr,khjy,iid from wx_hfb where (khmc like :khmc or khdh like :khdh ) "));
     q.bind(QStringLiteral("khmc"), startsWith(nameOrPhone));
     q.bind(QStringLiteral("khdh"), startsWith(nameOrPhone));

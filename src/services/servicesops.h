@@ -15,6 +15,13 @@ class Tdbhouse;
 
 namespace services {
 
+// The slots the lists of this room run into, for their grids.
+inline const QString kInsuranceListSlot = QStringLiteral("qbxcx");
+inline const QString kInspectionListSlot = QStringLiteral("qnjcx");
+inline const QString kInsuranceDueSlot = QStringLiteral("qbxdq");
+inline const QString kInspectionDueSlot = QStringLiteral("qnjdq");
+inline const QString kVisitListSlot = QStringLiteral("qhfcx");
+
 enum class Kind { Insurance, Inspection };
 
 // A policy or an inspection as typed in its dialog.

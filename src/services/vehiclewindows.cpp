@@ -13,6 +13,7 @@
 #include "shell/prompts.h"
 #include "shell/roomhooks.h"
 #include "shell/session.h"
+#include "services/servicesops.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -266,7 +267,7 @@ void VehicleDialog::customerLookup()
         if (row < 0)
             return;
     }
-    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, QStringLiteral("qdckh"), row, QLatin1String(f))); };
+    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QLatin1String(f))); };
     name->setText(field("khmc"));
     phone->setText(field("khdh"));
     plate->setText(field("cph"));
@@ -325,7 +326,7 @@ VehicleListWindow::VehicleListWindow(Kind kind, QWidget *parent) : QWidget(paren
 VehicleListWindow::~VehicleListWindow()
 {
     if (dbhouse)
-        dbhouse->closeSlot(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx"));
+        dbhouse->closeSlot(m_kind == Kind::Insurance ? services::kInsuranceListSlot : services::kInspectionListSlot);
 }
 
 void VehicleListWindow::showEvent(QShowEvent *e)
@@ -354,7 +355,7 @@ void VehicleListWindow::query()
     }
     guarded([&] {
         const int n = services::listRecords(dbhouse, m_kind, Edit1->text(), from, to);
-        ShowGridColumns(DBGrid1, dbhouse->slotModel(m_kind == Kind::Insurance ? QStringLiteral("qbxcx") : QStringLiteral("qnjcx")),
+        ShowGridColumns(DBGrid1, dbhouse->slotModel(m_kind == Kind::Insurance ? services::kInsuranceListSlot : services::kInspectionListSlot),
                         columns(m_kind));
         m_count->setText(QString::number(n));
     });

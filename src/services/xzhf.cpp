@@ -171,7 +171,7 @@ void VisitDialog::customerLookup()
         if (row < 0)
             return;
     }
-    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, QStringLiteral("qdckh"), row, QLatin1String(f))); };
+    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QLatin1String(f))); };
     Edit1->setText(field("khmc"));
     Edit2->setText(field("khdh"));
 }

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 TFormdcrxx::TFormdcrxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("信息查询"), QStringLiteral("qdcr"),
+    : TPickerForm(QStringLiteral("信息查询"), stockdocs::kPartySlot,
                   {{QStringLiteral("khmc"), QStringLiteral("名称")}, {QStringLiteral("lxdh"), QStringLiteral("电话")}},
                   QStringLiteral("确定"), QStringLiteral("取消"), parent)
 {

@@ -7,6 +7,7 @@
 #include "shell/docnumbers.h"
 #include "shell/money.h"
 #include "shell/utils.h"
+#include "repair/lookups.h"
 
 #include <QSqlQueryModel>
 
@@ -350,7 +351,7 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
 
 FoundItem foundItem(Tdbhouse *house, int row)
 {
-    const Query &q = house->q(QStringLiteral("qdcspxx"));
+    const Query &q = house->q(lookups::kCatalogueSlot);
     const auto f = [&](const char *name) { return dbv::text(q.modelValue(row, QLatin1String(name))); };
     return {f("spbh"), f("spmc"), f("xhgg"), f("dw"), f("jhdj"), f("dj")};
 }
@@ -369,7 +370,7 @@ QStringList pickerNames(Tdbhouse *house)
 
 int searchSuppliers(Tdbhouse *house, const QString &text)
 {
-    Query &q = house->q(QStringLiteral("qdcr"));
+    Query &q = house->q(stockdocs::kPartySlot);
     q.setSql(QStringLiteral("select * from y_khmcb where (khmc like :khmc or lxdh like :lxdh)   order by khmc "));
     q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));

@@ -16,6 +16,9 @@ class Tdbhouse;
 
 namespace stockdocs {
 
+// The slot the customer/supplier lookup of the documents runs into.
+inline const QString kPartySlot = QStringLiteral("qdcr");
+
 // A refused action: the operator's message, shown as a plain message box; nothing was written.
 using Refused = Refusal;
 
