@@ -30,6 +30,7 @@ Ledger makeReceivables()
     l.entryOrder = QStringLiteral("zddh");
     l.kind = QStringLiteral("应收款");
     l.amountField = QStringLiteral("收款金额");
+    l.entrySlot = QStringLiteral("qhkmxcx");
     l.number = &docnumbers::receipt;
     return l;
 }
@@ -49,6 +50,8 @@ Ledger makePayables()
     l.entryOrder = QStringLiteral("djrq,zddh");
     l.kind = QStringLiteral("应付款");
     l.amountField = QStringLiteral("付款金额");
+    // Its own slot: the receivables window may show its receipts at the same time.
+    l.entrySlot = QStringLiteral("qyfmxcx");
     l.number = &docnumbers::payment;
     return l;
 }
@@ -270,7 +273,7 @@ Balance balanceOf(Tdbhouse *house, const Ledger &side, const QString &djh)
 
 QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &djh)
 {
-    Query &q = house->q(QStringLiteral("qhkmxcx"));
+    Query &q = house->q(side.entrySlot);
     q.setSql(QStringLiteral("select %1 from %2 where %3= :djh ").arg(side.entryColumns, side.entries, side.link));
     q.add(QStringLiteral(" order by %1 ").arg(side.entryOrder));
     q.bind(QStringLiteral("djh"), djh);
@@ -356,13 +359,13 @@ OwedList openOwedByCustomer(Tdbhouse *house, const QString &name)
 
 void closeReceivableLists(Tdbhouse *house)
 {
-    for (const char *n : {"qwxhz", "qhkmxcx", "qwxcxxm", "qwxcxpj", "qzqk"})
+    for (const char *n : {"qwxhz", "qhkmxcx", "qyskxm", "qyskpj", "qzqk"})
         house->q(QLatin1String(n)).close();
 }
 
 void closePayableLists(Tdbhouse *house)
 {
-    for (const char *n : {"qyfhz", "qhkmxcx", "qjhcx"})
+    for (const char *n : {"qyfhz", "qyfmxcx", "qyfjhmx"})
         house->q(QLatin1String(n)).close();
 }
 
@@ -409,7 +412,8 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
 
 QSqlQueryModel *openGoodsInLines(Tdbhouse *house, const QString &djh)
 {
-    Query &q = house->q(QStringLiteral("qjhcx"));
+    // Its own slot: the goods-in query window lists its documents in qjhcx at the same time.
+    Query &q = house->q(QStringLiteral("qyfjhmx"));
     q.setSql(QStringLiteral("select gysmc,lxdh,djh,spbh,spmc,xhgg,dw,sl,dj,je,drq,czy from jf_jhb where djh= :djh order by iid  "));
     q.bind(QStringLiteral("djh"), djh);
     q.openModel();

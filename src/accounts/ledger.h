@@ -11,10 +11,11 @@ class Tdbhouse;
 
 namespace accounts {
 
-// The slots of the summary picker and of the chosen order's lines.
+// The slots of the summary picker and of the chosen order's lines (the receivables window's own:
+// the order query window shows its lines at the same time).
 inline const QString kSummarySlot = QStringLiteral("qzy");
-inline const QString kOrderLabourSlot = QStringLiteral("qwxcxxm");
-inline const QString kOrderPartsSlot = QStringLiteral("qwxcxpj");
+inline const QString kOrderLabourSlot = QStringLiteral("qyskxm");
+inline const QString kOrderPartsSlot = QStringLiteral("qyskpj");
 
 struct Ledger {
     QString header;      // documents owed on: wx_khwxb | y_rkhzb
@@ -29,6 +30,7 @@ struct Ledger {
     QString entryOrder;  // order of a document's entries
     QString kind;        // bz of every entry: 应收款 | 应付款
     QString amountField; // the amount as the dialog names it
+    QString entrySlot;   // the slot a document's entries run into: qhkmxcx | qyfmxcx
     QString (*number)(Tdbhouse *, const QString &userid, const QDate &today); // YS | YF
 };
 
@@ -78,7 +80,7 @@ void setTick(Tdbhouse *house, const Ledger &side, qint64 iid, bool ticked);
 // The stored amounts of a document (zero when there is none).
 Balance balanceOf(Tdbhouse *house, const Ledger &side, const QString &djh);
 
-// Opens qhkmxcx with the entries of a document; returns its rows for a grid.
+// Opens the side's entry slot with the entries of a document; returns its rows for a grid.
 QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &djh);
 
 // Summary texts: qzy with those starting with text, ordered.
@@ -99,7 +101,7 @@ struct Search {
 // Receivables search into qwxhz. Both dates must be dates (DbError naming the field). With
 // clearTicks the ticks of the orders in the date range are cleared first.
 QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks);
-// Labour lines (qwxcxxm) and parts lines (qwxcxpj) of a repair order.
+// Labour lines (qyskxm) and parts lines (qyskpj) of a repair order.
 struct OrderLines {
     QSqlQueryModel *labour = nullptr;
     QSqlQueryModel *parts = nullptr;
@@ -122,7 +124,7 @@ struct PayableTotals {
 // Payables search into qyfhz with the four totals of the same rows. Dates may be empty; a
 // typed one must be a date. Ticks are kept.
 PayableTotals searchPayables(Tdbhouse *house, const Search &s);
-// Goods-in lines of a document into qjhcx.
+// Goods-in lines of a document into qyfjhmx.
 QSqlQueryModel *openGoodsInLines(Tdbhouse *house, const QString &djh);
 // Closes the lists of the payables window.
 void closePayableLists(Tdbhouse *house);

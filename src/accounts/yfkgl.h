@@ -37,8 +37,8 @@ public:
     QPushButton *BitBtn4; // 新增付款
     QPushButton *BitBtn5; // 删除付款
     QPushButton *BitBtn6; // 导出付款
-    QTableView *DBGrid2;  // payments, qhkmxcx
-    QTableView *DBGrid3;  // goods-in lines, qjhcx
+    QTableView *DBGrid2;  // payments, qyfmxcx
+    QTableView *DBGrid3;  // goods-in lines, qyfjhmx
 
     // 查询: lists the documents (ticks kept) and shows the first one's details.
     void query();

@@ -38,8 +38,8 @@ public:
     QPushButton *BitBtn5; // 删除应收款
     QPushButton *BitBtn6; // 导出
     QTableView *DBGrid2;  // receipts, qhkmxcx
-    QTableView *DBGrid3;  // labour lines, qwxcxxm
-    QTableView *DBGrid4;  // parts lines, qwxcxpj
+    QTableView *DBGrid3;  // labour lines, qyskxm
+    QTableView *DBGrid4;  // parts lines, qyskpj
     QLineEdit *Edit58;    // statistics: customer name
     QPushButton *BitBtn7; // 统计
     QPushButton *BitBtn8; // 导出Excel

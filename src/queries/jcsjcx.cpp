@@ -78,14 +78,14 @@ TFormjcsjcx::TFormjcsjcx(QWidget *parent) : QWidget(parent)
 TFormjcsjcx::~TFormjcsjcx()
 {
     if (dbhouse)
-        queries::closeResults(dbhouse, {lookups::kOrderSlot});
+        queries::closeResults(dbhouse, {queries::kPromisedTimeSlot});
 }
 
 void TFormjcsjcx::BitBtn1Click()
 {
     guarded([&] {
         const int n = queries::searchPromised(dbhouse, Edit1->text(), Edit4->text(), Edit3->text(), sj1->time());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, lookups::kOrderSlot), kColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kPromisedTimeSlot), kColumns);
         count->setText(QString::number(n));
     });
 }

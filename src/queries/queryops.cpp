@@ -60,7 +60,7 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
     const QString rq0 = optionalDate(QStringLiteral("填单日期从"), s.from);
     const QString rq1 = optionalDate(QStringLiteral("填单日期到"), s.to);
 
-    Query &list = house->q(lookups::kOrderSlot);
+    Query &list = house->q(kOrderListSlot);
     Query &sum = house->qsum();
     list.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
     sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
@@ -136,7 +136,7 @@ int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, c
                    const QTime &time)
 {
     const QString day = optionalDate(QStringLiteral("承诺交车时间"), date);
-    Query &q = house->q(lookups::kOrderSlot);
+    Query &q = house->q(kPromisedTimeSlot);
     q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
     q.bind(QStringLiteral("khmc"), prefix(text));
     q.bind(QStringLiteral("khdh"), prefix(text));

@@ -13,8 +13,10 @@ class Tdbhouse;
 
 namespace queries {
 
-// The slots the searches below run into, for the windows' grids (the order list itself runs
-// into lookups::kOrderSlot).
+// The slots the searches below run into, for the windows' grids. Each window has its own, so
+// one window's search or closing never changes what another open window shows.
+inline const QString kOrderListSlot = QStringLiteral("qwxcx");
+inline const QString kPromisedTimeSlot = QStringLiteral("qjcsj");
 inline const QString kOrderLabourSlot = QStringLiteral("qwxcxxm");
 inline const QString kOrderPartsSlot = QStringLiteral("qwxcxpj");
 inline const QString kConsumptionSlot = QStringLiteral("qxhmx");

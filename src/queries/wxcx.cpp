@@ -204,7 +204,7 @@ bool TFormwxcx::query()
     return guarded([&] {
         const queries::OrderSums sums = queries::searchOrders(dbhouse, s);
         const bool first = DBGrid1->model() == nullptr;
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, lookups::kOrderSlot), kOrderColumns);
+        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kOrderListSlot), kOrderColumns);
         ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, queries::kOrderLabourSlot), kLabourColumns);
         ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, queries::kOrderPartsSlot), kPartsColumns);
         if (first)

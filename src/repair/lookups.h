@@ -43,7 +43,9 @@ inline const QString kNoRecord = QStringLiteral("没有查询到您需要的记�
 inline const QString kCustomerSlot = QStringLiteral("qdckh");
 inline const QString kRepairItemSlot = QStringLiteral("qdcxm");
 inline const QString kCatalogueSlot = QStringLiteral("qdcspxx");
-inline const QString kOrderSlot = QStringLiteral("qwxcx");
+// The editor's order picker has a slot of its own: a search there must not replace (nor its
+// closing empty) the order list of the query windows.
+inline const QString kOrderSlot = QStringLiteral("qwxcxdc");
 inline const QString kReportedItemSlot = QStringLiteral("qzy");
 // A field of a row of the last result in a slot; null when there is no such row or field.
 QVariant resultValue(Tdbhouse *house, const QString &slot, int row, const QString &field);

@@ -272,6 +272,8 @@ QStringList Tdbhouse::queryNames()
         "qkccx", "qckcx", "qcklsb", "qwx", "qzm", "qbz", "qwxlb", "qllr", "qzy", "qzqk", "qhkmxcx", "qyfhz",
         "qzhcx", "qllcx", "qllmx", "qnjcx", "qbxcx", "qbxdq", "qnjdq", "qhfcx", "qtccx", "qtctj", "qsrcx",
         "qxhmx", "qtp", "qdctp",
+        // own slots of windows that would otherwise share one with another open window
+        "qwxcxdc", "qjcsj", "qyskxm", "qyskpj", "qyfmxcx", "qyfjhmx",
         // pictures
         "qsave2",
         // print data sets

@@ -95,6 +95,7 @@ private slots:
     void centsCountAsSettled();
     void owedByCustomer();
     void summaries();
+    void listsOfOpenWindowsStayApart();
 };
 
 void TestLedger::entryLifecycle_data()
@@ -397,6 +398,24 @@ void TestLedger::summaries()
     accounts::deleteSummary(fx.house, fx.scalar(QStringLiteral("select iid from x_zyb where zymc='现金'")).toLongLong());
     QCOMPARE(accounts::lookupSummaries(fx.house, QString())->rowCount(), 2);
     QCOMPARE(shown(), (QStringList{"现金收款", "转账"}));
+}
+
+// The receivables and payables windows may be open together: one's entries and its closing never
+// change the rows the other shows.
+void TestLedger::listsOfOpenWindowsStayApart()
+{
+    Fixture fx;
+    const Ledger &r = accounts::receivables();
+    const Ledger &p = accounts::payables();
+    addDocument(fx, r, QStringLiteral("WX1"), QStringLiteral("顺达"), 100, 30);
+    addDocument(fx, p, QStringLiteral("JH1"), QStringLiteral("联运"), 80, 20);
+    QSqlQueryModel *receipts = accounts::openEntries(fx.house, r, QStringLiteral("WX1"));
+    QCOMPARE(receipts->rowCount(), 1);
+    QCOMPARE(accounts::openEntries(fx.house, p, QStringLiteral("JH1"))->rowCount(), 1);
+    accounts::openGoodsInLines(fx.house, QStringLiteral("JH1"));
+    accounts::closePayableLists(fx.house);
+    QCOMPARE(receipts->rowCount(), 1);
+    QCOMPARE(receipts->record(0).value(QStringLiteral("qkdh")).toString(), QStringLiteral("WX1"));
 }
 
 QTEST_MAIN(TestLedger)

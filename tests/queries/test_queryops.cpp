@@ -294,7 +294,7 @@ void TestQueryOps::promisedBoundHasTimeOfDay()
     addOrder(fx, "WX02", "李四", "139", "浙B1", "2024-04-01", 0, 0, "否", "2024-04-30 09:00:00");
     addOrder(fx, "WX03", "王五", "137", "浙C1", "2024-05-01", 0, 0, "否", "2024-05-02 08:00:00");
     QCOMPARE(queries::searchPromised(fx.house, text, plate, date, time), int(orders.size()));
-    QCOMPARE(column(fx.house->q("qwxcx").model(), "djh"), orders);
+    QCOMPARE(column(fx.house->q(queries::kPromisedTimeSlot).model(), "djh"), orders);
 }
 
 void TestQueryOps::partsByPlate()

@@ -8,6 +8,8 @@
 #include "queries/wxcx.h"
 #include "queries/xhmxcx.h"
 #include "queries/zhcx.h"
+#include "accounts/ledger.h"
+#include "repair/lookups.h"
 #include "repair/wxglops.h"
 #include "inventory/stockrule.h"
 #include "shell/main.h"
@@ -114,6 +116,7 @@ private slots:
     void reprintFillsPrintTables();
     void detailWindows();
     void crewCommissionWindow();
+    void otherWindowsLeaveItsRows();
 };
 
 void TestQueryWindows::orderQueryPanelsAndLines()
@@ -326,6 +329,32 @@ void TestQueryWindows::crewCommissionWindow()
     QCOMPARE(fx.count("items"), 3);
     QCOMPARE(fx.count("orders"), 1);
     shot(&w, "bztccx");
+}
+
+// The order query keeps its rows and lines while other windows search: the editor's order picker
+// and the receivables window's order lines run into slots of their own.
+void TestQueryWindows::otherWindowsLeaveItsRows()
+{
+    Fixture fx;
+    orders(fx);
+    TFormwxcx w;
+    w.Edit4->setText("浙A");
+    w.BitBtn1Click();
+    w.DBGrid1->selectRow(0);
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    const QString djh = field(w.DBGrid1, 0, "djh");
+    QCOMPARE(w.DBGrid2->model()->rowCount(), 1);
+
+    lookups::OrderFilter f;
+    f.plate = QStringLiteral("浙B54321");
+    QCOMPARE(lookups::repairOrders(fx.house, f), 1);
+    accounts::openOrderLines(fx.house, QStringLiteral("WX2412010000002"));
+    lookups::closeResult(fx.house, lookups::kOrderSlot);
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(field(w.DBGrid1, 0, "djh"), djh);
+    QCOMPARE(w.DBGrid2->model()->rowCount(), 1);
+    QCOMPARE(field(w.DBGrid2, 0, "spmc"), QStringLiteral("机油"));
+    QCOMPARE(field(w.DBGrid2, 0, "sl").toDouble(), djh.endsWith('1') ? 2.0 : 1.0);
 }
 
 QTEST_MAIN(TestQueryWindows)

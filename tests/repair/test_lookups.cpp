@@ -176,7 +176,7 @@ void TestLookups::repairOrders()
     if (toOffset <= 0)
         f.to = QDate::currentDate().addDays(toOffset);
     lookups::repairOrders(fx.house, f);
-    QCOMPARE(column(fx.house->q("qwxcx"), "djh"), expected);
+    QCOMPARE(column(fx.house->q(lookups::kOrderSlot), "djh"), expected);
 }
 
 void TestLookups::deleteReportedItem()

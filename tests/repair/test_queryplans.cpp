@@ -74,7 +74,7 @@ void TestQueryPlans::orderSearchUsesIndexes()
         f.to = QDate(2024, 12, 1);
     }
     lookups::repairOrders(fx.house, f);
-    const QString sql = fx.house->q(QStringLiteral("qwxcx")).sql();
+    const QString sql = fx.house->q(lookups::kOrderSlot).sql();
     QVariantMap binds{{QStringLiteral("khmc"), customer + QLatin1Char('%')}, {QStringLiteral("khdh"), customer + QLatin1Char('%')}};
     if (dates) {
         binds.insert(QStringLiteral("rq0"), QStringLiteral("2024-06-01"));
