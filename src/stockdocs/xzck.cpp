@@ -45,11 +45,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("bzsm"), QStringLiteral("备注")},
 };
 
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // Enter in the number box runs the item lookup.
 class EnterRuns : public QObject {
 public:
@@ -72,7 +67,7 @@ private:
 };
 } // namespace
 
-TFormxzck::TFormxzck(QWidget *parent) : QDialog(parent)
+TFormxzck::TFormxzck(QWidget *parent) : TStockDocForm(Doc::Issue, kColumns, parent)
 {
     setObjectName(QStringLiteral("Formxzck"));
     setWindowTitle(QStringLiteral("新增仓库出库"));
@@ -95,11 +90,6 @@ TFormxzck::TFormxzck(QWidget *parent) : QDialog(parent)
     head->addWidget(new QLabel(QStringLiteral("单据号"), this));
     head->addWidget(edjh);
     head->addStretch();
-    auto *hint = new QLabel(QStringLiteral("提示:先点“新增一张单据”按钮，再输入好每条出库记录，整张出库单录入后，点“保存整张单据”按钮！"), this);
-    hint->setObjectName(QStringLiteral("Label20"));
-    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
-    hint->setWordWrap(true);
-
     auto *group = new QGroupBox(QStringLiteral("输入一行出库记录"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     Edit1 = MakeEdit(group, "Edit1", 110);
@@ -115,77 +105,15 @@ TFormxzck::TFormxzck(QWidget *parent) : QDialog(parent)
     Edit10->setVisible(false);
     for (QLineEdit *e : {Edit4, Edit5, Edit6})
         SignedNumberKeyFilter::install(e);
-    auto *line = new QGridLayout;
-    const QList<QPair<QString, QWidget *>> cells = {
-        {QStringLiteral("商品编号"), Edit1}, {QStringLiteral("商品名称"), Edit2}, {QStringLiteral("规格型号"), Edit9},
-        {QStringLiteral("单位"), Edit3},     {QStringLiteral("数量"), Edit4},     {QStringLiteral("单价"), Edit5},
-        {QStringLiteral("金额"), Edit6},     {QStringLiteral("备注说明"), Edit8}};
-    int col = 0;
-    for (const auto &c : cells) {
-        line->addWidget(new QLabel(c.first, group), 0, col);
-        line->addWidget(c.second, 1, col++);
-        if (c.second == Edit1)
-            line->addWidget(Button1, 1, col++);
-    }
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("重填一行"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("输入完一行确定"), 110);
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改一行"));
-    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除一行"));
-    auto *lineButtons = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addLayout(line);
-    groupLayout->addLayout(lineButtons);
-
-    auto *gridHint = new QLabel(QStringLiteral("提示：双击下面多格一行记录可以修改，双击后，在上面的文本框直接修改，改好点“修改一行”按钮！"), this);
-    gridHint->setObjectName(QStringLiteral("Label21"));
-    gridHint->setStyleSheet(QStringLiteral("color: #20507a;"));
-    DBGrid1 = MakeListGrid(this);
-    StatusBar1 = MakeStatusBar(this);
-    AddStatusPanels(StatusBar1, QStringLiteral("总数量"), &m_totalQty);
-    AddStatusPanels(StatusBar1, QStringLiteral("总金额"), &m_totalAmount);
-
-    BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("新增一张单据"), 110);
-    BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("保存整张单据"), 110);
-    BitBtn7 = MakeButton(this, "BitBtn7", QStringLiteral("打印预览"));
-    BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("报表设计"));
-    BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("返回"));
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(head);
-    lay->addWidget(hint);
-    lay->addWidget(group);
-    lay->addWidget(gridHint);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(StatusBar1);
-    lay->addLayout(ButtonRow({BitBtn5, BitBtn6, BitBtn7, BitBtn8, BitBtn9}));
-    resize(1100, 680);
+    layOut(head, QStringLiteral("提示:先点“新增一张单据”按钮，再输入好每条出库记录，整张出库单录入后，点“保存整张单据”按钮！"), group,
+           {{QStringLiteral("商品编号"), Edit1}, {QStringLiteral("商品名称"), Edit2}, {QStringLiteral("规格型号"), Edit9},
+            {QStringLiteral("单位"), Edit3}, {QStringLiteral("数量"), Edit4}, {QStringLiteral("单价"), Edit5},
+            {QStringLiteral("金额"), Edit6}, {QStringLiteral("备注说明"), Edit8}},
+           QStringLiteral("提示：双击下面多格一行记录可以修改，双击后，在上面的文本框直接修改，改好点“修改一行”按钮！"));
 
     new DateField(Edit7, ComboBox1);
     Edit1->installEventFilter(new EnterRuns(Edit1, [this] { itemLookup(); }));
     EnterChain({Edit2, Edit3, Edit4, Edit5, Edit6}, BitBtn2);
-
-    connect(Edit4, &QLineEdit::textEdited, this, &TFormxzck::proposeAmount);
-    connect(Edit5, &QLineEdit::textEdited, this, &TFormxzck::proposeAmount);
-    connect(Button1, &QPushButton::clicked, this, &TFormxzck::itemLookup);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzck::refillLine);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormxzck::addLine);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormxzck::changeLine);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormxzck::deleteLine);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormxzck::loadLine);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormxzck::newDocument);
-    connect(BitBtn6, &QPushButton::clicked, this, &TFormxzck::saveDocument);
-    connect(BitBtn7, &QPushButton::clicked, this, &TFormxzck::printPreview);
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { designStockTemplate(this, Doc::Issue); });
-    connect(BitBtn9, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TFormxzck::~TFormxzck()
-{
-    if (dbhouse)
-        closeGrid(dbhouse, Grid::IssueScratch);
 }
 
 void TFormxzck::showEvent(QShowEvent *e)
@@ -203,36 +131,11 @@ void TFormxzck::showEvent(QShowEvent *e)
     }
 }
 
-bool TFormxzck::hasLines() const
-{
-    return DBGrid1->model() && DBGrid1->model()->rowCount() > 0;
-}
-
-void TFormxzck::proposeAmount()
-{
-    if (Edit2->text().isEmpty())
-        return;
-    for (QLineEdit *e : {Edit4, Edit5})
-        if (e->text().isEmpty() && e != focusWidget())
-            e->setText(QStringLiteral("0"));
-    const QString amount = proposedAmount(Edit4->text().isEmpty() ? QStringLiteral("0") : Edit4->text(),
-                                          Edit5->text().isEmpty() ? QStringLiteral("0") : Edit5->text());
-    if (!amount.isEmpty())
-        Edit6->setText(amount);
-}
-
-void TFormxzck::refillLine()
+void TFormxzck::clearLine()
 {
     for (QLineEdit *e : {Edit1, Edit2, Edit9, Edit3, Edit4, Edit5, Edit6, Edit8})
         e->clear();
     Edit10->setText(QStringLiteral("0"));
-    m_loadedIid = 0;
-    Edit7->setText(today());
-    double sl = 0, je = 0;
-    guarded([&] { openScratch(dbhouse, Doc::Issue, &sl, &je); });
-    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueScratch), kColumns);
-    m_totalQty->setText(dbv::number(sl));
-    m_totalAmount->setText(dbv::number(je));
 }
 
 void TFormxzck::newDocument()
@@ -245,22 +148,8 @@ void TFormxzck::newDocument()
     refillLine();
 }
 
-void TFormxzck::itemLookup()
+void TFormxzck::showItem(const FoundItem &item)
 {
-    int n = 0;
-    if (!guarded([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true, false, true); }))
-        return;
-    if (n == 0) {
-        prompts().message(lookups::kNoRecord);
-        return;
-    }
-    int row = 0;
-    if (n > 1) {
-        row = hooks::pickStockedItem(this, Edit1->text(), true);
-        if (row < 0)
-            return;
-    }
-    const FoundItem item = foundItem(dbhouse, row);
     Edit1->setText(item.spbh);
     Edit2->setText(item.spmc);
     Edit3->setText(item.dw);
@@ -270,37 +159,24 @@ void TFormxzck::itemLookup()
     Edit2->setFocus();
 }
 
-namespace {
-TypedLine typedLine(const TFormxzck &w)
+TypedLine TFormxzck::typedLine() const
 {
     TypedLine t;
-    t.spbh = w.Edit1->text();
-    t.spmc = w.Edit2->text();
-    t.xhgg = w.Edit9->text();
-    t.dw = w.Edit3->text();
-    t.sl = w.Edit4->text();
-    t.dj = w.Edit5->text();
-    t.je = w.Edit6->text();
-    t.jhdj = w.Edit10->text();
-    t.drq = w.Edit7->text();
-    t.bzsm = w.Edit8->text();
+    t.spbh = Edit1->text();
+    t.spmc = Edit2->text();
+    t.xhgg = Edit9->text();
+    t.dw = Edit3->text();
+    t.sl = Edit4->text();
+    t.dj = Edit5->text();
+    t.je = Edit6->text();
+    t.jhdj = Edit10->text();
+    t.drq = Edit7->text();
+    t.bzsm = Edit8->text();
     return t;
 }
-} // namespace
 
-void TFormxzck::addLine()
+void TFormxzck::showLine(const std::function<QString(const char *)> &field)
 {
-    if (guarded([&] {
-            addScratchLine(dbhouse, Doc::Issue, convertLine(Doc::Issue, typedLine(*this), edjh->text(), session().loginuser));
-        }))
-        refillLine();
-}
-
-void TFormxzck::loadLine()
-{
-    if (!hasLines() || !DBGrid1->currentIndex().isValid())
-        return;
-    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     Edit7->setText(field("drq"));
     edjh->setText(field("djh"));
     Edit1->setText(field("spbh"));
@@ -312,38 +188,6 @@ void TFormxzck::loadLine()
     Edit6->setText(field("je"));
     Edit10->setText(field("jhdj"));
     Edit8->setText(field("bzsm"));
-    m_loadedIid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-}
-
-void TFormxzck::changeLine()
-{
-    if (!hasLines())
-        return;
-    if (m_loadedIid == 0) {
-        prompts().message(QStringLiteral("请先双击要修改的记录！"));
-        return;
-    }
-    bool changed = false;
-    if (!guarded([&] {
-            changed = changeScratchLine(dbhouse, Doc::Issue, m_loadedIid,
-                                        convertLine(Doc::Issue, typedLine(*this), edjh->text(), session().loginuser));
-        }))
-        return;
-    prompts().message(changed ? QStringLiteral("修改成功！") : QStringLiteral("要修改的记录已经不存在了！"));
-    refillLine();
-}
-
-void TFormxzck::deleteLine()
-{
-    if (!hasLines())
-        return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
-    if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
-        return;
-    const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-    if (guarded([&] { deleteScratchLine(dbhouse, Doc::Issue, iid); }))
-        refillLine();
 }
 
 void TFormxzck::saveDocument()

@@ -45,14 +45,9 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("czy"), QStringLiteral("操作员")},
     {QStringLiteral("xsdj"), QStringLiteral("销售单价"), true},
 };
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
 } // namespace
 
-TFormxzjh::TFormxzjh(QWidget *parent) : QDialog(parent)
+TFormxzjh::TFormxzjh(QWidget *parent) : TStockDocForm(Doc::GoodsIn, kColumns, parent)
 {
     setObjectName(QStringLiteral("Formxzjh"));
     setWindowTitle(QStringLiteral("进货信息"));
@@ -77,11 +72,6 @@ TFormxzjh::TFormxzjh(QWidget *parent) : QDialog(parent)
     head->addWidget(label(QStringLiteral("已付款金额")), 1, 3);
     head->addWidget(Edit57, 1, 4);
     head->setColumnStretch(7, 1);
-    auto *hint = new QLabel(QStringLiteral("提示:先点“新增一张单据”按钮，再输入好每条进货记录，整张进货单录入后，点“保存整张单据”按钮！"), this);
-    hint->setObjectName(QStringLiteral("Label20"));
-    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
-    hint->setWordWrap(true);
-
     auto *group = new QGroupBox(QStringLiteral("输入一行进货记录"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     Edit1 = MakeEdit(group, "Edit1", 110);
@@ -95,78 +85,17 @@ TFormxzjh::TFormxzjh(QWidget *parent) : QDialog(parent)
     Edit6 = MakeEdit(group, "Edit6", 80);
     for (QLineEdit *e : {Edit4, Edit11, Edit5, Edit6})
         SignedNumberKeyFilter::install(e);
-    auto *line = new QGridLayout;
-    const QList<QPair<QString, QWidget *>> cells = {
-        {QStringLiteral("商品编号"), Edit1}, {QStringLiteral("商品名称"), Edit2}, {QStringLiteral("规格型号"), Edit10},
-        {QStringLiteral("单位"), Edit3},     {QStringLiteral("数量"), Edit4},     {QStringLiteral("销售价"), Edit11},
-        {QStringLiteral("进货单价"), Edit5}, {QStringLiteral("入库金额"), Edit6}};
-    int col = 0;
-    for (const auto &c : cells) {
-        line->addWidget(new QLabel(c.first, group), 0, col);
-        line->addWidget(c.second, 1, col++);
-        if (c.second == Edit1)
-            line->addWidget(Button1, 1, col++);
-    }
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("重填一行"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("输入完一行确定"), 110);
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改一行"));
-    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除一行"));
-    auto *lineButtons = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addLayout(line);
-    groupLayout->addLayout(lineButtons);
-
-    auto *gridHint = new QLabel(QStringLiteral("双击一行记录可以修改，双击后，在上面的文本框直接修改，改好点“修改一行”按钮！"), this);
-    gridHint->setObjectName(QStringLiteral("Label21"));
-    gridHint->setStyleSheet(QStringLiteral("color: #20507a;"));
-    DBGrid1 = MakeListGrid(this);
-    StatusBar1 = MakeStatusBar(this);
-    AddStatusPanels(StatusBar1, QStringLiteral("总数量"), &m_totalQty);
-    AddStatusPanels(StatusBar1, QStringLiteral("总金额"), &m_totalAmount);
-
-    BitBtn5 = MakeButton(this, "BitBtn5", QStringLiteral("新增一张单据"), 110);
-    BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("保存整张单据"), 110);
-    BitBtn7 = MakeButton(this, "BitBtn7", QStringLiteral("打印预览"));
-    BitBtn8 = MakeButton(this, "BitBtn8", QStringLiteral("报表设计"));
-    BitBtn9 = MakeButton(this, "BitBtn9", QStringLiteral("返回"));
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(head);
-    lay->addWidget(hint);
-    lay->addWidget(group);
-    lay->addWidget(gridHint);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(StatusBar1);
-    lay->addLayout(ButtonRow({BitBtn5, BitBtn6, BitBtn7, BitBtn8, BitBtn9}));
-    resize(1100, 680);
+    layOut(head, QStringLiteral("提示:先点“新增一张单据”按钮，再输入好每条进货记录，整张进货单录入后，点“保存整张单据”按钮！"), group,
+           {{QStringLiteral("商品编号"), Edit1}, {QStringLiteral("商品名称"), Edit2}, {QStringLiteral("规格型号"), Edit10},
+            {QStringLiteral("单位"), Edit3}, {QStringLiteral("数量"), Edit4}, {QStringLiteral("销售价"), Edit11},
+            {QStringLiteral("进货单价"), Edit5}, {QStringLiteral("入库金额"), Edit6}},
+           QStringLiteral("双击一行记录可以修改，双击后，在上面的文本框直接修改，改好点“修改一行”按钮！"));
 
     m_date = new DateField(Edit7, Edit3);
     m_date->setEnterMovesTo(BitBtn2);
     EnterChain({Edit1, Edit2, Edit10, Edit3, Edit4, Edit11, Edit5, Edit6}, BitBtn2);
 
-    connect(Edit4, &QLineEdit::textEdited, this, &TFormxzjh::proposeAmount);
-    connect(Edit5, &QLineEdit::textEdited, this, &TFormxzjh::proposeAmount);
-    connect(Button1, &QPushButton::clicked, this, &TFormxzjh::itemLookup);
     connect(Button2, &QPushButton::clicked, this, &TFormxzjh::supplierLookup);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzjh::refillLine);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormxzjh::addLine);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormxzjh::changeLine);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormxzjh::deleteLine);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormxzjh::loadLine);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormxzjh::newDocument);
-    connect(BitBtn6, &QPushButton::clicked, this, &TFormxzjh::saveDocument);
-    connect(BitBtn7, &QPushButton::clicked, this, &TFormxzjh::printPreview);
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { designStockTemplate(this, Doc::GoodsIn); });
-    connect(BitBtn9, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TFormxzjh::~TFormxzjh()
-{
-    if (dbhouse)
-        closeGrid(dbhouse, Grid::GoodsInScratch);
 }
 
 void TFormxzjh::showEvent(QShowEvent *e)
@@ -185,35 +114,10 @@ void TFormxzjh::done(int r)
     QDialog::done(r);
 }
 
-bool TFormxzjh::hasLines() const
-{
-    return DBGrid1->model() && DBGrid1->model()->rowCount() > 0;
-}
-
-void TFormxzjh::proposeAmount()
-{
-    if (Edit2->text().isEmpty())
-        return;
-    for (QLineEdit *e : {Edit4, Edit5})
-        if (e->text().isEmpty() && e != focusWidget())
-            e->setText(QStringLiteral("0"));
-    const QString amount = proposedAmount(Edit4->text().isEmpty() ? QStringLiteral("0") : Edit4->text(),
-                                          Edit5->text().isEmpty() ? QStringLiteral("0") : Edit5->text());
-    if (!amount.isEmpty())
-        Edit6->setText(amount);
-}
-
-void TFormxzjh::refillLine()
+void TFormxzjh::clearLine()
 {
     for (QLineEdit *e : {Edit1, Edit2, Edit10, Edit3, Edit4, Edit11, Edit5, Edit6})
         e->clear();
-    m_loadedIid = 0;
-    Edit7->setText(today());
-    double sl = 0, je = 0;
-    guarded([&] { openScratch(dbhouse, Doc::GoodsIn, &sl, &je); });
-    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInScratch), kColumns);
-    m_totalQty->setText(dbv::number(sl));
-    m_totalAmount->setText(dbv::number(je));
 }
 
 void TFormxzjh::newDocument()
@@ -222,28 +126,14 @@ void TFormxzjh::newDocument()
     if (!guarded([&] { djh = docnumbers::goodsIn(dbhouse, session().userid); }))
         return;
     edjh->setText(djh);
-    Edit7->setText(today());
+    Edit7->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     for (QLineEdit *e : {Edit1, Edit2, Edit10, Edit3, Edit4, Edit11, Edit5, Edit6, Edit8, Edit9, Edit57})
         e->clear();
     m_loadedIid = 0;
 }
 
-void TFormxzjh::itemLookup()
+void TFormxzjh::showItem(const FoundItem &item)
 {
-    int n = 0;
-    if (!guarded([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true); }))
-        return;
-    if (n == 0) {
-        prompts().message(lookups::kNoRecord);
-        return;
-    }
-    int row = 0;
-    if (n > 1) {
-        row = hooks::pickStockedItem(this, Edit1->text());
-        if (row < 0)
-            return;
-    }
-    const FoundItem item = foundItem(dbhouse, row);
     Edit1->setText(item.spbh);
     Edit2->setText(item.spmc);
     Edit3->setText(item.dw);
@@ -266,36 +156,23 @@ void TFormxzjh::supplierLookup()
     Edit9->setText(picker.chosenText(QStringLiteral("lxdh")));
 }
 
-namespace {
-TypedLine typedLine(const TFormxzjh &w)
+TypedLine TFormxzjh::typedLine() const
 {
     TypedLine t;
-    t.spbh = w.Edit1->text();
-    t.spmc = w.Edit2->text();
-    t.xhgg = w.Edit10->text();
-    t.dw = w.Edit3->text();
-    t.sl = w.Edit4->text();
-    t.xsdj = w.Edit11->text();
-    t.dj = w.Edit5->text();
-    t.je = w.Edit6->text();
-    t.drq = w.Edit7->text();
+    t.spbh = Edit1->text();
+    t.spmc = Edit2->text();
+    t.xhgg = Edit10->text();
+    t.dw = Edit3->text();
+    t.sl = Edit4->text();
+    t.xsdj = Edit11->text();
+    t.dj = Edit5->text();
+    t.je = Edit6->text();
+    t.drq = Edit7->text();
     return t;
 }
-} // namespace
 
-void TFormxzjh::addLine()
+void TFormxzjh::showLine(const std::function<QString(const char *)> &field)
 {
-    if (guarded([&] {
-            addScratchLine(dbhouse, Doc::GoodsIn, convertLine(Doc::GoodsIn, typedLine(*this), edjh->text(), session().loginuser));
-        }))
-        refillLine();
-}
-
-void TFormxzjh::loadLine()
-{
-    if (!hasLines() || !DBGrid1->currentIndex().isValid())
-        return;
-    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     Edit1->setText(field("spbh"));
     Edit2->setText(field("spmc"));
     Edit3->setText(field("dw"));
@@ -305,38 +182,6 @@ void TFormxzjh::loadLine()
     Edit7->setText(field("drq"));
     Edit10->setText(field("xhgg"));
     Edit11->setText(field("xsdj"));
-    m_loadedIid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-}
-
-void TFormxzjh::changeLine()
-{
-    if (!hasLines())
-        return;
-    if (m_loadedIid == 0) {
-        prompts().message(QStringLiteral("请先双击要修改的记录！"));
-        return;
-    }
-    bool changed = false;
-    if (!guarded([&] {
-            changed = changeScratchLine(dbhouse, Doc::GoodsIn, m_loadedIid,
-                                        convertLine(Doc::GoodsIn, typedLine(*this), edjh->text(), session().loginuser));
-        }))
-        return;
-    prompts().message(changed ? QStringLiteral("修改成功！") : QStringLiteral("要修改的记录已经不存在了！"));
-    refillLine();
-}
-
-void TFormxzjh::deleteLine()
-{
-    if (!hasLines())
-        return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
-    if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
-        return;
-    const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
-    if (guarded([&] { deleteScratchLine(dbhouse, Doc::GoodsIn, iid); }))
-        refillLine();
 }
 
 void TFormxzjh::saveDocument()
