@@ -1,6 +1,11 @@
 #include "ledgergrid.h"
 
+#include "ledger.h"
 #include "shell/dbvalues.h"
+#include "shell/dbware.h"
+#include "shell/guard.h"
+#include "shell/prompts.h"
+#include "shell/session.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -110,4 +115,47 @@ QVariant RowField(QTableView *grid, int row, const QString &field)
     const QSqlRecord r = model->record(row);
     const int i = r.indexOf(field);
     return i < 0 ? QVariant() : r.value(i);
+}
+
+void TickLedgerRow(QTableView *orders, const accounts::Ledger &side, int row, bool ticked, const LedgerReopen &reopen)
+{
+    const QVariant iid = RowField(orders, row, QStringLiteral("iid"));
+    if (iid.isNull())
+        return;
+    if (!guarded([&] { accounts::setTick(dbhouse, side, iid.toLongLong(), ticked); }))
+        return;
+    reopen(iid);
+}
+
+void SettleTickedRows(QTableView *orders, const accounts::Ledger &side, const QString &question, const LedgerReopen &reopen)
+{
+    QAbstractItemModel *model = orders->model();
+    if (!model || model->rowCount() == 0)
+        return;
+    if (!prompts().question(question))
+        return;
+    QStringList listed;
+    for (int r = 0; r < model->rowCount(); ++r)
+        listed << dbv::text(RowField(orders, r, QStringLiteral("djh")));
+    if (!guarded([&] { accounts::settleTicked(dbhouse, side, listed, session().loginuser, session().userid); })) {
+        reopen(CurrentField(orders, QStringLiteral("iid")));
+        return;
+    }
+    reopen(QVariant());
+    prompts().message(QStringLiteral("批量还款成功！"));
+}
+
+void DeleteCurrentEntry(QTableView *entries, QTableView *orders, const accounts::Ledger &side, const LedgerReopen &reopen)
+{
+    if (!entries->model() || entries->model()->rowCount() == 0)
+        return;
+    if (!entries->currentIndex().isValid())
+        entries->selectRow(0);
+    const QString zddh = dbv::text(CurrentField(entries, QStringLiteral("zddh")));
+    if (!prompts().question(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？")))
+        return;
+    const QVariant iid = CurrentField(orders, QStringLiteral("iid"));
+    if (!guarded([&] { accounts::deleteEntry(dbhouse, side, zddh); }))
+        return;
+    reopen(iid);
 }

@@ -21,3 +21,18 @@ void ShowLedgerGrid(QTableView *grid, QSqlQueryModel *model, const LedgerGridCol
                     const std::function<void(int row, bool ticked)> &onTick = {});
 // Field of a row of the grid's model (null when there is none).
 QVariant RowField(QTableView *grid, int row, const QString &field);
+
+namespace accounts {
+struct Ledger;
+}
+
+// What the receivables and payables windows do alike with their documents grid (orders) and
+// entries grid; reopen(iid) lists the documents again with that row current.
+using LedgerReopen = std::function<bool(const QVariant &iid)>;
+// The tick of the document in row written at once.
+void TickLedgerRow(QTableView *orders, const accounts::Ledger &side, int row, bool ticked, const LedgerReopen &reopen);
+// After question: every ticked document listed is settled in one go; "批量还款成功！" after.
+void SettleTickedRows(QTableView *orders, const accounts::Ledger &side, const QString &question, const LedgerReopen &reopen);
+// After the question naming its number, the current entry is deleted (its amount goes back
+// onto the document).
+void DeleteCurrentEntry(QTableView *entries, QTableView *orders, const accounts::Ledger &side, const LedgerReopen &reopen);

@@ -235,32 +235,13 @@ void TFormyfkgl::showDetails()
 
 void TFormyfkgl::tick(int row, bool ticked)
 {
-    const QVariant iid = RowField(DBGrid1, row, QStringLiteral("iid"));
-    if (iid.isNull())
-        return;
-    if (!guarded([&] {
-        accounts::setTick(dbhouse, accounts::payables(), iid.toLongLong(), ticked);
-    }))
-        return;
-    reopen(iid);
+    TickLedgerRow(DBGrid1, accounts::payables(), row, ticked, [this](const QVariant &iid) { return reopen(iid); });
 }
 
 void TFormyfkgl::BitBtn3Click()
 {
-    QAbstractItemModel *model = DBGrid1->model();
-    if (!model || model->rowCount() == 0)
-        return;
-    if (!prompts().question(QStringLiteral("您确定要把钩选的记录批量付款吗(批量付款后，钩选记录不再欠款了)")))
-        return;
-    QStringList listed;
-    for (int r = 0; r < model->rowCount(); ++r)
-        listed << dbv::text(RowField(DBGrid1, r, QStringLiteral("djh")));
-    if (!guarded([&] { accounts::settleTicked(dbhouse, accounts::payables(), listed, session().loginuser, session().userid); })) {
-        reopen(CurrentField(DBGrid1, QStringLiteral("iid")));
-        return;
-    }
-    reopen(QVariant());
-    prompts().message(QStringLiteral("批量还款成功！"));
+    SettleTickedRows(DBGrid1, accounts::payables(), QStringLiteral("您确定要把钩选的记录批量付款吗(批量付款后，钩选记录不再欠款了)"),
+                     [this](const QVariant &iid) { return reopen(iid); });
 }
 
 void TFormyfkgl::BitBtn4Click()
@@ -280,17 +261,5 @@ void TFormyfkgl::BitBtn4Click()
 
 void TFormyfkgl::BitBtn5Click()
 {
-    if (!DBGrid2->model() || DBGrid2->model()->rowCount() == 0)
-        return;
-    if (!DBGrid2->currentIndex().isValid())
-        DBGrid2->selectRow(0);
-    const QString zddh = dbv::text(CurrentField(DBGrid2, QStringLiteral("zddh")));
-    if (!prompts().question(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？")))
-        return;
-    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    if (!guarded([&] {
-        accounts::deleteEntry(dbhouse, accounts::payables(), zddh);
-    }))
-        return;
-    reopen(iid);
+    DeleteCurrentEntry(DBGrid2, DBGrid1, accounts::payables(), [this](const QVariant &iid) { return reopen(iid); });
 }

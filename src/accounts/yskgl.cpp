@@ -258,32 +258,13 @@ void TFormyskgl::showDetails()
 
 void TFormyskgl::tick(int row, bool ticked)
 {
-    const QVariant iid = RowField(DBGrid1, row, QStringLiteral("iid"));
-    if (iid.isNull())
-        return;
-    if (!guarded([&] {
-        accounts::setTick(dbhouse, accounts::receivables(), iid.toLongLong(), ticked);
-    }))
-        return;
-    reopen(iid);
+    TickLedgerRow(DBGrid1, accounts::receivables(), row, ticked, [this](const QVariant &iid) { return reopen(iid); });
 }
 
 void TFormyskgl::BitBtn3Click()
 {
-    QAbstractItemModel *model = DBGrid1->model();
-    if (!model || model->rowCount() == 0)
-        return;
-    if (!prompts().question(QStringLiteral("您确定要把钩选的记录批量收款吗(批量收款后，钩选记录不再欠款了)")))
-        return;
-    QStringList listed;
-    for (int r = 0; r < model->rowCount(); ++r)
-        listed << dbv::text(RowField(DBGrid1, r, QStringLiteral("djh")));
-    if (!guarded([&] { accounts::settleTicked(dbhouse, accounts::receivables(), listed, session().loginuser, session().userid); })) {
-        reopen(CurrentField(DBGrid1, QStringLiteral("iid")));
-        return;
-    }
-    reopen(QVariant());
-    prompts().message(QStringLiteral("批量还款成功！"));
+    SettleTickedRows(DBGrid1, accounts::receivables(), QStringLiteral("您确定要把钩选的记录批量收款吗(批量收款后，钩选记录不再欠款了)"),
+                     [this](const QVariant &iid) { return reopen(iid); });
 }
 
 void TFormyskgl::BitBtn4Click()
@@ -303,19 +284,7 @@ void TFormyskgl::BitBtn4Click()
 
 void TFormyskgl::BitBtn5Click()
 {
-    if (!DBGrid2->model() || DBGrid2->model()->rowCount() == 0)
-        return;
-    if (!DBGrid2->currentIndex().isValid())
-        DBGrid2->selectRow(0);
-    const QString zddh = dbv::text(CurrentField(DBGrid2, QStringLiteral("zddh")));
-    if (!prompts().question(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？")))
-        return;
-    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    if (!guarded([&] {
-        accounts::deleteEntry(dbhouse, accounts::receivables(), zddh);
-    }))
-        return;
-    reopen(iid);
+    DeleteCurrentEntry(DBGrid2, DBGrid1, accounts::receivables(), [this](const QVariant &iid) { return reopen(iid); });
 }
 
 void TFormyskgl::BitBtn7Click()
