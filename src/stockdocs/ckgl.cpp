@@ -2,6 +2,7 @@
 #include "ckgl.h"
 #include "shell/guard.h"
 
+#include "doclist.h"
 #include "docprint.h"
 #include "stockdocs.h"
 #include "xzck.h"
@@ -120,63 +121,29 @@ void TFormckgl::showEvent(QShowEvent *e)
 
 void TFormckgl::query()
 {
-    double sl = 0, je = 0;
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), ComboBox1->currentText()};
-    if (!guarded([&] { searchSaved(dbhouse, Doc::Issue, f, &sl, &je); }))
-        return;
-    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::IssueSaved), kColumns);
-    m_totalQty->setText(dbv::number(sl));
-    m_totalAmount->setText(dbv::number(je));
+    ShowSavedLines(DBGrid1, Doc::Issue, f, kColumns, m_totalQty, m_totalAmount);
 }
 
 bool TFormckgl::hasCurrentRow()
 {
-    if (!DBGrid1->model() || DBGrid1->model()->rowCount() == 0)
-        return false;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
-    return true;
+    return HasCurrentSavedRow(DBGrid1);
 }
 
 void TFormckgl::addDocument()
 {
     TFormxzck dlg(this);
-    dlg.refillLine();
-    dlg.newDocument();
-    prompts().runModal(&dlg);
-    query();
+    EnterNewDocument(dlg, [this] { query(); });
 }
 
 void TFormckgl::voidDocument()
 {
-    if (!hasCurrentRow())
-        return;
-    const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
-    if (dbv::text(CurrentField(DBGrid1, QStringLiteral("sfzf"))) == kVoid) {
-        prompts().message(QStringLiteral("此单据已经作废了，不用再作废了！"));
-        return;
-    }
-    if (!prompts().question(QStringLiteral("您确定要作废流水号为：") + djh + QStringLiteral("出库单据吗？")))
-        return;
-    if (!guarded([&] { stockdocs::voidDocument(dbhouse, Doc::Issue, djh); }))
-        return;
-    query();
-    prompts().message(QStringLiteral("数据作废成功！"));
+    VoidCurrentDocument(DBGrid1, Doc::Issue, [this] { query(); });
 }
 
 void TFormckgl::deleteVoid()
 {
-    if (session().dm.trimmed().toUpper() != QLatin1String("ADMIN")) {
-        prompts().message(QStringLiteral("您不是admin操作员，没有此功能！"));
-        return;
-    }
-    if (!hasCurrentRow() || dbv::text(CurrentField(DBGrid1, QStringLiteral("sfzf"))) != kVoid)
-        return;
-    const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
-    if (!prompts().question(QStringLiteral("您确定删除作废了的单号为：") + djh))
-        return;
-    if (guarded([&] { deleteVoidDocument(dbhouse, Doc::Issue, djh, session().dm); }))
-        query();
+    DeleteCurrentVoidDocument(DBGrid1, Doc::Issue, [this] { query(); });
 }
 
 void TFormckgl::printPreview()

@@ -2,6 +2,7 @@
 #include "spjhcx.h"
 #include "shell/guard.h"
 
+#include "doclist.h"
 #include "docprint.h"
 #include "stockdocs.h"
 #include "xzjh.h"
@@ -115,63 +116,29 @@ void TFormspjhcx::showEvent(QShowEvent *e)
 
 void TFormspjhcx::query()
 {
-    double sl = 0, je = 0;
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), QString()};
-    if (!guarded([&] { searchSaved(dbhouse, Doc::GoodsIn, f, &sl, &je); }))
-        return;
-    ShowGridColumnsInOrder(DBGrid1, gridModel(dbhouse, Grid::GoodsInSaved), kColumns);
-    m_totalQty->setText(dbv::number(sl));
-    m_totalAmount->setText(dbv::number(je));
+    ShowSavedLines(DBGrid1, Doc::GoodsIn, f, kColumns, m_totalQty, m_totalAmount);
 }
 
 bool TFormspjhcx::hasCurrentRow()
 {
-    if (!DBGrid1->model() || DBGrid1->model()->rowCount() == 0)
-        return false;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
-    return true;
+    return HasCurrentSavedRow(DBGrid1);
 }
 
 void TFormspjhcx::addDocument()
 {
     TFormxzjh dlg(this);
-    dlg.refillLine();
-    dlg.newDocument();
-    prompts().runModal(&dlg);
-    query();
+    EnterNewDocument(dlg, [this] { query(); });
 }
 
 void TFormspjhcx::voidDocument()
 {
-    if (!hasCurrentRow())
-        return;
-    const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
-    if (dbv::text(CurrentField(DBGrid1, QStringLiteral("sfzf"))) == kVoid) {
-        prompts().message(QStringLiteral("此单据已经作废了，不用再作废了！"));
-        return;
-    }
-    if (!prompts().question(QStringLiteral("您确定要作废流水号为：") + djh + QStringLiteral("进货单据吗？")))
-        return;
-    if (!guarded([&] { stockdocs::voidDocument(dbhouse, Doc::GoodsIn, djh); }))
-        return;
-    query();
-    prompts().message(QStringLiteral("数据作废成功！"));
+    VoidCurrentDocument(DBGrid1, Doc::GoodsIn, [this] { query(); });
 }
 
 void TFormspjhcx::deleteVoid()
 {
-    if (session().dm.trimmed().toUpper() != QLatin1String("ADMIN")) {
-        prompts().message(QStringLiteral("您不是admin操作员，没有此功能！"));
-        return;
-    }
-    if (!hasCurrentRow() || dbv::text(CurrentField(DBGrid1, QStringLiteral("sfzf"))) != kVoid)
-        return;
-    const QString djh = dbv::text(CurrentField(DBGrid1, QStringLiteral("djh")));
-    if (!prompts().question(QStringLiteral("您确定删除作废了的单号为：") + djh))
-        return;
-    if (guarded([&] { deleteVoidDocument(dbhouse, Doc::GoodsIn, djh, session().dm); }))
-        query();
+    DeleteCurrentVoidDocument(DBGrid1, Doc::GoodsIn, [this] { query(); });
 }
 
 void TFormspjhcx::printPreview()
