@@ -1,5 +1,8 @@
 // Every drop-down of every window and dialog takes a mouse click on an item of its open list:
 // the list closes and the field shows the item clicked, as an operator picks with the mouse.
+// Headless the clicks are Qt's own events; on an X display (ctest's test_combos_x11 runs it
+// under Xvfb with a window manager) the pointer itself moves and clicks through the X server,
+// so the list is a separate window the server and the window manager deliver the click to.
 #include "app/rooms.h"
 #include "fixture.h"
 #include "repair/xzwx.h"
@@ -10,6 +13,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
+#include <QProcess>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
@@ -21,13 +27,43 @@ QString comboName(const QComboBox *c)
     return path.isEmpty() ? QStringLiteral("(unnamed)") : path;
 }
 
-// The repair editor's category field has its own test in the editor's tests.
-bool testedElsewhere(const QComboBox *c)
+bool realPointer()
 {
-    for (const QWidget *p = c->parentWidget(); p; p = p->parentWidget())
-        if (p->objectName() == QLatin1String("Formwxgl"))
-            return c->objectName() == QLatin1String("ComboBox1");
-    return false;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Moves the X pointer to `at` of w and clicks there, as a hand does: move, press, a moment,
+// release. False when xdotool could not do it.
+bool xClick(QWidget *w, const QPoint &at)
+{
+    const QPoint g = w->mapToGlobal(at);
+    const auto run = [](const QStringList &args) {
+        return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    };
+    if (!run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())}))
+        return false;
+    QTest::qWait(60);
+    if (!run({QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    QTest::qWait(80);
+    return run({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// Opens c's list: a real click on its arrow on an X display, otherwise as Qt's click would.
+bool openList(QComboBox *c)
+{
+    if (!realPointer()) {
+        c->setFocus();
+        c->showPopup();
+        return true;
+    }
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+    const QPoint at = arrow.isValid() ? arrow.center() : QPoint(c->width() - 8, c->height() / 2);
+    c->window()->activateWindow();
+    return xClick(c, at);
 }
 
 // Clicks, in each combo of w, an item other than the one shown; returns the combos tried.
@@ -35,7 +71,7 @@ int clickEveryCombo(QWidget *w, const QString &where, const ScriptedPrompts *pro
 {
     int tried = 0;
     for (QComboBox *c : w->findChildren<QComboBox *>()) {
-        if (!c->isVisibleTo(w) || !c->isEnabled() || testedElsewhere(c))
+        if (!c->isVisibleTo(w) || !c->isEnabled())
             continue;
         int target = -1;
         for (int i = 0; i < c->count() && target < 0; ++i)
@@ -45,10 +81,8 @@ int clickEveryCombo(QWidget *w, const QString &where, const ScriptedPrompts *pro
             continue; // nothing else to pick
         const QString name = where + QLatin1Char(':') + comboName(c);
         const QString expected = c->itemText(target);
-        c->setFocus();
-        c->showPopup();
         QAbstractItemView *view = c->view();
-        if (!QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) {
+        if (!openList(c) || !QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) {
             qWarning("%s: the list does not open", qPrintable(name));
             return -1;
         }
@@ -61,8 +95,16 @@ int clickEveryCombo(QWidget *w, const QString &where, const ScriptedPrompts *pro
         const QPoint at = view->visualRect(idx).intersected(view->viewport()->rect()).center();
         QSignalSpy picked(c, &QComboBox::activated);
         const int messages = int(prompts ? prompts->shown.size() : 0);
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (realPointer()) {
+            if (!xClick(view->viewport(), at)) {
+                qWarning("%s: xdotool could not click", qPrintable(name));
+                c->hidePopup();
+                return -1;
+            }
+        } else {
+            QTest::mouseMove(view->viewport(), at);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
         if (!QTest::qWaitFor([&] { return !view->isVisible(); }, 2000)) {
             qWarning("%s: the list stays open after the click", qPrintable(name));
             c->hidePopup();
@@ -128,6 +170,7 @@ void TestCombos::mouseClickPicksTheItem()
     frame.setLoginRunner([] { return true; });
     frame.resize(1366, 768);
     frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QWidget *w = nullptr;
     QPointer<QWidget> made;
     if (!entry.isEmpty()) {
