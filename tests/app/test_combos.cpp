@@ -32,38 +32,59 @@ bool realPointer()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool xdotool(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+bool xMoveTo(QWidget *w, const QPoint &at)
+{
+    const QPoint g = w->mapToGlobal(at);
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())});
+}
+
 // Moves the X pointer to `at` of w and clicks there, as a hand does: move, press, a moment,
 // release. False when xdotool could not do it.
 bool xClick(QWidget *w, const QPoint &at)
 {
-    const QPoint g = w->mapToGlobal(at);
-    const auto run = [](const QStringList &args) {
-        return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-    };
-    if (!run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y())}))
+    if (!xMoveTo(w, at))
         return false;
     QTest::qWait(60);
-    if (!run({QStringLiteral("mousedown"), QStringLiteral("1")}))
+    if (!xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
         return false;
     QTest::qWait(80);
-    return run({QStringLiteral("mouseup"), QStringLiteral("1")});
+    return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-// Opens c's list: a real click on its arrow on an X display, otherwise as Qt's click would.
+// True once the X server shows the window (mapped, on screen), as the operator sees it.
+bool xShown(QWidget *w)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w->winId())});
+    return info.waitForFinished(2000) && info.readAllStandardOutput().contains("IsViewable");
+}
+
+// Opens c's list: on an X display the real pointer presses the arrow and lets go once the list
+// is up (as a hand does, within the time Qt takes for one click); otherwise as Qt's click would.
 bool openList(QComboBox *c)
 {
+    QAbstractItemView *view = c->view();
     if (!realPointer()) {
         c->setFocus();
         c->showPopup();
-        return true;
+        return QTest::qWaitFor([&] { return view->isVisible(); }, 2000);
     }
     QStyleOptionComboBox opt;
     opt.initFrom(c);
     opt.editable = c->isEditable();
     const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
     const QPoint at = arrow.isValid() ? arrow.center() : QPoint(c->width() - 8, c->height() / 2);
-    c->window()->activateWindow();
-    return xClick(c, at);
+    if (!xMoveTo(c, at) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    const bool open = QTest::qWaitFor([&] { return view->isVisible(); }, 2000);
+    if (!xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) || !open)
+        return false;
+    return QTest::qWaitFor([&] { return xShown(view->window()); }, 2000);
 }
 
 // Clicks, in each combo of w, an item other than the one shown; returns the combos tried.
@@ -82,13 +103,17 @@ int clickEveryCombo(QWidget *w, const QString &where, const ScriptedPrompts *pro
         const QString name = where + QLatin1Char(':') + comboName(c);
         const QString expected = c->itemText(target);
         QAbstractItemView *view = c->view();
-        if (!openList(c) || !QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) {
+        if (!openList(c)) {
             qWarning("%s: the list does not open", qPrintable(name));
             return -1;
         }
         // A click that follows the opening click faster than a double click is taken as part
         // of it; an operator's second click comes later.
         QTest::qWait(QApplication::doubleClickInterval() + 30);
+        if (!view->isVisible()) {
+            qWarning("%s: the list closed before an item was clicked", qPrintable(name));
+            return -1;
+        }
         const QModelIndex idx = c->model()->index(target, c->modelColumn(), c->rootModelIndex());
         view->scrollTo(idx);
         // the visible part of the item, where a hand would click
@@ -138,7 +163,9 @@ private slots:
 
 void TestCombos::initTestCase()
 {
-    QApplication::setDoubleClickInterval(100);
+    // Headless the test's clicks come at once; on an X display the desktop's interval stays.
+    if (!realPointer())
+        QApplication::setDoubleClickInterval(100);
 }
 
 void TestCombos::mouseClickPicksTheItem_data()
