@@ -1,8 +1,8 @@
 // Program entry: settings, main window, data session, then the event loop.
 #include "rooms.h"
+#include "startup.h"
 #include "store/schema.h"
 #include "shell/dbware.h"
-#include "shell/look.h"
 #include "shell/main.h"
 #include "shell/tglobal.h"
 
@@ -13,12 +13,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    applyLook(app);
-    installQtTranslations(app);
+    setUpApplication(app);
     global = new TGlobal(TGlobal::iniPathFor(QCoreApplication::applicationFilePath()));
-    app.setApplicationName(QStringLiteral("qinghe"));
-    // No application display name: the desktop would add it to every window's title, and the
-    // main window's title already is the program's name.
 
     auto *frame = new TFormmain;
     Formmain = frame;
