@@ -169,19 +169,53 @@ struct Direct {
     }
 };
 
-// The direct writes of each open data session (a Tdbhouse), made when it opens, dropped
-// before it closes.
-std::unordered_map<const Tdbhouse *, std::unique_ptr<Direct>> &directs()
+// What each open data session (a Tdbhouse) keeps on its connection, made when it opens and
+// dropped before it closes: its statements for reading, prepared once and reused whenever
+// their text comes again (an operation alternating statements on one query object prepares
+// each only once), and its writes straight on SQLite.
+struct Kept {
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> reads;
+    std::unique_ptr<Direct> direct;
+};
+
+std::unordered_map<const Tdbhouse *, Kept> &kept()
 {
-    static std::unordered_map<const Tdbhouse *, std::unique_ptr<Direct>> all;
+    static std::unordered_map<const Tdbhouse *, Kept> all;
     return all;
+}
+
+Kept *keptOf(const Tdbhouse *house)
+{
+    auto &all = kept();
+    auto it = all.find(house);
+    return it == all.end() ? nullptr : &it->second;
 }
 
 Direct *directOf(const Tdbhouse *house)
 {
-    auto &all = directs();
-    auto it = all.find(house);
-    return it == all.end() ? nullptr : it->second.get();
+    Kept *k = keptOf(house);
+    return k ? k->direct.get() : nullptr;
+}
+
+// The kept statement of text, prepared on first use; null when the session keeps none (it is
+// not open). Throws DbError when the text does not prepare.
+QSqlQuery *keptRead(const Tdbhouse *house, const QSqlDatabase &db, const QString &text)
+{
+    Kept *k = keptOf(house);
+    if (!k)
+        return nullptr;
+    auto it = k->reads.find(text);
+    if (it != k->reads.end())
+        return it->second.get();
+    // A program runs a few hundred distinct statements; should a session collect many more,
+    // the kept ones are dropped and collected again.
+    if (k->reads.size() >= 512)
+        k->reads.clear();
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(text))
+        throw DbError(errorText(q->lastError()));
+    return k->reads.emplace(text, std::move(q)).first->second.get();
 }
 
 // Runs a write (insert, update, delete) straight on SQLite with the values bound by name, as
@@ -191,10 +225,14 @@ Direct *directOf(const Tdbhouse *house)
 bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, int *affected,
               QVariant *lastInsertId);
 
-// A write kept for text is dropped (after it failed).
-void dropWrite(const Tdbhouse *house, const QString &text)
+// The statements kept for text are dropped (after one failed).
+void dropKept(const Tdbhouse *house, const QString &text)
 {
-    if (Direct *x = directOf(house)) {
+    Kept *k = keptOf(house);
+    if (!k)
+        return;
+    k->reads.erase(text);
+    if (Direct *x = k->direct.get()) {
         auto it = x->writes.find(text);
         if (it != x->writes.end()) {
             x->finalize(it->second.stmt);
@@ -266,20 +304,25 @@ QSqlQuery &Query::prepared()
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     const QString text = sql();
-    if (m_stmtSql.isEmpty() || m_stmtSql != text) {
-        m_stmt = QSqlQuery(m_house->db());
-        m_stmt.setForwardOnly(true);
-        m_stmtSql.clear();
-        if (!m_stmt.prepare(text)) {
-            const QString e = errorText(m_stmt.lastError());
-            m_stmt = QSqlQuery();
-            throw DbError(e);
+    QSqlQuery *stmt = keptRead(m_house, m_house->db(), text);
+    if (!stmt) {
+        // A connection opened outside openFile: the query object's own statement.
+        if (m_stmtSql.isEmpty() || m_stmtSql != text) {
+            m_stmt = QSqlQuery(m_house->db());
+            m_stmt.setForwardOnly(true);
+            m_stmtSql.clear();
+            if (!m_stmt.prepare(text)) {
+                const QString e = errorText(m_stmt.lastError());
+                m_stmt = QSqlQuery();
+                throw DbError(e);
+            }
+            m_stmtSql = text;
         }
-        m_stmtSql = text;
+        stmt = &m_stmt;
     }
     for (const auto &b : m_binds)
-        m_stmt.bindValue(b.first, b.second);
-    return m_stmt;
+        stmt->bindValue(b.first, b.second);
+    return *stmt;
 }
 
 void Query::open()
@@ -340,8 +383,14 @@ void Query::insertRow(const QString &table, const Columns &values)
     // each column is its own parameter, bound in the same pass.
     close();
     clear();
-    QString head = QStringLiteral("insert into ") + table + QLatin1Char('(');
-    QString tail = QStringLiteral(" values(");
+    qsizetype names = 0;
+    for (const auto &c : values)
+        names += c.first.size() + 2;
+    QString head, tail;
+    head.reserve(table.size() + names + 16);
+    tail.reserve(names + 16);
+    head += QStringLiteral("insert into ") + table + QLatin1Char('(');
+    tail += QStringLiteral(" values(");
     m_binds.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         const auto &c = values.at(i);
@@ -414,7 +463,7 @@ void Query::release()
     close();
     m_stmt = QSqlQuery();
     m_stmtSql.clear();
-    dropWrite(m_house, sql());
+    dropKept(m_house, sql());
 }
 
 QVariant Query::value(const QString &field) const
@@ -605,8 +654,7 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
             return false;
         }
     }
-    if (Direct *x = Direct::reach(d))
-        directs()[this].reset(x);
+    kept()[this].direct.reset(Direct::reach(d));
     return true;
 }
 
@@ -693,7 +741,7 @@ void Tdbhouse::close()
 {
     for (Query *q : std::as_const(m_queries))
         q->release();
-    directs().erase(this);
+    kept().erase(this);
     qDeleteAll(m_connectionObjects);
     m_connectionObjects.clear();
     QSqlDatabase d = db();
