@@ -39,7 +39,7 @@ namespace {
 
 struct Write {
     sqlite3_stmt *stmt = nullptr;
-    QStringList params; // name of parameter i+1 as written, ":djh"
+    QStringList params; // name of parameter i+1 without its colon, "djh"
 };
 
 struct Direct {
@@ -288,9 +288,11 @@ QVariant bindable(const QVariant &value)
 }
 } // namespace
 
+// Values are kept under their parameter's name without the colon (most names come that way,
+// so keeping them costs no copy); Qt's binding gets the colon added.
 void Query::bind(const QString &param, const QVariant &value)
 {
-    QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
+    const QString p = param.startsWith(QLatin1Char(':')) ? param.mid(1) : param;
     for (auto &b : m_binds)
         if (b.first == p) {
             b.second = bindable(value);
@@ -321,7 +323,7 @@ QSqlQuery &Query::prepared()
         stmt = &m_stmt;
     }
     for (const auto &b : m_binds)
-        stmt->bindValue(b.first, b.second);
+        stmt->bindValue(QLatin1Char(':') + b.first, b.second);
     return *stmt;
 }
 
@@ -370,7 +372,7 @@ void Query::openModel()
     if (!q.prepare(sql()))
         throw DbError(errorText(q.lastError()));
     for (const auto &b : m_binds)
-        q.bindValue(b.first, b.second);
+        q.bindValue(QLatin1Char(':') + b.first, b.second);
     if (!q.exec())
         throw DbError(errorText(q.lastError()));
     model()->setQuery(std::move(q));
@@ -399,16 +401,16 @@ void Query::insertRow(const QString &table, const Columns &values)
             tail += QLatin1Char(',');
         }
         head += c.first;
-        QString param = QLatin1Char(':') + c.first;
-        tail += param;
+        tail += QLatin1Char(':');
+        tail += c.first;
         bool seen = false; // a column named twice keeps its last value, as bind() does
         for (auto &b : m_binds)
-            if (b.first == param) {
+            if (b.first == c.first) {
                 b.second = bindable(c.second);
                 seen = true;
             }
         if (!seen)
-            m_binds.append({std::move(param), bindable(c.second)});
+            m_binds.append({c.first, bindable(c.second)});
     }
     head += QLatin1Char(')');
     tail += QLatin1Char(')');
@@ -450,7 +452,7 @@ int Query::modelRowCount()
         if (!c.prepare(QStringLiteral("select count(*) from (%1)").arg(counted)))
             throw DbError(errorText(c.lastError()));
         for (const auto &b : m_binds)
-            c.bindValue(b.first, b.second);
+            c.bindValue(QLatin1Char(':') + b.first, b.second);
         if (!c.exec() || !c.next())
             throw DbError(errorText(c.lastError()));
         m_modelCount = c.value(0).toInt();
@@ -686,7 +688,8 @@ bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QStr
         }
         for (int i = 1, n = x->paramCount(w.stmt); i <= n; ++i) {
             const char *name = x->paramName(w.stmt, i);
-            w.params << QString::fromUtf8(name ? name : "?");
+            // ":djh" is kept as "djh", the way the values are named; nameless ones never match.
+            w.params << (name && name[0] != '?' ? QString::fromUtf8(name + 1) : QString());
         }
         it = x->writes.emplace(text, std::move(w)).first;
     }
