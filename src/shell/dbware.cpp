@@ -139,11 +139,13 @@ struct Direct {
         }
     }
 
-    int bindText(sqlite3_stmt *s, int i, const QString &text) const
+    // kept: the text outlives the statement's run (its bindings are cleared before the value
+    // goes), so SQLite need not copy it.
+    int bindText(sqlite3_stmt *s, int i, const QString &text, bool kept = false) const
     {
         static const char16_t empty[1] = {0};
-        const void *p = text.utf16() ? static_cast<const void *>(text.utf16()) : empty;
-        return bindText16(s, i, p, int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        const void *p = text.constData() ? static_cast<const void *>(text.constData()) : empty;
+        return bindText16(s, i, p, int(text.size() * sizeof(char16_t)), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
     }
 
     // Binds v the way Qt's driver binds it (its types, its texts for dates and times).
@@ -163,7 +165,7 @@ struct Direct {
         case QMetaType::LongLong: return bindInt64(s, i, v.toLongLong());
         case QMetaType::QDateTime: return bindText(s, i, v.toDateTime().toString(Qt::ISODateWithMs));
         case QMetaType::QTime: return bindText(s, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-        case QMetaType::QString: return bindText(s, i, *static_cast<const QString *>(v.constData()));
+        case QMetaType::QString: return bindText(s, i, *static_cast<const QString *>(v.constData()), true);
         default: return bindText(s, i, v.toString());
         }
     }
