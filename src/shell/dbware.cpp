@@ -683,10 +683,17 @@ bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QStr
         }
         Write w;
         const QByteArray utf8 = text.toUtf8();
-        if (x->prepare(x->db, utf8.constData(), int(utf8.size()), &w.stmt, nullptr) != SQLITE_OK) {
+        const char *rest = nullptr;
+        if (x->prepare(x->db, utf8.constData(), int(utf8.size()), &w.stmt, &rest) != SQLITE_OK) {
             const QString e = x->error();
             x->finalize(w.stmt);
             throw DbError(e);
+        }
+        // One statement a text, as Qt's driver runs them: a second one is refused, not dropped.
+        if (!w.stmt || (rest && !QByteArray(rest).trimmed().isEmpty())) {
+            x->finalize(w.stmt);
+            throw DbError(w.stmt ? QStringLiteral("Unable to execute multiple statements at a time")
+                                 : QStringLiteral("No query"));
         }
         for (int i = 1, n = x->paramCount(w.stmt); i <= n; ++i) {
             const char *name = x->paramName(w.stmt, i);

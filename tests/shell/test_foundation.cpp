@@ -370,6 +370,11 @@ void TestFoundation::failedWritesReportAndLeaveNothing()
     q.setSql(QStringLiteral("update no_such_table set n= :n"));
     q.bind(QStringLiteral("n"), 1);
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    // Two statements in one text are refused whole, the first one is not run alone.
+    q.setSql(QStringLiteral("delete from t_keys where k= :k; delete from t_keys"));
+    q.bind(QStringLiteral("k"), QStringLiteral("A"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    QCOMPARE(fx.count(QStringLiteral("t_keys")), 2);
 }
 
 void TestFoundation::aggregateOverNoRowsIsEmpty()
