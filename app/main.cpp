@@ -8,6 +8,33 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+// With QINGHE_FIRST_FRAME set in the environment the program writes "first frame" to its
+// output once the frame has been painted for the first time, and ends: the start-up
+// benchmark times a start from outside with it.
+class FirstFrameProbe : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, [] {
+                std::fputs("first frame\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+} // namespace
 
 
 int main(int argc, char *argv[])
@@ -27,6 +54,8 @@ int main(int argc, char *argv[])
     // Without a window manager (a bare X server) maximizing does nothing: take the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         frame->setGeometry(screen->availableGeometry());
+    if (qEnvironmentVariableIsSet("QINGHE_FIRST_FRAME"))
+        frame->installEventFilter(new FirstFrameProbe(frame));
     frame->showMaximized();
     const int rc = app.exec();
 

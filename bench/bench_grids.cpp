@@ -3,7 +3,9 @@
 // then the grid laid out and painted once) beside the same statements run raw through SQLite
 // and stepped to their last row. The statements are the ones the program ran, caught from its
 // own connection with a trace, their parameters filled in.
-//   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [generator options, see busydb.h]
+//   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [--split] [generator options, see busydb.h]
+// --split adds where the program's time goes: the operation (statements run, the model's first
+// rows fetched), the grid's columns set and sized, the first paint.
 // Prints one table: case, program ms, raw ms, ratio (minimum of the runs each), then the
 // process's peak memory after the whole tour.
 #include "busydb.h"
@@ -98,7 +100,10 @@ int main(int argc, char *argv[])
     QString dbFile;
     int runs = 5;
     QString shots; // --shots=DIR: each grid's first screen saved there as a picture
+    bool split = false;
     for (const QString &a : rest) {
+        if (a == QStringLiteral("--split"))
+            split = true;
         if (a.startsWith(QStringLiteral("--db=")))
             dbFile = a.mid(5);
         else if (a.startsWith(QStringLiteral("--shots=")))
@@ -157,9 +162,12 @@ int main(int argc, char *argv[])
         {"next receipt number", {}, [&] { docnumbers::receipt(&house, QStringLiteral("01"), today); }},
     };
 
-    std::printf("%-28s %12s %12s %8s\n", "case", "program ms", "raw ms", "ratio");
+    if (split)
+        std::printf("%-28s %12s %12s %8s %10s %10s %10s\n", "case", "program ms", "raw ms", "ratio", "operation", "columns", "paint");
+    else
+        std::printf("%-28s %12s %12s %8s\n", "case", "program ms", "raw ms", "ratio");
     for (const Case &c : cases) {
-        double best = 1e18, bestRaw = 1e18;
+        double best = 1e18, bestRaw = 1e18, bestOp = 1e18, bestColumns = 1e18, bestPaint = 1e18;
         for (int r = 0; r <= runs; ++r) { // the first run warms the caches and is not counted
             g_caught.clear();
             g_catching = true;
@@ -171,6 +179,8 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(e.message()));
                 break;
             }
+            const double opMs = double(t.nsecsElapsed()) / 1e6;
+            double columnsMs = 0;
             if (!c.query.isEmpty()) {
                 QSqlQueryModel *model = house.q(c.query).model();
                 QList<GridColumn> columns;
@@ -178,6 +188,7 @@ int main(int argc, char *argv[])
                 for (int i = 0; i < rec.count(); ++i)
                     columns.append({rec.fieldName(i), rec.fieldName(i)});
                 ShowGridColumns(&grid, model, columns);
+                columnsMs = double(t.nsecsElapsed()) / 1e6 - opMs;
                 grid.viewport()->repaint();
             }
             const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -188,9 +199,16 @@ int main(int argc, char *argv[])
             if (r > 0) {
                 best = std::min(best, ms);
                 bestRaw = std::min(bestRaw, rawMs);
+                bestOp = std::min(bestOp, opMs);
+                bestColumns = std::min(bestColumns, columnsMs);
+                bestPaint = std::min(bestPaint, ms - opMs - columnsMs);
             }
         }
-        std::printf("%-28s %12.2f %12.2f %8.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3));
+        if (split)
+            std::printf("%-28s %12.2f %12.2f %8.2f %10.2f %10.2f %10.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3),
+                        bestOp, bestColumns, bestPaint);
+        else
+            std::printf("%-28s %12.2f %12.2f %8.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3));
         std::fflush(stdout);
     }
     rusage usage{};

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them on a generated busy database (kept in build/bench so the
-# next run does not generate it again). Options are passed on to bench_grids, e.g. --runs=7 or
-# --orders=20000 (a new size needs a new --db file).
+# next run does not generate it again), printing one table: the list windows, pickers and
+# document numbers (bench_grids), the save of a 50-line order (bench_save), the start to the
+# main frame (bench_start) and a tour through the busiest windows with its peak memory
+# (bench_tour). Options are passed on to bench_grids, e.g. --runs=7 or --orders=20000 (a new
+# size needs a new --db file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -d build ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2 --target bench_grids >/dev/null
+cmake --build build -j2 --target bench_grids bench_save bench_start bench_tour qinghe >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-exec build/bench/bench_grids --db=build/bench/busy.mdb "$@"
+db=build/bench/busy.mdb
+build/bench/bench_grids --db="$db" "$@"
+build/bench/bench_save --db="$db" --no-header
+build/bench/bench_start --no-header
+build/bench/bench_start --db="$db" --no-header
+build/bench/bench_tour --db="$db" --no-header 2>/dev/null

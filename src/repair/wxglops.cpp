@@ -464,9 +464,10 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
                                                                          {QStringLiteral("jhdj"), money::round(l.jhdj)},
                                                                          {QStringLiteral("lb"), l.lb}});
 
-        // Stock taken for the lines just written.
+        // Stock taken for the lines just written (the order's stored lines are exactly these,
+        // its earlier lines were removed above), without reading them back.
         if (ordersMoveStock())
-            for (const PartsLine &l : storedPartsLines(house, v.djh))
+            for (const PartsLine &l : parts)
                 moveStock(house, keyOf(l), -l.sl);
 
         // Receipts: the earliest receipt of the order takes the amount shown; an order without

@@ -10,6 +10,11 @@
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QUuid>
+#include <QVarLengthArray>
+#include <dlfcn.h>
+#include <memory>
+#include <unordered_map>
+#include <sqlite3.h>
 
 Tdbhouse *dbhouse = nullptr;
 
@@ -21,6 +26,223 @@ QString errorText(const QSqlError &e)
         t = e.text();
     return t;
 }
+} // namespace
+
+// ---------------------------------------------------------------- writes straight on SQLite
+
+// Qt's driver binds each value through QVariant, named placeholders through its own tables
+// and the text through a copy: for a save of many lines that costs several times what SQLite
+// spends on the statements. Writes therefore run on the connection's own SQLite handle, with
+// the functions of the SQLite library Qt's driver is using (found among the loaded libraries;
+// a driver with SQLite built in leaves the writes on Qt's path).
+namespace {
+
+struct Write {
+    sqlite3_stmt *stmt = nullptr;
+    QStringList params; // name of parameter i+1 without its colon, "djh"
+};
+
+struct Direct {
+    sqlite3 *db = nullptr;
+    decltype(&sqlite3_prepare_v2) prepare = nullptr;
+    decltype(&sqlite3_bind_parameter_count) paramCount = nullptr;
+    decltype(&sqlite3_bind_parameter_name) paramName = nullptr;
+    decltype(&sqlite3_bind_null) bindNull = nullptr;
+    decltype(&sqlite3_bind_int) bindInt = nullptr;
+    decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
+    decltype(&sqlite3_bind_double) bindDouble = nullptr;
+    decltype(&sqlite3_bind_text16) bindText16 = nullptr;
+    decltype(&sqlite3_bind_blob) bindBlob = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_reset) reset = nullptr;
+    decltype(&sqlite3_clear_bindings) clearBindings = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_errmsg16) errmsg16 = nullptr;
+    decltype(&sqlite3_changes) changes = nullptr;
+    decltype(&sqlite3_last_insert_rowid) lastInsertRowid = nullptr;
+    std::unordered_map<QString, Write> writes;
+
+    ~Direct()
+    {
+        for (auto &w : writes)
+            finalize(w.second.stmt);
+    }
+
+    // The functions of the loaded SQLite library whose version is the connection's; null when
+    // there is none (a driver with SQLite built in) or the handle is not SQLite's.
+    static Direct *reach(const QSqlDatabase &d)
+    {
+        const QVariant handle = d.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            return nullptr;
+        if (!db) {
+            dlclose(lib);
+            return nullptr;
+        }
+        auto libVersion = reinterpret_cast<decltype(&sqlite3_libversion)>(dlsym(lib, "sqlite3_libversion"));
+        QSqlQuery v(d);
+        const bool same = libVersion && v.exec(QStringLiteral("select sqlite_version()")) && v.next()
+                          && v.value(0).toString() == QString::fromLatin1(libVersion());
+        v.finish();
+        auto *x = new Direct;
+        x->db = db;
+        bool all = same;
+        auto get = [&](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn;
+        };
+        get(x->prepare, "sqlite3_prepare_v2");
+        get(x->paramCount, "sqlite3_bind_parameter_count");
+        get(x->paramName, "sqlite3_bind_parameter_name");
+        get(x->bindNull, "sqlite3_bind_null");
+        get(x->bindInt, "sqlite3_bind_int");
+        get(x->bindInt64, "sqlite3_bind_int64");
+        get(x->bindDouble, "sqlite3_bind_double");
+        get(x->bindText16, "sqlite3_bind_text16");
+        get(x->bindBlob, "sqlite3_bind_blob");
+        get(x->step, "sqlite3_step");
+        get(x->reset, "sqlite3_reset");
+        get(x->clearBindings, "sqlite3_clear_bindings");
+        get(x->finalize, "sqlite3_finalize");
+        get(x->errmsg16, "sqlite3_errmsg16");
+        get(x->changes, "sqlite3_changes");
+        get(x->lastInsertRowid, "sqlite3_last_insert_rowid");
+        dlclose(lib); // the driver keeps the library loaded
+        if (!all) {
+            delete x;
+            return nullptr;
+        }
+        return x;
+    }
+
+    QString error() const
+    {
+        return QString::fromUtf16(static_cast<const char16_t *>(errmsg16(db)));
+    }
+
+    // A null value as Qt's driver sees it: an invalid variant or a null text, bytes, date or time.
+    static bool isNull(const QVariant &v)
+    {
+        if (v.isNull())
+            return true;
+        switch (v.typeId()) {
+        case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+        case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+        case QMetaType::QDateTime: return static_cast<const QDateTime *>(v.constData())->isNull();
+        case QMetaType::QDate: return static_cast<const QDate *>(v.constData())->isNull();
+        case QMetaType::QTime: return static_cast<const QTime *>(v.constData())->isNull();
+        default: return false;
+        }
+    }
+
+    // kept: the text outlives the statement's run (its bindings are cleared before the value
+    // goes), so SQLite need not copy it.
+    int bindText(sqlite3_stmt *s, int i, const QString &text, bool kept = false) const
+    {
+        static const char16_t empty[1] = {0};
+        const void *p = text.constData() ? static_cast<const void *>(text.constData()) : empty;
+        return bindText16(s, i, p, int(text.size() * sizeof(char16_t)), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
+    }
+
+    // Binds v the way Qt's driver binds it (its types, its texts for dates and times).
+    int bind(sqlite3_stmt *s, int i, const QVariant &v) const
+    {
+        if (isNull(v))
+            return bindNull(s, i);
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+            return bindBlob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: return bindInt(s, i, v.toInt());
+        case QMetaType::Double: return bindDouble(s, i, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return bindInt64(s, i, v.toLongLong());
+        case QMetaType::QDateTime: return bindText(s, i, v.toDateTime().toString(Qt::ISODateWithMs));
+        case QMetaType::QTime: return bindText(s, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        case QMetaType::QString: return bindText(s, i, *static_cast<const QString *>(v.constData()), true);
+        default: return bindText(s, i, v.toString());
+        }
+    }
+};
+
+// What each open data session (a Tdbhouse) keeps on its connection, made when it opens and
+// dropped before it closes: its statements for reading, prepared once and reused whenever
+// their text comes again (an operation alternating statements on one query object prepares
+// each only once), and its writes straight on SQLite.
+struct Kept {
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> reads;
+    std::unique_ptr<Direct> direct;
+};
+
+std::unordered_map<const Tdbhouse *, Kept> &kept()
+{
+    static std::unordered_map<const Tdbhouse *, Kept> all;
+    return all;
+}
+
+Kept *keptOf(const Tdbhouse *house)
+{
+    auto &all = kept();
+    auto it = all.find(house);
+    return it == all.end() ? nullptr : &it->second;
+}
+
+Direct *directOf(const Tdbhouse *house)
+{
+    Kept *k = keptOf(house);
+    return k ? k->direct.get() : nullptr;
+}
+
+// The kept statement of text, prepared on first use; null when the session keeps none (it is
+// not open). Throws DbError when the text does not prepare.
+QSqlQuery *keptRead(const Tdbhouse *house, const QSqlDatabase &db, const QString &text)
+{
+    Kept *k = keptOf(house);
+    if (!k)
+        return nullptr;
+    auto it = k->reads.find(text);
+    if (it != k->reads.end())
+        return it->second.get();
+    // A program runs a few hundred distinct statements; should a session collect many more,
+    // the kept ones are dropped and collected again.
+    if (k->reads.size() >= 512)
+        k->reads.clear();
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(text))
+        throw DbError(errorText(q->lastError()));
+    return k->reads.emplace(text, std::move(q)).first->second.get();
+}
+
+// Runs a write (insert, update, delete) straight on SQLite with the values bound by name, as
+// Qt's driver would bind them; the statement is prepared once per connection and kept. False
+// when SQLite is not reachable directly (the caller then runs it through Qt). Throws DbError
+// on a failed statement.
+bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, int *affected,
+              QVariant *lastInsertId);
+
+// The statements kept for text are dropped (after one failed).
+void dropKept(const Tdbhouse *house, const QString &text)
+{
+    Kept *k = keptOf(house);
+    if (!k)
+        return;
+    k->reads.erase(text);
+    if (Direct *x = k->direct.get()) {
+        auto it = x->writes.find(text);
+        if (it != x->writes.end()) {
+            x->finalize(it->second.stmt);
+            x->writes.erase(it);
+        }
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Query
@@ -57,20 +279,28 @@ void Query::setSql(const QString &sql)
     add(sql);
 }
 
+namespace {
+// An empty text is stored and compared as empty text, never as NULL: a blank item number must
+// still match itself. Only an invalid QVariant binds NULL.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull())
+        return QVariant(QStringLiteral(""));
+    return value;
+}
+} // namespace
+
+// Values are kept under their parameter's name without the colon (most names come that way,
+// so keeping them costs no copy); Qt's binding gets the colon added.
 void Query::bind(const QString &param, const QVariant &value)
 {
-    QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
-    // An empty text is stored and compared as empty text, never as NULL: a blank item number
-    // must still match itself. Only an invalid QVariant binds NULL.
-    const QVariant v = (value.typeId() == QMetaType::QString && value.toString().isNull())
-                           ? QVariant(QStringLiteral(""))
-                           : value;
+    const QString p = param.startsWith(QLatin1Char(':')) ? param.mid(1) : param;
     for (auto &b : m_binds)
         if (b.first == p) {
-            b.second = v;
+            b.second = bindable(value);
             return;
         }
-    m_binds.append({p, v});
+    m_binds.append({p, bindable(value)});
 }
 
 QSqlQuery &Query::prepared()
@@ -78,20 +308,25 @@ QSqlQuery &Query::prepared()
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     const QString text = sql();
-    if (m_stmtSql.isEmpty() || m_stmtSql != text) {
-        m_stmt = QSqlQuery(m_house->db());
-        m_stmt.setForwardOnly(true);
-        m_stmtSql.clear();
-        if (!m_stmt.prepare(text)) {
-            const QString e = errorText(m_stmt.lastError());
-            m_stmt = QSqlQuery();
-            throw DbError(e);
+    QSqlQuery *stmt = keptRead(m_house, m_house->db(), text);
+    if (!stmt) {
+        // A connection opened outside openFile: the query object's own statement.
+        if (m_stmtSql.isEmpty() || m_stmtSql != text) {
+            m_stmt = QSqlQuery(m_house->db());
+            m_stmt.setForwardOnly(true);
+            m_stmtSql.clear();
+            if (!m_stmt.prepare(text)) {
+                const QString e = errorText(m_stmt.lastError());
+                m_stmt = QSqlQuery();
+                throw DbError(e);
+            }
+            m_stmtSql = text;
         }
-        m_stmtSql = text;
+        stmt = &m_stmt;
     }
     for (const auto &b : m_binds)
-        m_stmt.bindValue(b.first, b.second);
-    return m_stmt;
+        stmt->bindValue(QLatin1Char(':') + b.first, b.second);
+    return *stmt;
 }
 
 void Query::open()
@@ -113,6 +348,10 @@ void Query::open()
 void Query::exec()
 {
     close();
+    if (!m_house->isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    if (runWrite(m_house, sql(), m_binds, &m_affected, &m_lastInsertId))
+        return;
     QSqlQuery &q = prepared();
     if (!q.exec()) {
         const QString e = errorText(q.lastError());
@@ -135,7 +374,7 @@ void Query::openModel()
     if (!q.prepare(sql()))
         throw DbError(errorText(q.lastError()));
     for (const auto &b : m_binds)
-        q.bindValue(b.first, b.second);
+        q.bindValue(QLatin1Char(':') + b.first, b.second);
     if (!q.exec())
         throw DbError(errorText(q.lastError()));
     model()->setQuery(std::move(q));
@@ -144,15 +383,40 @@ void Query::openModel()
 
 void Query::insertRow(const QString &table, const Columns &values)
 {
-    QStringList columns, params;
-    for (const auto &c : values) {
-        columns << c.first;
-        params << QLatin1Char(':') + c.first;
-    }
-    setSql(QStringLiteral("insert into %1(%2)").arg(table, columns.join(QLatin1Char(','))));
-    add(QStringLiteral(" values(%1)").arg(params.join(QLatin1Char(','))));
+    // The text is "insert into table(c1,c2,...)" and " values(:c1,:c2,...)" on two lines;
+    // each column is its own parameter, bound in the same pass.
+    close();
+    clear();
+    qsizetype names = 0;
     for (const auto &c : values)
-        bind(c.first, c.second);
+        names += c.first.size() + 2;
+    QString head, tail;
+    head.reserve(table.size() + names + 16);
+    tail.reserve(names + 16);
+    head += QStringLiteral("insert into ") + table + QLatin1Char('(');
+    tail += QStringLiteral(" values(");
+    m_binds.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto &c = values.at(i);
+        if (i > 0) {
+            head += QLatin1Char(',');
+            tail += QLatin1Char(',');
+        }
+        head += c.first;
+        tail += QLatin1Char(':');
+        tail += c.first;
+        bool seen = false; // a column named twice keeps its last value, as bind() does
+        for (auto &b : m_binds)
+            if (b.first == c.first) {
+                b.second = bindable(c.second);
+                seen = true;
+            }
+        if (!seen)
+            m_binds.append({c.first, bindable(c.second)});
+    }
+    head += QLatin1Char(')');
+    tail += QLatin1Char(')');
+    m_lines = QStringList{head, tail};
     exec();
 }
 
@@ -190,7 +454,7 @@ int Query::modelRowCount()
         if (!c.prepare(QStringLiteral("select count(*) from (%1)").arg(counted)))
             throw DbError(errorText(c.lastError()));
         for (const auto &b : m_binds)
-            c.bindValue(b.first, b.second);
+            c.bindValue(QLatin1Char(':') + b.first, b.second);
         if (!c.exec() || !c.next())
             throw DbError(errorText(c.lastError()));
         m_modelCount = c.value(0).toInt();
@@ -203,6 +467,7 @@ void Query::release()
     close();
     m_stmt = QSqlQuery();
     m_stmtSql.clear();
+    dropKept(m_house, sql());
 }
 
 QVariant Query::value(const QString &field) const
@@ -395,6 +660,7 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
             return false;
         }
     }
+    kept()[this].direct.reset(Direct::reach(d));
     return true;
 }
 
@@ -403,10 +669,93 @@ void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
     upgradeHook() = std::move(upgrade);
 }
 
+namespace {
+bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, int *affected,
+              QVariant *lastInsertId)
+{
+    Direct *x = directOf(house);
+    if (!x)
+        return false;
+    auto it = x->writes.find(text);
+    if (it == x->writes.end()) {
+        if (x->writes.size() >= 512) {
+            for (auto &w : x->writes)
+                x->finalize(w.second.stmt);
+            x->writes.clear();
+        }
+        Write w;
+        const QByteArray utf8 = text.toUtf8();
+        const char *rest = nullptr;
+        if (x->prepare(x->db, utf8.constData(), int(utf8.size()), &w.stmt, &rest) != SQLITE_OK) {
+            const QString e = x->error();
+            x->finalize(w.stmt);
+            throw DbError(e);
+        }
+        // One statement a text, as Qt's driver runs them: a second one is refused, not dropped.
+        if (!w.stmt || (rest && !QByteArray(rest).trimmed().isEmpty())) {
+            x->finalize(w.stmt);
+            throw DbError(w.stmt ? QStringLiteral("Unable to execute multiple statements at a time")
+                                 : QStringLiteral("No query"));
+        }
+        for (int i = 1, n = x->paramCount(w.stmt); i <= n; ++i) {
+            const char *name = x->paramName(w.stmt, i);
+            // ":djh" is kept as "djh", the way the values are named; nameless ones never match.
+            w.params << (name && name[0] != '?' ? QString::fromUtf8(name + 1) : QString());
+        }
+        it = x->writes.emplace(text, std::move(w)).first;
+    }
+    const Write &w = it->second;
+    x->reset(w.stmt);
+    x->clearBindings(w.stmt);
+    // Each value goes to the parameter of its name (the names usually come in the order of
+    // the statement, so the search starts after the last one found). A parameter left
+    // without a value refuses the statement, as Qt's driver does.
+    const qsizetype n = w.params.size();
+    QVarLengthArray<bool, 64> bound(n, false);
+    qsizetype hint = 0;
+    for (const auto &b : binds) {
+        for (qsizetype k = 0; k < n; ++k) {
+            const qsizetype i = (hint + k) % n;
+            if (w.params.at(i) != b.first)
+                continue;
+            if (x->bind(w.stmt, int(i + 1), b.second) != SQLITE_OK) {
+                const QString e = x->error();
+                x->clearBindings(w.stmt);
+                throw DbError(e);
+            }
+            bound[i] = true;
+            hint = i + 1;
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        if (!bound[i]) {
+            x->clearBindings(w.stmt);
+            throw DbError(QStringLiteral("Parameter count mismatch"));
+        }
+    const int rc = x->step(w.stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        x->reset(w.stmt);
+        const QString e = x->error();
+        x->clearBindings(w.stmt);
+        throw DbError(e);
+    }
+    x->reset(w.stmt);
+    x->clearBindings(w.stmt);
+    *affected = x->changes(x->db);
+    const qint64 id = x->lastInsertRowid(x->db);
+    *lastInsertId = id ? QVariant(id) : QVariant();
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------- Tdbhouse
+
 void Tdbhouse::close()
 {
     for (Query *q : std::as_const(m_queries))
         q->release();
+    kept().erase(this);
     qDeleteAll(m_connectionObjects);
     m_connectionObjects.clear();
     QSqlDatabase d = db();

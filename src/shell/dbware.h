@@ -36,7 +36,9 @@ public:
 };
 
 // A reusable statement slot: close, clear, add lines, bind by name, open or execute, read by
-// field name. The statement is prepared once and rebound while its text stays the same.
+// field name. Statements are prepared once per connection and rebound whenever their text
+// comes again, whichever query object runs them; writes run straight on SQLite with Qt's
+// binding rules, and a parameter left without a value refuses the statement.
 // open() fetches its rows whole (a static result) so no statement stays open on the
 // connection; grids bind to model(), which openModel() fills incrementally: the first rows at
 // once, further rows as the grid scrolls (the model's own fetchMore).

@@ -51,6 +51,8 @@ private:
 constexpr int kWidthRows = 40;
 
 const char *const kRedField = "qhRedRowField";
+// Rows whose values set the width of a grid's columns: more than a full screen shows.
+constexpr int kSizingRows = 60;
 const char *const kRedValue = "qhRedRowValue";
 
 // The grid's delegate: draws the rows SetRedRows names in red; a no-op on other grids.
@@ -141,7 +143,10 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
         if (it->amount && !grid->itemDelegateForColumn(c))
             grid->setItemDelegateForColumn(c, new RightAligned(grid));
     }
-    // Wide enough for titles and values, never narrower than the default.
+    // Wide enough for titles and values, never narrower than the default. The values measured
+    // are those of the rows a screen shows (Qt measures up to 1000 rows for each column
+    // otherwise: a text layout per cell, most of the time a search takes).
+    grid->horizontalHeader()->setResizeContentsPrecision(kSizingRows);
     grid->resizeColumnsToContents();
     for (int c = 0; c < rec.count(); ++c)
         if (!grid->isColumnHidden(c))

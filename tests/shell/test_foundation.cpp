@@ -6,6 +6,8 @@
 #include "store/schema.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -26,6 +28,9 @@ private slots:
     void deliveredDatabaseIsNeverOverwritten();
     void schemaDefaultsAndKeys();
     void transactionRollsBackWhole();
+    void writesStoreValuesAsQtDoes_data();
+    void writesStoreValuesAsQtDoes();
+    void failedWritesReportAndLeaveNothing();
     void aggregateOverNoRowsIsEmpty();
     void numbers_data();
     void numbers();
@@ -275,6 +280,101 @@ void TestFoundation::transactionRollsBackWhole()
     QCOMPARE(fx.count(QStringLiteral("wx_lbb")), before);
     fx.house->transact([&] { fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('y')")); });
     QCOMPARE(fx.count(QStringLiteral("wx_lbb")), before + 1);
+}
+
+void TestFoundation::writesStoreValuesAsQtDoes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("invalid") << QVariant();
+    QTest::newRow("null double") << QVariant(QMetaType::fromType<double>());
+    QTest::newRow("int") << QVariant(42);
+    QTest::newRow("bool") << QVariant(true);
+    QTest::newRow("double") << QVariant(1.005);
+    QTest::newRow("large double") << QVariant(123456789012.34);
+    QTest::newRow("float") << QVariant(1.5f);
+    QTest::newRow("longlong") << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("uint") << QVariant(7u);
+    QTest::newRow("ulonglong") << QVariant(qulonglong(18446744073709551615ULL));
+    QTest::newRow("text") << QVariant(QStringLiteral("机油 5W-30'\""));
+    QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+    QTest::newRow("bytes") << QVariant(QByteArray("a\0b", 3));
+    QTest::newRow("null bytes") << QVariant(QByteArray());
+    QTest::newRow("date") << QVariant(QDate(2024, 12, 1));
+    QTest::newRow("null date") << QVariant(QDate());
+    QTest::newRow("date time") << QVariant(QDateTime(QDate(2024, 12, 1), QTime(8, 30, 5, 120)));
+    QTest::newRow("time") << QVariant(QTime(8, 30, 5));
+}
+
+// A value written through the data session is stored with the same type and the same text as
+// Qt's driver stores it.
+void TestFoundation::writesStoreValuesAsQtDoes()
+{
+    QFETCH(QVariant, value);
+    Fixture fx;
+    fx.exec(QStringLiteral("create table t_values (k text, v)"));
+    Query &q = fx.house->qins();
+    q.setSql(QStringLiteral("insert into t_values (k, v) values (:k, :v)"));
+    q.bind(QStringLiteral("k"), QStringLiteral("session"));
+    q.bind(QStringLiteral("v"), value);
+    q.exec();
+    QCOMPARE(q.numRowsAffected(), 1);
+    QVERIFY(q.lastInsertId().isValid());
+
+    QSqlQuery qt(fx.house->db());
+    QVERIFY(qt.prepare(QStringLiteral("insert into t_values (k, v) values (:k, :v)")));
+    qt.bindValue(QStringLiteral(":k"), QStringLiteral("qt"));
+    qt.bindValue(QStringLiteral(":v"), value);
+    QVERIFY2(qt.exec(), qPrintable(qt.lastError().text()));
+    qt.finish();
+
+    const QString stored = QStringLiteral("select typeof(v) || ':' || quote(v) from t_values where k= :k");
+    QCOMPARE(fx.scalar(stored, {{QStringLiteral("k"), QStringLiteral("session")}}).toString(),
+             fx.scalar(stored, {{QStringLiteral("k"), QStringLiteral("qt")}}).toString());
+}
+
+void TestFoundation::failedWritesReportAndLeaveNothing()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("create table t_keys (k text primary key, n real)"));
+    Query &q = fx.house->qins();
+    auto insert = [&](const QString &k) {
+        q.setSql(QStringLiteral("insert into t_keys (k, n) values (:k, :n)"));
+        q.bind(QStringLiteral("k"), k);
+        q.bind(QStringLiteral("n"), 1.5);
+        q.exec();
+    };
+    // A refused row in a transaction: the message is SQLite's, the rows before it are gone.
+    try {
+        fx.house->transact([&] {
+            insert(QStringLiteral("A"));
+            insert(QStringLiteral("A"));
+        });
+        QFAIL("a duplicate key was written");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("UNIQUE constraint failed")), qPrintable(e.message()));
+    }
+    QCOMPARE(fx.count(QStringLiteral("t_keys")), 0);
+    // The same statement runs again afterwards.
+    insert(QStringLiteral("A"));
+    insert(QStringLiteral("B"));
+    QCOMPARE(fx.count(QStringLiteral("t_keys")), 2);
+    // A parameter without a value refuses the statement instead of writing NULL.
+    q.setSql(QStringLiteral("update t_keys set n= :n where k= :k"));
+    q.bind(QStringLiteral("n"), 2.5);
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    QCOMPARE(fx.count(QStringLiteral("t_keys"), QStringLiteral("n=1.5")), 2);
+    // Rows changed are counted; a statement that does not prepare is reported.
+    q.bind(QStringLiteral("k"), QStringLiteral("B"));
+    q.exec();
+    QCOMPARE(q.numRowsAffected(), 1);
+    q.setSql(QStringLiteral("update no_such_table set n= :n"));
+    q.bind(QStringLiteral("n"), 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    // Two statements in one text are refused whole, the first one is not run alone.
+    q.setSql(QStringLiteral("delete from t_keys where k= :k; delete from t_keys"));
+    q.bind(QStringLiteral("k"), QStringLiteral("A"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    QCOMPARE(fx.count(QStringLiteral("t_keys")), 2);
 }
 
 void TestFoundation::aggregateOverNoRowsIsEmpty()

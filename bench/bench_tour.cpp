@@ -1,0 +1,175 @@
+// A tour through the busiest windows on a busy database, as the operator would make it: the
+// customer list, the catalogue, the stock, the order query searched with every condition
+// emptied, the order picker with its dates emptied, the repair editor. Prints how long each
+// step took (window opened, searched and painted) and the process's peak memory (VmHWM)
+// after the tour.
+//   bench_tour --db=FILE [--no-header] [--shots=DIR]
+// With --shots each step's screen is saved in DIR as a picture.
+// The database is used in place (through a link in a temporary program folder); the login is
+// the delivered operator's.
+#include "app/rooms.h"
+#include "admin/login.h"
+#include "queries/wxcx.h"
+#include "repair/cxts.h"
+#include "shell/dbware.h"
+#include "shell/look.h"
+#include "shell/main.h"
+#include "shell/prompts.h"
+#include "shell/tglobal.h"
+#include "store/schema.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Nothing modal in a benchmark: messages go to stderr, questions are answered no.
+class QuietPrompts : public Prompts {
+public:
+    void message(const QString &text) override { say(text); }
+    void information(const QString &text, const QString &) override { say(text); }
+    void error(const QString &text, const QString &) override { say(text); }
+    bool question(const QString &text, const QString &) override
+    {
+        say(text);
+        return false;
+    }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString folder(const QString &, const QString &) override { return {}; }
+    bool input(const QString &, const QString &, QString *) override { return false; }
+    int runModal(QDialog *) override { return 0; }
+    bool openWithDesktop(const QString &) override { return false; }
+
+private:
+    static void say(const QString &text) { std::fprintf(stderr, "prompt: %s\n", qPrintable(text)); }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+double peakMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    applyLook(app);
+    installQtTranslations(app);
+    QString dbFile;
+    bool header = true;
+    QString shots;
+    for (const QString &a : app.arguments().mid(1)) {
+        if (a.startsWith(QStringLiteral("--shots=")))
+            shots = a.mid(8);
+        if (a.startsWith(QStringLiteral("--db=")))
+            dbFile = a.mid(5);
+        else if (a == QStringLiteral("--no-header"))
+            header = false;
+    }
+    if (!QFileInfo::exists(dbFile)) {
+        std::fprintf(stderr, "bench_tour --db=FILE: a busy database (bench_grids generates one)\n");
+        return 2;
+    }
+    QuietPrompts quiet;
+    setPrompts(&quiet);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/程序/");
+    QDir().mkpath(dir + QStringLiteral("dat"));
+    if (!QFile::link(QFileInfo(dbFile).absoluteFilePath(), dir + QStringLiteral("dat/kqtdemo.mdb"))) {
+        std::fprintf(stderr, "cannot link the database into %s\n", qPrintable(dir));
+        return 1;
+    }
+    TFormmain::setProgramDir(dir);
+    global = new TGlobal(dir + QStringLiteral("qinghe.ini"));
+    Tdbhouse::setUpgrade(schema::upgrade);
+    dbhouse = new Tdbhouse;
+    auto *frame = new TFormmain;
+    Formmain = frame;
+    registerAllWindows(frame);
+    frame->setLoginAtStart(false);
+    frame->resize(1366, 768);
+    if (!frame->firstShow())
+        return 1;
+    {
+        Tloginfm login(frame);
+        login.Edit2->setText(QStringLiteral("1"));
+        login.BitBtn1Click();
+    }
+    frame->show();
+    frame->timer1()->stop();
+    settle();
+
+    if (header)
+        std::printf("%-28s %12s %12s %8s\n", "case", "program ms", "raw ms", "ratio");
+    int shot = 0;
+    auto step = [&](const char *name, const std::function<void()> &run) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        settle();
+        std::printf("%-28s %12.2f %12s %8s\n", name, double(t.nsecsElapsed()) / 1e6, "-", "-");
+        std::fflush(stdout);
+        if (!shots.isEmpty()) {
+            QWidget *top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : frame;
+            top->grab().save(QDir(shots).filePath(QStringLiteral("tour%1.png").arg(++shot)));
+        }
+    };
+    step("tour: customer list", [&] { frame->openEntry(QStringLiteral("s_khzlgl")); });
+    step("tour: catalogue", [&] { frame->openEntry(QStringLiteral("N18")); });
+    step("tour: stock", [&] { frame->openEntry(QStringLiteral("N16")); });
+    step("tour: order query, all", [&] {
+        frame->openEntry(QStringLiteral("s_xhmxcx"));
+        if (!Formwxcx)
+            return;
+        for (QLineEdit *e : {Formwxcx->Edit1, Formwxcx->Edit2, Formwxcx->Edit3, Formwxcx->Edit4})
+            e->clear();
+        Formwxcx->ComboBox1->setCurrentIndex(0);
+        Formwxcx->BitBtn1Click();
+    });
+    step("tour: order picker, all", [&] {
+        auto *picker = new TFormcxts(frame);
+        picker->show();
+        settle();
+        picker->Edit4->clear();
+        picker->Edit5->clear();
+        picker->btnQuery->click();
+        settle();
+        if (!shots.isEmpty())
+            picker->grab().save(QDir(shots).filePath(QStringLiteral("picker.png")));
+        delete picker;
+    });
+    step("tour: repair editor", [&] { frame->openEntry(QStringLiteral("s_rccl")); });
+    std::printf("%-28s %12.1f MB\n", "peak memory, window tour", peakMB());
+    frame->closeChildren();
+    delete frame;
+    delete dbhouse;
+    dbhouse = nullptr;
+    global->strautopath.clear();
+    delete global;
+    global = nullptr;
+    setPrompts(nullptr);
+    return 0;
+}
