@@ -163,6 +163,8 @@ const QStringList kStatements = {
     "create index y_rkhzb_djh_nc on y_rkhzb (djh collate nocase)",
     "create index x_hkb_zddh_nc on x_hkb (zddh collate nocase)",
     "create index y_hkb_zddh_nc on y_hkb (zddh collate nocase)",
+    // The visits of an order: saving a stored order again, deleting it, its visit dialog.
+    "create index wx_hfb_wxdh on wx_hfb (wxdh)",
 };
 #undef AUTO
 

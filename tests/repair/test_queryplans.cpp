@@ -43,6 +43,7 @@ private slots:
     void orderSearchUsesIndexes();
     void nextNumberUsesIndexes_data();
     void nextNumberUsesIndexes();
+    void visitsOfAnOrderUseIndex();
     void olderDatabaseGetsItsIndexes();
 };
 
@@ -110,13 +111,23 @@ void TestQueryPlans::nextNumberUsesIndexes()
     QVERIFY2(searchesOnly(steps, table), qPrintable(steps.join(QStringLiteral(" | "))));
 }
 
+// The visits of one order are found through their index (saving an order again and deleting one
+// remove its visits).
+void TestQueryPlans::visitsOfAnOrderUseIndex()
+{
+    Fixture fx;
+    const QStringList steps = plan(fx.house, QStringLiteral("delete from wx_hfb where wxdh= :wxdh "),
+                                   {{QStringLiteral("wxdh"), QStringLiteral("WX241201000001")}});
+    QVERIFY2(searchesOnly(steps, QStringLiteral("wx_hfb")), qPrintable(steps.join(QStringLiteral(" | "))));
+}
+
 void TestQueryPlans::olderDatabaseGetsItsIndexes()
 {
     Fixture fx;
     fx.exec(QStringLiteral("insert into wx_khwxb (djh, khmc, drq) values ('WX241201000001', '老客户', '2024-12-01')"));
     // As an older version left it: none of the search indexes.
     const QStringList added = {QStringLiteral("wx_khwxb_drq"), QStringLiteral("wx_khwxb_cphm"), QStringLiteral("wx_khwxb_djh_nc"),
-                               QStringLiteral("x_hkb_zddh_nc")};
+                               QStringLiteral("x_hkb_zddh_nc"), QStringLiteral("wx_hfb_wxdh")};
     for (const QString &i : added)
         fx.exec(QStringLiteral("drop index %1").arg(i));
     QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name='wx_khwxb_drq'")), 0);
