@@ -14,6 +14,10 @@ double round(double v)
     const double a = std::fabs(v);
     if (a >= 1e13) // beyond the cent's precision of a double: nothing to round
         return v;
+    // Most amounts are already whole cents: v is then the double nearest to c/100 and the text
+    // below would give back exactly v (-0 becomes +0 either way).
+    if (const double c = std::nearbyint(v * 100.0); c / 100.0 == v)
+        return v + 0.0;
     // The decimal text of v at 15 significant digits drops the binary noise (0.30000000000000004
     // reads 0.3, 1.0049999999999999 reads 1.005); the cents are rounded from that text.
     const int intDigits = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
