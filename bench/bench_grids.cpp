@@ -12,6 +12,7 @@
 #include "customers/customerops.h"
 #include "inventory/catalogue.h"
 #include "inventory/stocklevels.h"
+#include "queries/queryops.h"
 #include "repair/lookups.h"
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
@@ -158,6 +159,9 @@ int main(int argc, char *argv[])
         {"order picker 180 days", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, recent); }},
         {"order picker name", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, byName); }},
         {"order picker all emptied", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, {}); }},
+        {"order query 180 days", queries::kOrderListSlot,
+         [&] { queries::searchOrders(&house, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}); }},
+        {"order query all emptied", queries::kOrderListSlot, [&] { queries::searchOrders(&house, {}); }},
         {"next order number", {}, [&] { docnumbers::repairOrder(&house, QStringLiteral("01"), today); }},
         {"next receipt number", {}, [&] { docnumbers::receipt(&house, QStringLiteral("01"), today); }},
     };
