@@ -15,11 +15,11 @@ struct Numbers {
 Numbers convert(const ExchangeGood &good)
 {
     if (good.spmc.isEmpty())
-        throw DbError(QStringLiteral("商品名称不能为空！"));
+        throw Refusal(QStringLiteral("商品名称不能为空！"));
     const auto field = [](const QString &caption, const QString &text) {
         const double v = money::require(caption, text);
         if (v < 0)
-            throw DbError(caption + QStringLiteral("不能为负数：") + text.trimmed());
+            throw Refusal(caption + QStringLiteral("不能为负数：") + text.trimmed());
         return v;
     };
     Numbers n;
