@@ -147,10 +147,8 @@ void SettleTickedRows(QTableView *orders, const accounts::Ledger &side, const QS
 
 void DeleteCurrentEntry(QTableView *entries, QTableView *orders, const accounts::Ledger &side, const LedgerReopen &reopen)
 {
-    if (!entries->model() || entries->model()->rowCount() == 0)
+    if (!HasCurrentRow(entries))
         return;
-    if (!entries->currentIndex().isValid())
-        entries->selectRow(0);
     const QString zddh = dbv::text(CurrentField(entries, QStringLiteral("zddh")));
     if (!prompts().question(QStringLiteral("您确定要删除自动单号为：") + zddh + QStringLiteral("记录吗？")))
         return;

@@ -246,10 +246,8 @@ void TFormyfkgl::BitBtn3Click()
 
 void TFormyfkgl::BitBtn4Click()
 {
-    if (!DBGrid1->model() || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
     const QVariant iid = field("iid");
     TFormxzhk2 dlg(this);

@@ -112,10 +112,8 @@ void TFormkhcx::BitBtn2Click()
 
 void TFormkhcx::BitBtn3Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     // The changed row is current again after the list is reloaded.
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
@@ -139,10 +137,8 @@ void TFormkhcx::BitBtn3Click()
 
 void TFormkhcx::BitBtn4Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     if (!guarded([&] { customers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
@@ -152,9 +148,7 @@ void TFormkhcx::BitBtn4Click()
 
 void TFormkhcx::BitBtn7Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     hooks::openPictureManager(this, dbv::text(CurrentField(DBGrid1, QStringLiteral("cph"))));
 }

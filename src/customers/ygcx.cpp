@@ -96,10 +96,8 @@ void TFormygcx::BitBtn2Click()
 
 void TFormygcx::BitBtn3Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选中的记录吗？")))
         return;
     if (!guarded([&] {

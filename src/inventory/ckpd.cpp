@@ -110,10 +110,8 @@ void TFormckpd::BitBtn2Click()
 
 void TFormckpd::BitBtn3Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定删除此条盘点记录吗？")))
         return;
     if (!guarded([&] {

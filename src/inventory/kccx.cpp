@@ -96,10 +96,8 @@ void TFormkccx::query()
 
 void TFormkccx::BitBtn2Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     // The changed row is current again after the list is reloaded.
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };

@@ -101,10 +101,8 @@ void TFormkhgysgl::BitBtn2Click()
 
 void TFormkhgysgl::BitBtn3Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     TFormxzkhgys dlg(this);
     dlg.fill({field("khmc"), field("lxdh"), field("lxr"), field("khdz")});
@@ -114,10 +112,8 @@ void TFormkhgysgl::BitBtn3Click()
 
 void TFormkhgysgl::BitBtn4Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除此条记录吗？")))
         return;
     if (!guarded([&] { suppliers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid"))); }))

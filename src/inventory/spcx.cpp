@@ -96,10 +96,8 @@ void TFormspcx::BitBtn2Click()
 
 void TFormspcx::BitBtn3Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     // The changed row is current again after the list is reloaded.
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
@@ -113,10 +111,8 @@ void TFormspcx::BitBtn3Click()
 
 void TFormspcx::BitBtn4Click()
 {
-    if (DBGrid1->model() == nullptr || DBGrid1->model()->rowCount() == 0)
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选中的记录吗？")))
         return;
     if (!guarded([&] {

@@ -18,10 +18,8 @@ bool hasRows(QTableView *grid)
 
 int currentRow(QTableView *grid)
 {
-    if (!hasRows(grid))
+    if (!HasCurrentRow(grid))
         return -1;
-    if (!grid->currentIndex().isValid())
-        grid->selectRow(0);
     return grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
 }
 

@@ -120,10 +120,8 @@ void TFormhfcx::BitBtn3Click()
 
 void TFormhfcx::BitBtn5Click()
 {
-    if (!hasRows())
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
     if (!guarded([&] {
@@ -136,10 +134,8 @@ void TFormhfcx::BitBtn5Click()
 
 void TFormhfcx::BitBtn6Click()
 {
-    if (!hasRows())
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     const auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     TFormxghf dlg(this);

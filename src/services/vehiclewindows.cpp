@@ -379,10 +379,8 @@ void VehicleListWindow::BitBtn2Click()
 
 void VehicleListWindow::BitBtn3Click()
 {
-    if (!hasRows())
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
     const auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     const bool ins = m_kind == Kind::Insurance;
@@ -411,10 +409,8 @@ void VehicleListWindow::BitBtn3Click()
 
 void VehicleListWindow::BitBtn4Click()
 {
-    if (!hasRows())
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     const QString plate = dbv::text(CurrentField(DBGrid1, QStringLiteral("Cphm")));
     if (!prompts().question(QStringLiteral("您确定要删除") + plate + QStringLiteral("记录吗？")))
         return;

@@ -185,6 +185,15 @@ void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList
     }
 }
 
+bool HasCurrentRow(QTableView *grid)
+{
+    if (!grid->model() || grid->model()->rowCount() == 0)
+        return false;
+    if (!grid->currentIndex().isValid())
+        grid->selectRow(0);
+    return true;
+}
+
 QVariant CurrentField(QTableView *grid, const QString &field)
 {
     auto *model = qobject_cast<QSqlQueryModel *>(grid->model());

@@ -39,6 +39,9 @@ bool IsRedRow(const QTableView *grid, int row);
 void ShowGridColumnsInOrder(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
 // Field of the grid's current row (null when there is none).
 QVariant CurrentField(QTableView *grid, const QString &field);
+// The grid has rows; when none is current the first becomes current (the row an action on
+// "the chosen record" works on when the operator chose none).
+bool HasCurrentRow(QTableView *grid);
 // Makes the row whose `field` equals value current; false when there is none.
 bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value);
 // Fetches the rows of the grid's model still pending (grids fetch as they scroll): before

@@ -125,11 +125,6 @@ void TFormckgl::query()
     ShowSavedLines(DBGrid1, Doc::Issue, f, kColumns, m_totalQty, m_totalAmount);
 }
 
-bool TFormckgl::hasCurrentRow()
-{
-    return HasCurrentSavedRow(DBGrid1);
-}
-
 void TFormckgl::addDocument()
 {
     TFormxzck dlg(this);
@@ -148,7 +143,7 @@ void TFormckgl::deleteVoid()
 
 void TFormckgl::printPreview()
 {
-    if (!hasCurrentRow())
+    if (!HasCurrentRow(DBGrid1))
         return;
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     printStockDocument(this, Doc::Issue, false, {field("djh"), field("llr"), QString(), field("drq"), field("czy")});

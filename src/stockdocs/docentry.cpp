@@ -188,10 +188,8 @@ void TStockDocForm::changeLine()
 
 void TStockDocForm::deleteLine()
 {
-    if (!hasLines())
+    if (!HasCurrentRow(DBGrid1))
         return;
-    if (!DBGrid1->currentIndex().isValid())
-        DBGrid1->selectRow(0);
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
     const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();

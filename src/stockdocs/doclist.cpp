@@ -24,15 +24,6 @@ bool ShowSavedLines(QTableView *grid, Doc doc, const Filter &filter, const QList
     return true;
 }
 
-bool HasCurrentSavedRow(QTableView *grid)
-{
-    if (!grid->model() || grid->model()->rowCount() == 0)
-        return false;
-    if (!grid->currentIndex().isValid())
-        grid->selectRow(0);
-    return true;
-}
-
 void EnterNewDocument(TStockDocForm &entry, const std::function<void()> &requery)
 {
     entry.refillLine();
@@ -43,7 +34,7 @@ void EnterNewDocument(TStockDocForm &entry, const std::function<void()> &requery
 
 void VoidCurrentDocument(QTableView *grid, Doc doc, const std::function<void()> &requery)
 {
-    if (!HasCurrentSavedRow(grid))
+    if (!HasCurrentRow(grid))
         return;
     const QString djh = dbv::text(CurrentField(grid, QStringLiteral("djh")));
     if (dbv::text(CurrentField(grid, QStringLiteral("sfzf"))) == kVoid) {
@@ -65,7 +56,7 @@ void DeleteCurrentVoidDocument(QTableView *grid, Doc doc, const std::function<vo
         prompts().message(QStringLiteral("您不是admin操作员，没有此功能！"));
         return;
     }
-    if (!HasCurrentSavedRow(grid) || dbv::text(CurrentField(grid, QStringLiteral("sfzf"))) != kVoid)
+    if (!HasCurrentRow(grid) || dbv::text(CurrentField(grid, QStringLiteral("sfzf"))) != kVoid)
         return;
     const QString djh = dbv::text(CurrentField(grid, QStringLiteral("djh")));
     if (!prompts().question(QStringLiteral("您确定删除作废了的单号为：") + djh))

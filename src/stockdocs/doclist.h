@@ -14,8 +14,6 @@ class TStockDocForm;
 // Runs the search and shows its lines and totals; false when it was refused.
 bool ShowSavedLines(QTableView *grid, stockdocs::Doc doc, const stockdocs::Filter &filter, const QList<GridColumn> &columns,
                     QLabel *totalQty, QLabel *totalAmount);
-// The grid has rows; the first is made current when none is.
-bool HasCurrentSavedRow(QTableView *grid);
 // Runs the entry window of a new document modally; requery after it closed.
 void EnterNewDocument(TStockDocForm &entry, const std::function<void()> &requery);
 // 整张单据作废: the document of the current row voided after the question (kind: 进货 | 出库).

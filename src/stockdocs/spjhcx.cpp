@@ -120,11 +120,6 @@ void TFormspjhcx::query()
     ShowSavedLines(DBGrid1, Doc::GoodsIn, f, kColumns, m_totalQty, m_totalAmount);
 }
 
-bool TFormspjhcx::hasCurrentRow()
-{
-    return HasCurrentSavedRow(DBGrid1);
-}
-
 void TFormspjhcx::addDocument()
 {
     TFormxzjh dlg(this);
@@ -143,7 +138,7 @@ void TFormspjhcx::deleteVoid()
 
 void TFormspjhcx::printPreview()
 {
-    if (!hasCurrentRow())
+    if (!HasCurrentRow(DBGrid1))
         return;
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
     printStockDocument(this, Doc::GoodsIn, false, {field("djh"), field("gysmc"), field("lxdh"), field("drq"), field("czy")});
@@ -151,7 +146,7 @@ void TFormspjhcx::printPreview()
 
 void TFormspjhcx::deleteLine()
 {
-    if (!hasCurrentRow())
+    if (!HasCurrentRow(DBGrid1))
         return;
     if (dbv::text(CurrentField(DBGrid1, QStringLiteral("sfzf"))) == kVoid) {
         prompts().message(QStringLiteral("此单据已经作废，不能删除单行记录！"));

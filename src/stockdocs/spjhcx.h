@@ -43,7 +43,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool hasCurrentRow();
     QLabel *m_totalQty = nullptr;
     QLabel *m_totalAmount = nullptr;
     bool m_shown = false;
