@@ -87,9 +87,7 @@ void TFormspcx::BitBtn2Click()
     TFormxzsp dlg(this);
     dlg.afterSave = [this] {
         query();
-        FetchAllRows(DBGrid1);
-        if (const int n = DBGrid1->model() ? DBGrid1->model()->rowCount() : 0)
-            DBGrid1->selectRow(n - 1);
+        MoveToLastRow(DBGrid1);
     };
     prompts().runModal(&dlg);
 }

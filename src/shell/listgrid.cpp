@@ -236,6 +236,13 @@ void FetchAllRows(QTableView *grid)
             m->fetchMore(QModelIndex());
 }
 
+void MoveToLastRow(QTableView *grid)
+{
+    FetchAllRows(grid);
+    if (const int n = grid->model() ? grid->model()->rowCount() : 0)
+        grid->selectRow(n - 1);
+}
+
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second)
 {
     auto *first = new QLabel(caption, bar);

@@ -47,6 +47,8 @@ bool MoveToRow(QTableView *grid, const QString &field, const QVariant &value);
 // Fetches the rows of the grid's model still pending (grids fetch as they scroll): before
 // going through every row or to the last one.
 void FetchAllRows(QTableView *grid);
+// Fetches every row and makes the last one current (a list after its add dialog saved a row).
+void MoveToLastRow(QTableView *grid);
 
 // A status bar of two panels; returns the second one's label, the first shows `caption`.
 QLabel *AddStatusPanels(QStatusBar *bar, const QString &caption, QLabel **second = nullptr);
