@@ -152,7 +152,25 @@ void TStockDocForm::itemLookup()
         if (row < 0)
             return;
     }
-    showItem(foundItem(dbhouse, row));
+    const FoundItem item = foundItem(dbhouse, row);
+    Edit1->setText(item.spbh);
+    Edit2->setText(item.spmc);
+    Edit3->setText(item.dw);
+    showItem(item);
+}
+
+TypedLine TStockDocForm::typedLine() const
+{
+    TypedLine t;
+    t.spbh = Edit1->text();
+    t.spmc = Edit2->text();
+    t.dw = Edit3->text();
+    t.sl = Edit4->text();
+    t.dj = Edit5->text();
+    t.je = Edit6->text();
+    t.drq = Edit7->text();
+    typedOwnFields(&t);
+    return t;
 }
 
 void TStockDocForm::addLine()
@@ -165,7 +183,15 @@ void TStockDocForm::loadLine()
 {
     if (!hasLines() || !DBGrid1->currentIndex().isValid())
         return;
-    showLine([this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); });
+    const auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    Edit1->setText(field("spbh"));
+    Edit2->setText(field("spmc"));
+    Edit3->setText(field("dw"));
+    Edit4->setText(field("sl"));
+    Edit5->setText(field("dj"));
+    Edit6->setText(field("je"));
+    Edit7->setText(field("drq"));
+    showOwnFields(field);
     m_loadedIid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
 }
 

@@ -72,11 +72,15 @@ protected:
 
     // The line fields of this kind of document emptied (refillLine does the rest).
     virtual void clearLine() = 0;
-    // The line as typed.
-    virtual stockdocs::TypedLine typedLine() const = 0;
-    // A scratch row into the line fields; field gives a column of the current row as text.
-    virtual void showLine(const std::function<QString(const char *)> &field) = 0;
-    // A looked-up catalogue item into the line fields.
+    // The line as typed: the shared fields (number, name, unit, quantity, price, amount, date)
+    // and the window's own, added by typedOwnFields.
+    stockdocs::TypedLine typedLine() const;
+    virtual void typedOwnFields(stockdocs::TypedLine *line) const = 0;
+    // A scratch row into the window's own line fields (the shared ones are filled already);
+    // field gives a column of the current row as text.
+    virtual void showOwnFields(const std::function<QString(const char *)> &field) = 0;
+    // A looked-up catalogue item into the window's price fields (number, name and unit are
+    // filled already) and the focus where typing goes on.
     virtual void showItem(const stockdocs::FoundItem &item) = 0;
 
     bool hasLines() const;

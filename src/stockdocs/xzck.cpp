@@ -150,42 +150,23 @@ void TFormxzck::newDocument()
 
 void TFormxzck::showItem(const FoundItem &item)
 {
-    Edit1->setText(item.spbh);
-    Edit2->setText(item.spmc);
-    Edit3->setText(item.dw);
     Edit5->setText(item.dj);
     Edit9->setText(item.xhgg);
     Edit10->setText(item.jhdj);
     Edit2->setFocus();
 }
 
-TypedLine TFormxzck::typedLine() const
+void TFormxzck::typedOwnFields(TypedLine *t) const
 {
-    TypedLine t;
-    t.spbh = Edit1->text();
-    t.spmc = Edit2->text();
-    t.xhgg = Edit9->text();
-    t.dw = Edit3->text();
-    t.sl = Edit4->text();
-    t.dj = Edit5->text();
-    t.je = Edit6->text();
-    t.jhdj = Edit10->text();
-    t.drq = Edit7->text();
-    t.bzsm = Edit8->text();
-    return t;
+    t->xhgg = Edit9->text();
+    t->jhdj = Edit10->text();
+    t->bzsm = Edit8->text();
 }
 
-void TFormxzck::showLine(const std::function<QString(const char *)> &field)
+void TFormxzck::showOwnFields(const std::function<QString(const char *)> &field)
 {
-    Edit7->setText(field("drq"));
     edjh->setText(field("djh"));
-    Edit1->setText(field("spbh"));
-    Edit2->setText(field("spmc"));
     Edit9->setText(field("xhgg"));
-    Edit3->setText(field("dw"));
-    Edit4->setText(field("sl"));
-    Edit5->setText(field("dj"));
-    Edit6->setText(field("je"));
     Edit10->setText(field("jhdj"));
     Edit8->setText(field("bzsm"));
 }

@@ -134,9 +134,6 @@ void TFormxzjh::newDocument()
 
 void TFormxzjh::showItem(const FoundItem &item)
 {
-    Edit1->setText(item.spbh);
-    Edit2->setText(item.spmc);
-    Edit3->setText(item.dw);
     Edit5->setText(item.jhdj);
     Edit10->setText(item.xhgg);
     Edit11->setText(item.dj);
@@ -156,30 +153,14 @@ void TFormxzjh::supplierLookup()
     Edit9->setText(picker.chosenText(QStringLiteral("lxdh")));
 }
 
-TypedLine TFormxzjh::typedLine() const
+void TFormxzjh::typedOwnFields(TypedLine *t) const
 {
-    TypedLine t;
-    t.spbh = Edit1->text();
-    t.spmc = Edit2->text();
-    t.xhgg = Edit10->text();
-    t.dw = Edit3->text();
-    t.sl = Edit4->text();
-    t.xsdj = Edit11->text();
-    t.dj = Edit5->text();
-    t.je = Edit6->text();
-    t.drq = Edit7->text();
-    return t;
+    t->xhgg = Edit10->text();
+    t->xsdj = Edit11->text();
 }
 
-void TFormxzjh::showLine(const std::function<QString(const char *)> &field)
+void TFormxzjh::showOwnFields(const std::function<QString(const char *)> &field)
 {
-    Edit1->setText(field("spbh"));
-    Edit2->setText(field("spmc"));
-    Edit3->setText(field("dw"));
-    Edit4->setText(field("sl"));
-    Edit5->setText(field("dj"));
-    Edit6->setText(field("je"));
-    Edit7->setText(field("drq"));
     Edit10->setText(field("xhgg"));
     Edit11->setText(field("xsdj"));
 }

@@ -28,8 +28,8 @@ protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
     void clearLine() override;
-    stockdocs::TypedLine typedLine() const override;
-    void showLine(const std::function<QString(const char *)> &field) override;
+    void typedOwnFields(stockdocs::TypedLine *line) const override;
+    void showOwnFields(const std::function<QString(const char *)> &field) override;
     void showItem(const stockdocs::FoundItem &item) override;
 
 private:
