@@ -8,6 +8,11 @@
 #include "shell/session.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -156,4 +161,46 @@ void DeleteCurrentEntry(QTableView *entries, QTableView *orders, const accounts:
     if (!guarded([&] { accounts::deleteEntry(dbhouse, side, zddh); }))
         return;
     reopen(iid);
+}
+
+accounts::Settled ChosenSettled(const QRadioButton *cleared, const QRadioButton *open)
+{
+    return cleared->isChecked() ? accounts::Settled::Cleared
+           : open->isChecked()  ? accounts::Settled::Open
+                                : accounts::Settled::All;
+}
+
+LedgerConditions MakeLedgerConditions(QGroupBox *group, const QList<QPair<QString, QWidget *>> &fields, const QString &cleared,
+                                      const QString &open, const QString &hintText, const QString &settle)
+{
+    LedgerConditions c;
+    const auto radio = [group](const QString &text, const char *name) {
+        auto *r = new QRadioButton(text, group);
+        r->setObjectName(QLatin1String(name));
+        return r;
+    };
+    c.all = radio(QStringLiteral("所有"), "RadioButton1");
+    c.all->setChecked(true);
+    c.cleared = radio(cleared, "RadioButton2");
+    c.open = radio(open, "RadioButton3");
+    auto *hint = new QLabel(hintText, group);
+    hint->setObjectName(QStringLiteral("Label5"));
+    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
+    c.query = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    c.exportTotals = MakeButton(group, "BitBtn2", QStringLiteral("导出汇总到Excel"), 0);
+    c.settle = MakeButton(group, "BitBtn3", settle);
+    auto *row1 = new QHBoxLayout;
+    for (const auto &f : fields) {
+        row1->addWidget(new QLabel(f.first, group));
+        row1->addWidget(f.second);
+    }
+    row1->addStretch();
+    auto *row2 = new QHBoxLayout;
+    for (QWidget *w : QList<QWidget *>{c.all, c.cleared, c.open, hint, c.query, c.exportTotals, c.settle})
+        row2->addWidget(w);
+    row2->addStretch();
+    auto *groupLay = new QVBoxLayout(group);
+    groupLay->addLayout(row1);
+    groupLay->addLayout(row2);
+    return c;
 }

@@ -57,33 +57,16 @@ TFormyfkgl::TFormyfkgl(QWidget *parent) : QWidget(parent)
     Edit17 = MakeEdit(group, "Edit17", 140);
     Edit19 = MakeEdit(group, "Edit19", 110);
     Edit20 = MakeEdit(group, "Edit20", 110);
-    RadioButton1 = new QRadioButton(QStringLiteral("所有"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("已付清"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("未付清"), group);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    auto *hint = new QLabel(QStringLiteral("请先钩选要批量付款的记录！"), group);
-    hint->setObjectName(QStringLiteral("Label5"));
-    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("导出汇总到Excel"), 0);
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("批量付款"));
-    auto *row1 = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{new QLabel(QStringLiteral("入库单号"), group), Edit16,
-                                       new QLabel(QStringLiteral("供应商名"), group), Edit17,
-                                       new QLabel(QStringLiteral("日期从"), group), Edit19,
-                                       new QLabel(QStringLiteral("到"), group), Edit20})
-        row1->addWidget(w);
-    row1->addStretch();
-    auto *row2 = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{RadioButton1, RadioButton2, RadioButton3, hint, BitBtn1, BitBtn2, BitBtn3})
-        row2->addWidget(w);
-    row2->addStretch();
-    auto *groupLay = new QVBoxLayout(group);
-    groupLay->addLayout(row1);
-    groupLay->addLayout(row2);
+    const LedgerConditions c = MakeLedgerConditions(
+        group, {{QStringLiteral("入库单号"), Edit16}, {QStringLiteral("供应商名"), Edit17}, {QStringLiteral("日期从"), Edit19},
+                {QStringLiteral("到"), Edit20}},
+        QStringLiteral("已付清"), QStringLiteral("未付清"), QStringLiteral("请先钩选要批量付款的记录！"), QStringLiteral("批量付款"));
+    RadioButton1 = c.all;
+    RadioButton2 = c.cleared;
+    RadioButton3 = c.open;
+    BitBtn1 = c.query;
+    BitBtn2 = c.exportTotals;
+    BitBtn3 = c.settle;
 
     auto *summary = new QGroupBox(QStringLiteral("汇总信息"), this);
     summary->setObjectName(QStringLiteral("GroupBox2"));
@@ -173,9 +156,7 @@ void TFormyfkgl::query()
     s.party = Edit17->text();
     s.from = Edit19->text();
     s.to = Edit20->text();
-    s.state = RadioButton2->isChecked() ? accounts::Settled::Cleared
-              : RadioButton3->isChecked() ? accounts::Settled::Open
-                                          : accounts::Settled::All;
+    s.state = ChosenSettled(RadioButton2, RadioButton3);
     const accounts::Search before = m_search;
     m_search = s;
     if (!reopen(QVariant()))

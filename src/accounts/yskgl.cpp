@@ -75,33 +75,16 @@ TFormyskgl::TFormyskgl(QWidget *parent) : QWidget(parent)
     Edit2 = MakeEdit(group, "Edit2", 150);
     Edit3 = MakeEdit(group, "Edit3", 110);
     Edit4 = MakeEdit(group, "Edit4", 110);
-    RadioButton1 = new QRadioButton(QStringLiteral("所有"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("已收清款"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("未收清款"), group);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    auto *hint = new QLabel(QStringLiteral("请先钩选要批量收款的记录！"), group);
-    hint->setObjectName(QStringLiteral("Label5"));
-    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("导出汇总到Excel"), 0);
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("批量收款"));
-    auto *row1 = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{new QLabel(QStringLiteral("客户姓名"), group), Edit1,
-                                       new QLabel(QStringLiteral("单据号"), group), Edit2,
-                                       new QLabel(QStringLiteral("日期从"), group), Edit3,
-                                       new QLabel(QStringLiteral("到"), group), Edit4})
-        row1->addWidget(w);
-    row1->addStretch();
-    auto *row2 = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{RadioButton1, RadioButton2, RadioButton3, hint, BitBtn1, BitBtn2, BitBtn3})
-        row2->addWidget(w);
-    row2->addStretch();
-    auto *groupLay = new QVBoxLayout(group);
-    groupLay->addLayout(row1);
-    groupLay->addLayout(row2);
+    const LedgerConditions c = MakeLedgerConditions(
+        group, {{QStringLiteral("客户姓名"), Edit1}, {QStringLiteral("单据号"), Edit2}, {QStringLiteral("日期从"), Edit3},
+                {QStringLiteral("到"), Edit4}},
+        QStringLiteral("已收清款"), QStringLiteral("未收清款"), QStringLiteral("请先钩选要批量收款的记录！"), QStringLiteral("批量收款"));
+    RadioButton1 = c.all;
+    RadioButton2 = c.cleared;
+    RadioButton3 = c.open;
+    BitBtn1 = c.query;
+    BitBtn2 = c.exportTotals;
+    BitBtn3 = c.settle;
 
     DBGrid1 = MakeListGrid(page1);
     PageControl2 = new QTabWidget(page1);
@@ -201,9 +184,7 @@ void TFormyskgl::query()
     s.number = Edit2->text();
     s.from = Edit3->text();
     s.to = Edit4->text();
-    s.state = RadioButton2->isChecked() ? accounts::Settled::Cleared
-              : RadioButton3->isChecked() ? accounts::Settled::Open
-                                          : accounts::Settled::All;
+    s.state = ChosenSettled(RadioButton2, RadioButton3);
     QSqlQueryModel *orders = nullptr;
     if (!guarded([&] { orders = accounts::searchReceivables(dbhouse, s, true); }))
         return;
