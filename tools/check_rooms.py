@@ -17,24 +17,11 @@ import os
 import re
 import sys
 
+from roomlibs import library_sources
+
 SHARED = {"shell", "report"}
-LIBRARY = re.compile(r"add_library\(\s*(\w+?)_(core|ui)\b([^)]*)\)", re.S)
 LINKS = re.compile(r"target_link_libraries\(\s*(\w+?)_ui\s+(?:PUBLIC|PRIVATE)?([^)]*)\)", re.S)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-
-
-def libraries(src):
-    """unit ('room/name') -> 'core' or 'ui', from the rooms' CMakeLists.txt."""
-    kind = {}
-    for room in sorted(os.listdir(src)):
-        cm = os.path.join(src, room, "CMakeLists.txt")
-        if not os.path.isfile(cm):
-            continue
-        for m in LIBRARY.finditer(open(cm, encoding="utf-8").read()):
-            for token in m.group(3).split():
-                if token.endswith(".cpp"):
-                    kind[room + "/" + token[:-4]] = m.group(2)
-    return kind
 
 
 def ui_links(src):
@@ -106,7 +93,7 @@ def loops(graph):
 
 def main():
     src = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "src")
-    kind = libraries(src)
+    kind = library_sources(os.path.dirname(src))
     graph = includes(src)
     bad = []
     for unit, targets in sorted(graph.items()):

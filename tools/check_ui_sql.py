@@ -14,11 +14,12 @@ import os
 import re
 import sys
 
+from roomlibs import library_sources
+
 # Window sources that may still hold SQL (none: every window reaches the data through its
 # room's operations).
 PENDING: set = set()
 
-LIBRARY = re.compile(r"(?:add_library|target_sources)\(\s*(\w+_ui)\b([^)]*)\)", re.S)
 STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 STATEMENT = re.compile(
     r"\bselect\b.+\bfrom\b|\binsert\s+into\b|\bupdate\s+\w+\s+set\b|\bdelete\s+from\b"
@@ -31,16 +32,7 @@ COMMENT = re.compile(r"//.*$")
 
 def ui_sources(root):
     """Every source file of a `_ui` library, as a path relative to root."""
-    found = []
-    for folder, _, files in os.walk(os.path.join(root, "src")):
-        if "CMakeLists.txt" not in files:
-            continue
-        text = open(os.path.join(folder, "CMakeLists.txt"), encoding="utf-8").read()
-        for m in LIBRARY.finditer(text):
-            for token in m.group(2).split():
-                if token.endswith(".cpp"):
-                    found.append(os.path.relpath(os.path.join(folder, token), root))
-    return sorted(set(found))
+    return sorted("src/" + unit + ".cpp" for unit, kind in library_sources(root).items() if kind == "ui")
 
 
 def findings(path, text):
