@@ -52,10 +52,9 @@ void VoidCurrentDocument(QTableView *grid, Doc doc, const std::function<void()> 
 
 void DeleteCurrentVoidDocument(QTableView *grid, Doc doc, const std::function<void()> &requery)
 {
-    if (session().dm.trimmed().toUpper() != QLatin1String("ADMIN")) {
-        prompts().message(QStringLiteral("您不是admin操作员，没有此功能！"));
+    // Refused before the question when the operator may not.
+    if (!guarded([] { requireVoidDeleteRight(session().dm); }))
         return;
-    }
     if (!HasCurrentRow(grid) || dbv::text(CurrentField(grid, QStringLiteral("sfzf"))) != kVoid)
         return;
     const QString djh = dbv::text(CurrentField(grid, QStringLiteral("djh")));

@@ -41,18 +41,18 @@ double number(const QString &field, const QString &text)
     try {
         return money::require(field, text, true, 0);
     } catch (const DbError &e) {
-        throw Refused(e.message());
+        throw Refusal(e.message());
     }
 }
 
 QString requiredDate(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        throw Refused(QStringLiteral("日期不能为空！"));
+        throw Refusal(QStringLiteral("日期不能为空！"));
     QDate d;
     QString error;
     if (!dates::require(QStringLiteral("日期"), text, &d, &error))
-        throw Refused(error);
+        throw Refusal(error);
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -64,7 +64,7 @@ QVariant filterDate(const QString &field, const QString &text)
     QDate d;
     QString error;
     if (!dates::require(field, text, &d, &error))
-        throw Refused(error);
+        throw Refusal(error);
     return dbv::date(d);
 }
 
@@ -140,11 +140,11 @@ void sums(Query &q, double *sl, double *je)
 Line convertLine(Doc doc, const TypedLine &t, const QString &djh, const QString &czy)
 {
     if (t.spmc.isEmpty())
-        throw Refused(QStringLiteral("商品名称不能为空！"));
+        throw Refusal(QStringLiteral("商品名称不能为空！"));
     if (t.sl.trimmed().isEmpty())
-        throw Refused(QStringLiteral("数量不能为空！"));
+        throw Refusal(QStringLiteral("数量不能为空！"));
     if (t.drq.trimmed().isEmpty())
-        throw Refused(QStringLiteral("日期不能为空！"));
+        throw Refusal(QStringLiteral("日期不能为空！"));
     Line l;
     l.djh = djh;
     l.key = {t.spbh, t.spmc, t.xhgg};
@@ -456,7 +456,7 @@ bool saveIssue(Tdbhouse *house, const IssueHeader &h)
 {
     const QString drq = requiredDate(h.drq);
     if (h.llr.trimmed().isEmpty())
-        throw Refused(QStringLiteral("领料人不能为空！"));
+        throw Refusal(QStringLiteral("领料人不能为空！"));
     bool saved = false;
     house->transact([&] {
         const QList<Line> lines = scratchLines(house, Doc::Issue);
@@ -487,7 +487,7 @@ void voidDocument(Tdbhouse *house, Doc doc, const QString &djh)
 {
     house->transact([&] {
         if (isVoid(house, doc, djh))
-            throw Refused(QStringLiteral("此单据已经作废了，不用再作废了！"));
+            throw Refusal(QStringLiteral("此单据已经作废了，不用再作废了！"));
         for (const Line &l : savedLines(house, doc, djh)) {
             if (doc == Doc::GoodsIn)
                 stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
@@ -510,13 +510,18 @@ void voidDocument(Tdbhouse *house, Doc doc, const QString &djh)
     });
 }
 
-void deleteVoidDocument(Tdbhouse *house, Doc doc, const QString &djh, const QString &operatorCode)
+void requireVoidDeleteRight(const QString &operatorCode)
 {
     if (operatorCode.trimmed().toUpper() != QLatin1String("ADMIN"))
-        throw Refused(QStringLiteral("您不是admin操作员，没有此功能！"));
+        throw Refusal(QStringLiteral("您不是admin操作员，没有此功能！"));
+}
+
+void deleteVoidDocument(Tdbhouse *house, Doc doc, const QString &djh, const QString &operatorCode)
+{
+    requireVoidDeleteRight(operatorCode);
     house->transact([&] {
         if (!isVoid(house, doc, djh))
-            throw Refused(QStringLiteral("只能删除已经作废的单据！"));
+            throw Refusal(QStringLiteral("只能删除已经作废的单据！"));
         Query &d = house->qdel();
         d.setSql(QStringLiteral("delete from %1 where djh= :djh ").arg(savedTable(doc)));
         d.bind(QStringLiteral("djh"), djh);
@@ -539,7 +544,7 @@ void deleteGoodsInLine(Tdbhouse *house, qint64 iid)
         q.close();
         // The void gave this line's stock back already.
         if (l.sfzf == kVoid)
-            throw Refused(QStringLiteral("此单据已经作废，不能删除单行记录！"));
+            throw Refusal(QStringLiteral("此单据已经作废，不能删除单行记录！"));
         stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
         Query &d = house->qdel();
         d.setSql(QStringLiteral("delete from jf_jhb where iid= :iid "));
@@ -570,11 +575,11 @@ QStringList fillPrintTables(Tdbhouse *house, Doc doc, bool fromScratch, const Pr
 {
     const QList<Line> lines = fromScratch ? scratchLines(house, doc) : savedLines(house, doc, h.djh);
     if (lines.isEmpty())
-        throw Refused(QStringLiteral("没有可以打印的记录！"));
+        throw Refusal(QStringLiteral("没有可以打印的记录！"));
     if (fromScratch && h.drq.trimmed().isEmpty())
-        throw Refused(QStringLiteral("日期不能为空！"));
+        throw Refusal(QStringLiteral("日期不能为空！"));
     if (h.djh.trimmed().isEmpty())
-        throw Refused(QStringLiteral("单据号不能为空！"));
+        throw Refusal(QStringLiteral("单据号不能为空！"));
     QString drq;
     if (!h.drq.trimmed().isEmpty())
         drq = requiredDate(h.drq);

@@ -20,7 +20,6 @@ namespace stockdocs {
 inline const QString kPartySlot = QStringLiteral("qdcr");
 
 // A refused action: the operator's message, shown as a plain message box; nothing was written.
-using Refused = Refusal;
 
 enum class Doc { GoodsIn, Issue };
 
@@ -51,7 +50,7 @@ struct Line {
 };
 
 // Checks a typed line ("商品名称不能为空！", "数量不能为空！", "日期不能为空！", then every number
-// and the date) and converts it; empty prices and amounts count as 0. Throws Refused.
+// and the date) and converts it; empty prices and amounts count as 0. Throws Refusal.
 Line convertLine(Doc doc, const TypedLine &typed, const QString &djh, const QString &czy);
 // quantity x price as the amount box shows it ("" when either is not a number).
 QString proposedAmount(const QString &sl, const QString &price);
@@ -81,7 +80,7 @@ struct Filter {
     QString sfzf;
     QString llr;  // issue only
 };
-// Opens qjhcx / qckcx with the saved lines found; totals of quantity and amount. Throws Refused
+// Opens qjhcx / qckcx with the saved lines found; totals of quantity and amount. Throws Refusal
 // for a date that is not one.
 int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl = nullptr, double *je = nullptr);
 // qxsckcx: product lines of saved repair orders, number or name starting with text, in the range.
@@ -107,7 +106,7 @@ struct GoodsInHeader {
     QString czy;   // operator name
     QString userid; // operator number, for the payment number
 };
-// Amount paid of the header as typed (empty is 0); throws Refused when it is not a number.
+// Amount paid of the header as typed (empty is 0); throws Refusal when it is not a number.
 double paidAmount(const GoodsInHeader &h);
 // Saves the scratch lines as one goods-in document: saved lines, catalogue rows of new items
 // (with stock rows; items in the catalogue without a stock row get one), stock raised by
@@ -128,12 +127,14 @@ bool saveIssue(Tdbhouse *house, const IssueHeader &h);
 
 // Voids the document: its stock given back (goods-in at each line's cost, issue at the
 // catalogue cost now), its lines marked void; a goods-in document loses its payable and its
-// payments. Refused when it is already void.
+// payments. Refusal when it is already void.
 void voidDocument(Tdbhouse *house, Doc doc, const QString &djh);
-// Deletes a void document's lines; only for the operator "admin". Refused otherwise.
+// Refuses (Refusal) an operator other than "admin": only admin deletes void documents.
+void requireVoidDeleteRight(const QString &operatorCode);
+// Deletes a void document's lines; only for the operator "admin". Refusal otherwise.
 void deleteVoidDocument(Tdbhouse *house, Doc doc, const QString &djh, const QString &operatorCode);
 // Deletes one saved goods-in line: its stock taken back, the header's totals and unpaid amount
-// follow. Refused for a line of a void document.
+// follow. Refusal for a line of a void document.
 void deleteGoodsInLine(Tdbhouse *house, qint64 iid);
 
 // Printing: header values of the printed document. Totals come from the printed lines.
@@ -149,7 +150,7 @@ inline const QString kIssueTemplate = QStringLiteral("sdgr3");
 // Gives the lines page codes (number + "_" + page, seven lines a page, in line order) and
 // fills tb_mxb with the lines and tb_khb with one row per page code. Scratch lines when
 // fromScratch, else the saved lines of h.djh. One transaction. Returns the page codes.
-// Refused without lines, date or number.
+// Refusal without lines, date or number.
 QStringList fillPrintTables(Tdbhouse *house, Doc doc, bool fromScratch, const PrintHeader &h);
 
 } // namespace stockdocs

@@ -200,7 +200,7 @@ void TestStockDocs::goodsInVoidAndDelete()
     QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH2"), QStringLiteral("10"))));
 
     fx.addOperator(QStringLiteral("zhang"), QStringLiteral("张三"), QStringLiteral("02"), QStringLiteral("1"));
-    QVERIFY_THROWS_EXCEPTION(Refused, deleteVoidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"), QStringLiteral("admin")));
+    QVERIFY_THROWS_EXCEPTION(Refusal, deleteVoidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"), QStringLiteral("admin")));
 
     voidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"));
     // Stock back at each line's cost (12 each for a, 4 each for b), not the typed amount.
@@ -214,7 +214,7 @@ void TestStockDocs::goodsInVoidAndDelete()
     try {
         voidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"));
         QFAIL("second void accepted");
-    } catch (const Refused &e) {
+    } catch (const Refusal &e) {
         QCOMPARE(e.message(), QStringLiteral("此单据已经作废了，不用再作废了！"));
     }
     QCOMPARE(level(fx, a), qMakePair(2.0, 20.0));
@@ -222,7 +222,7 @@ void TestStockDocs::goodsInVoidAndDelete()
     try {
         deleteVoidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"), QStringLiteral("zhang"));
         QFAIL("non-admin delete accepted");
-    } catch (const Refused &e) {
+    } catch (const Refusal &e) {
         QCOMPARE(e.message(), QStringLiteral("您不是admin操作员，没有此功能！"));
     }
     QCOMPARE(fx.count(QStringLiteral("jf_jhb"), QStringLiteral("djh='JH1'")), 2);
@@ -262,7 +262,7 @@ void TestStockDocs::goodsInSingleLineDelete()
     typeLine(fx, Doc::GoodsIn, QStringLiteral("JH2"), a, QStringLiteral("3"), QStringLiteral("10"));
     QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH2"), QStringLiteral("1"))));
     voidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH2"));
-    QVERIFY_THROWS_EXCEPTION(Refused, deleteGoodsInLine(fx.house, iidOf("甲件")));
+    QVERIFY_THROWS_EXCEPTION(Refusal, deleteGoodsInLine(fx.house, iidOf("甲件")));
     QCOMPARE(fx.count(QStringLiteral("jf_jhb"), QStringLiteral("djh='JH2'")), 1);
     QCOMPARE(level(fx, a), qMakePair(0.0, 0.0));
 }
@@ -301,7 +301,7 @@ void TestStockDocs::refusedLines()
     try {
         convertLine(Doc(doc), t, QStringLiteral("X"), QStringLiteral("管理员"));
         QFAIL("line accepted");
-    } catch (const Refused &e) {
+    } catch (const Refusal &e) {
         QCOMPARE(e.message(), message);
     }
 }
@@ -367,7 +367,7 @@ void TestStockDocs::issue()
     QCOMPARE(level(fx, k), qMakePair(stockQty, valueAfterVoid));
     QCOMPARE(level(fx, sibling), qMakePair(4.0, 40.0));
     QCOMPARE(fx.count(QStringLiteral("jf_ckmxb"), QStringLiteral("sfzf='是'")), 1);
-    QVERIFY_THROWS_EXCEPTION(Refused, voidDocument(fx.house, Doc::Issue, QStringLiteral("CK1")));
+    QVERIFY_THROWS_EXCEPTION(Refusal, voidDocument(fx.house, Doc::Issue, QStringLiteral("CK1")));
     QCOMPARE(level(fx, k), qMakePair(stockQty, valueAfterVoid));
     deleteVoidDocument(fx.house, Doc::Issue, QStringLiteral("CK1"), QStringLiteral("ADMIN"));
     QCOMPARE(fx.count(QStringLiteral("jf_ckmxb")), 0);
@@ -385,7 +385,7 @@ void TestStockDocs::issueRefusals()
         try {
             saveIssue(fx.house, {QStringLiteral("CK1"), QString::fromUtf8(c.drq), QString::fromUtf8(c.llr), QStringLiteral("x")});
             QFAIL("issue saved");
-        } catch (const Refused &e) {
+        } catch (const Refusal &e) {
             QCOMPARE(e.message(), QString::fromUtf8(c.message));
         }
     }
@@ -455,8 +455,8 @@ void TestStockDocs::printPagesOfSevenLines()
              QStringList({"DOC1_1", "DOC1_2", "DOC1_3"}).replaceInStrings(QRegularExpression("$"), QStringLiteral("|300.00|120.0|叁佰元整|2026-03-05|顺达商行|%1").arg(d == Doc::GoodsIn ? "555" : "")).join(';'));
 
     if (fromScratch) {
-        QVERIFY_THROWS_EXCEPTION(Refused, fillPrintTables(fx.house, d, true, {djh, {}, {}, QString(), {}}));
-        QVERIFY_THROWS_EXCEPTION(Refused, fillPrintTables(fx.house, d, true, {QString(), {}, {}, kDate, {}}));
+        QVERIFY_THROWS_EXCEPTION(Refusal, fillPrintTables(fx.house, d, true, {djh, {}, {}, QString(), {}}));
+        QVERIFY_THROWS_EXCEPTION(Refusal, fillPrintTables(fx.house, d, true, {QString(), {}, {}, kDate, {}}));
     }
 }
 
@@ -492,7 +492,7 @@ void TestStockDocs::searches()
         QCOMPARE(searchSaved(fx.house, Doc::Issue, c.f, &sl, &je), c.rows);
         QCOMPARE(je, 15.0 * c.rows);
     }
-    QVERIFY_THROWS_EXCEPTION(Refused, searchSaved(fx.house, Doc::Issue, {QString(), QStringLiteral("x"), {}, {}, kAll, kAll}));
+    QVERIFY_THROWS_EXCEPTION(Refusal, searchSaved(fx.house, Doc::Issue, {QString(), QStringLiteral("x"), {}, {}, kAll, kAll}));
 
     // Repair parts: product lines in range only.
     fx.exec(QStringLiteral("insert into wx_pjckb(djh,spbh,spmc,sl,dj,je,lb,drq) values "
