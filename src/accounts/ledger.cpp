@@ -141,20 +141,6 @@ void keepSummary(Tdbhouse *house, const QString &summary)
     ins.exec();
 }
 
-// The date of a search field that must hold one, as stored text.
-QString requiredDate(const QString &field, const QString &text)
-{
-    QDate d;
-    QString error;
-    if (!dates::require(field, text, &d, &error))
-        throw Refusal(error);
-    return dbv::date(d).toString();
-}
-
-QString optionalDate(const QString &field, const QString &text)
-{
-    return text.trimmed().isEmpty() ? QString() : requiredDate(field, text);
-}
 
 // The state condition on the owed column, to the cent.
 void addStateCondition(Query &q, const QString &owed, Settled state)
@@ -192,10 +178,7 @@ QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, cons
     if (in.amount.trimmed().isEmpty())
         throw Refusal(QStringLiteral("还款金额不能为空！"));
     const double amount = money::round(money::require(side.amountField, in.amount, false));
-    QDate date;
-    QString error;
-    if (!dates::require(QStringLiteral("登记日期"), in.date, &date, &error))
-        throw Refusal(error);
+    const QDate date = dates::required(QStringLiteral("登记日期"), in.date);
 
     QString zddh = in.zddh.trimmed();
     house->transact([&] {
@@ -300,8 +283,8 @@ void deleteSummary(Tdbhouse *house, qint64 iid)
 
 QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks)
 {
-    const QString rq0 = requiredDate(QStringLiteral("日期从"), s.from);
-    const QString rq1 = requiredDate(QStringLiteral("日期到"), s.to);
+    const QString rq0 = dates::requiredText(QStringLiteral("日期从"), s.from);
+    const QString rq1 = dates::requiredText(QStringLiteral("日期到"), s.to);
     if (clearTicks) {
         Query &u = house->qup();
         u.setSql(QStringLiteral("update wx_khwxb set sfxz= :t0 where substr(drq,1,10)>= :rq0 and substr(drq,1,10)<= :rq1 "));
@@ -371,8 +354,8 @@ void closePayableLists(Tdbhouse *house)
 
 PayableTotals searchPayables(Tdbhouse *house, const Search &s)
 {
-    const QString rq0 = optionalDate(QStringLiteral("日期从"), s.from);
-    const QString rq1 = optionalDate(QStringLiteral("日期到"), s.to);
+    const QString rq0 = dates::optionalText(QStringLiteral("日期从"), s.from);
+    const QString rq1 = dates::optionalText(QStringLiteral("日期到"), s.to);
     auto conditions = [&](Query &q) {
         q.bind(QStringLiteral("gysmc"), s.party + QLatin1Char('%'));
         if (!s.number.trimmed().isEmpty()) {

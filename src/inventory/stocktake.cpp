@@ -16,17 +16,6 @@ QString startsWith(const QString &text)
     return text + QLatin1Char('%');
 }
 
-// A filled date condition as stored text; empty when the field is empty.
-QString dateCondition(const QString &field, const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    QDate d;
-    QString error;
-    if (!dates::require(field, text, &d, &error))
-        throw DbError(error);
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
 } // namespace
 
 int lookupStocktakeItems(Tdbhouse *house, const QString &text)
@@ -63,8 +52,8 @@ void closeStocktakes(Tdbhouse *house)
 
 int searchStocktakes(Tdbhouse *house, const QString &text, const QString &from, const QString &to)
 {
-    const QString rq0 = dateCondition(QStringLiteral("盘点日期从"), from);
-    const QString rq1 = dateCondition(QStringLiteral("盘点日期到"), to);
+    const QString rq0 = dates::optionalText(QStringLiteral("盘点日期从"), from);
+    const QString rq1 = dates::optionalText(QStringLiteral("盘点日期到"), to);
     Query &q = house->q(QStringLiteral("qpdcx"));
     q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,pdsl,yksl,drq,bz,iid from jf_pdb where (spmc like :spmc or spbh like :spbh )"));
     q.bind(QStringLiteral("spmc"), startsWith(text));

@@ -1,6 +1,7 @@
 #include "commission.h"
 
 #include "queryops.h"
+#include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 
@@ -17,7 +18,7 @@ Period period(const QString &from, const QString &to)
     const auto required = [](const QString &field, const QString &text) {
         if (text.trimmed().isEmpty())
             throw DbError(QStringLiteral("%1不能为空！").arg(field));
-        return queries::optionalDate(field, text);
+        return dates::optionalText(field, text);
     };
     return {required(QStringLiteral("日期从"), from), required(QStringLiteral("日期到"), to)};
 }

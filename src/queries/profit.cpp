@@ -1,6 +1,7 @@
 #include "profit.h"
 
 #include "queryops.h"
+#include "shell/dates.h"
 #include "shell/dbware.h"
 #include "shell/money.h"
 
@@ -61,8 +62,8 @@ void step(const Progress &progress, int value, int max)
 
 double rebuild(Tdbhouse *house, const QString &text, const QString &from, const QString &to, const Progress &progress)
 {
-    const QString rq0 = queries::optionalDate(QStringLiteral("填单日期从"), from);
-    const QString rq1 = queries::optionalDate(QStringLiteral("填单日期到"), to);
+    const QString rq0 = dates::optionalText(QStringLiteral("填单日期从"), from);
+    const QString rq1 = dates::optionalText(QStringLiteral("填单日期到"), to);
     const QString p = text + QLatin1Char('%');
     const QString notVoid = QStringLiteral("否");
     Rows rows;

@@ -42,23 +42,13 @@ void closeResults(Tdbhouse *house, const QStringList &names)
         house->q(n).close();
 }
 
-QString optionalDate(const QString &field, const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    QDate d;
-    QString error;
-    if (!dates::require(field, text, &d, &error))
-        throw DbError(error);
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // ---------------------------------------------------------------- repair order query
 
 OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
 {
-    const QString rq0 = optionalDate(QStringLiteral("填单日期从"), s.from);
-    const QString rq1 = optionalDate(QStringLiteral("填单日期到"), s.to);
+    const QString rq0 = dates::optionalText(QStringLiteral("填单日期从"), s.from);
+    const QString rq1 = dates::optionalText(QStringLiteral("填单日期到"), s.to);
 
     Query &list = house->q(kOrderListSlot);
     Query &sum = house->qsum();
@@ -135,7 +125,7 @@ void reprintApproval(Tdbhouse *house, const QString &djh, const QDate &today)
 int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, const QString &date,
                    const QTime &time)
 {
-    const QString day = optionalDate(QStringLiteral("承诺交车时间"), date);
+    const QString day = dates::optionalText(QStringLiteral("承诺交车时间"), date);
     Query &q = house->q(kPromisedTimeSlot);
     q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
     q.bind(QStringLiteral("khmc"), prefix(text));
@@ -157,8 +147,8 @@ int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, c
 double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &from, const QString &to,
                           const QString &lb)
 {
-    const QString rq0 = optionalDate(QStringLiteral("日期从"), from);
-    const QString rq1 = optionalDate(QStringLiteral("日期到"), to);
+    const QString rq0 = dates::optionalText(QStringLiteral("日期从"), from);
+    const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     Query &list = house->q(queries::kPromisedSlot);
     Query &sum = house->qsum();
     list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where cphm like :cphm "));
@@ -191,8 +181,8 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
 ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
                                   const QString &ygxm, const QString &czy)
 {
-    const QString rq0 = optionalDate(QStringLiteral("消费日期从"), from);
-    const QString rq1 = optionalDate(QStringLiteral("消费日期到"), to);
+    const QString rq0 = dates::optionalText(QStringLiteral("消费日期从"), from);
+    const QString rq1 = dates::optionalText(QStringLiteral("消费日期到"), to);
     Query &list = house->q(queries::kConsumptionSlot);
     Query &sum = house->qsum();
     list.setSql(QStringLiteral("select * from jf_xhgmb where (khxm like :khxm or khkh like :khkh )"));

@@ -28,9 +28,6 @@ QSqlQueryModel *resultModel(Tdbhouse *house, const QString &name);
 // Closes the named results: a window closing.
 void closeResults(Tdbhouse *house, const QStringList &names);
 
-// A typed date condition: empty means none; otherwise the date, or DbError
-// "<field>不是有效的日期：<text>" before anything runs.
-QString optionalDate(const QString &field, const QString &text);
 
 // ---------------------------------------------------------------- repair order query
 

@@ -96,14 +96,9 @@ bool TFormhfcx::hasRows() const
 
 void TFormhfcx::query()
 {
-    QDate from, to;
-    QString error;
-    if ((!Edit2->text().trimmed().isEmpty() && !dates::require(QStringLiteral("回访日期从"), Edit2->text(), &from, &error))
-        || (!Edit3->text().trimmed().isEmpty() && !dates::require(QStringLiteral("回访日期到"), Edit3->text(), &to, &error))) {
-        prompts().message(error);
-        return;
-    }
     guarded([&] {
+        const QDate from = dates::optional(QStringLiteral("回访日期从"), Edit2->text());
+        const QDate to = dates::optional(QStringLiteral("回访日期到"), Edit3->text());
         const int n = services::listVisits(dbhouse, Edit1->text(), from, to);
         ShowGridColumns(DBGrid1, dbhouse->slotModel(services::kVisitListSlot), kColumns);
         m_count->setText(QString::number(n));

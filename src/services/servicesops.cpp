@@ -405,11 +405,7 @@ QString checkVisit(const Visit &v, bool order)
         throw Refusal(QStringLiteral("回访人，不能为空！"));
     if (v.drq.trimmed().isEmpty())
         throw Refusal(QStringLiteral("回访日期，不能为空！"));
-    QDate d;
-    QString error;
-    if (!dates::require(QStringLiteral("回访日期"), v.drq, &d, &error))
-        throw Refusal(error);
-    return dbv::date(d).toString();
+    return dates::requiredText(QStringLiteral("回访日期"), v.drq);
 }
 
 void bindVisit(Query &q, const Visit &v, const QString &drq)

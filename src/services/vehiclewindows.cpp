@@ -345,15 +345,10 @@ bool VehicleListWindow::hasRows() const
 
 void VehicleListWindow::query()
 {
-    QDate from, to;
-    QString error;
-    const QString caption = m_kind == Kind::Insurance ? QStringLiteral("日期从") : QStringLiteral("年检日期从");
-    if ((!Edit2->text().trimmed().isEmpty() && !dates::require(caption, Edit2->text(), &from, &error))
-        || (!Edit3->text().trimmed().isEmpty() && !dates::require(QStringLiteral("日期到"), Edit3->text(), &to, &error))) {
-        prompts().message(error);
-        return;
-    }
     guarded([&] {
+        const QDate from = dates::optional(m_kind == Kind::Insurance ? QStringLiteral("日期从") : QStringLiteral("年检日期从"),
+                                           Edit2->text());
+        const QDate to = dates::optional(QStringLiteral("日期到"), Edit3->text());
         const int n = services::listRecords(dbhouse, m_kind, Edit1->text(), from, to);
         ShowGridColumns(DBGrid1, dbhouse->slotModel(m_kind == Kind::Insurance ? services::kInsuranceListSlot : services::kInspectionListSlot),
                         columns(m_kind));

@@ -1,5 +1,7 @@
 #include "dates.h"
 
+#include "dbware.h"
+
 namespace dates {
 
 QDate parse(const QString &text)
@@ -28,6 +30,31 @@ bool require(const QString &field, const QString &text, QDate *out, QString *err
     if (out)
         *out = d;
     return true;
+}
+
+QDate required(const QString &field, const QString &text)
+{
+    QDate d;
+    QString error;
+    if (!require(field, text, &d, &error))
+        throw Refusal(error);
+    return d;
+}
+
+QDate optional(const QString &field, const QString &text)
+{
+    return text.trimmed().isEmpty() ? QDate() : required(field, text);
+}
+
+QString requiredText(const QString &field, const QString &text)
+{
+    return required(field, text).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString optionalText(const QString &field, const QString &text)
+{
+    const QDate d = optional(field, text);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 QString normalised(const QString &text)

@@ -10,6 +10,14 @@ namespace dates {
 QDate parse(const QString &text);
 // The date of a field that must hold one: false with "<field>不是有效的日期：<text>" in *error.
 bool require(const QString &field, const QString &text, QDate *out, QString *error);
+// The date of a field that must hold one; refuses it (Refusal) with require()'s message.
+QDate required(const QString &field, const QString &text);
+// The date of a field that may be left empty (a search condition): invalid when empty,
+// refused (Refusal) when it holds no date.
+QDate optional(const QString &field, const QString &text);
+// The same as stored text "yyyy-MM-dd" (empty for an empty optional field).
+QString requiredText(const QString &field, const QString &text);
+QString optionalText(const QString &field, const QString &text);
 // The text of a typed date normalised to "yyyy-MM-dd"; empty when it is no date.
 QString normalised(const QString &text);
 

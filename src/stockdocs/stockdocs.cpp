@@ -49,23 +49,13 @@ QString requiredDate(const QString &text)
 {
     if (text.trimmed().isEmpty())
         throw Refusal(QStringLiteral("日期不能为空！"));
-    QDate d;
-    QString error;
-    if (!dates::require(QStringLiteral("日期"), text, &d, &error))
-        throw Refusal(error);
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return dates::requiredText(QStringLiteral("日期"), text);
 }
 
 // A filter date: empty does not filter.
 QVariant filterDate(const QString &field, const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return {};
-    QDate d;
-    QString error;
-    if (!dates::require(field, text, &d, &error))
-        throw Refusal(error);
-    return dbv::date(d);
+    return dbv::date(dates::optional(field, text));
 }
 
 Line readLine(const Query &q)
