@@ -1,5 +1,6 @@
 // 保险信息 / 年检查询 and their 新增 / 修改 dialogs: the shared list window and entry dialog.
 #include "vehiclewindows.h"
+#include "customerchoice.h"
 #include "shell/guard.h"
 #include "repair/lookups.h"
 
@@ -256,21 +257,12 @@ void VehicleDialog::deleteChoice(QComboBox *box, const QString &list)
 
 void VehicleDialog::customerLookup()
 {
-    int found = 0;
-    if (!guarded([&] {
-        found = services::findCustomers(dbhouse, plate->text());
-    }))
+    CustomerChoice c;
+    if (!ChooseCustomer(this, plate->text(), &c))
         return;
-    int row = 0;
-    if (found != 1) {
-        row = hooks::pickCustomer(this);
-        if (row < 0)
-            return;
-    }
-    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QLatin1String(f))); };
-    name->setText(field("khmc"));
-    phone->setText(field("khdh"));
-    plate->setText(field("cph"));
+    name->setText(c.khmc);
+    phone->setText(c.khdh);
+    plate->setText(c.cph);
     number->setFocus();
 }
 

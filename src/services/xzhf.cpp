@@ -1,5 +1,6 @@
 // 维修单回记录 / 新增回访 / 修改回访: the return-visit dialogs.
 #include "xzhf.h"
+#include "customerchoice.h"
 #include "shell/guard.h"
 #include "repair/lookups.h"
 
@@ -160,20 +161,11 @@ void VisitDialog::save()
 
 void VisitDialog::customerLookup()
 {
-    int found = 0;
-    if (!guarded([&] {
-        found = services::findCustomers(dbhouse, Edit1->text());
-    }))
+    CustomerChoice c;
+    if (!ChooseCustomer(this, Edit1->text(), &c))
         return;
-    int row = 0;
-    if (found != 1) {
-        row = hooks::pickCustomer(this);
-        if (row < 0)
-            return;
-    }
-    const auto field = [&](const char *f) { return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QLatin1String(f))); };
-    Edit1->setText(field("khmc"));
-    Edit2->setText(field("khdh"));
+    Edit1->setText(c.khmc);
+    Edit2->setText(c.khdh);
 }
 
 void openOrderVisitDialog(QWidget *parent, const QString &djh, const std::function<void()> &afterChange)
