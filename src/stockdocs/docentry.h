@@ -84,7 +84,6 @@ protected:
     virtual void showItem(const stockdocs::FoundItem &item) = 0;
 
     bool hasLines() const;
-    stockdocs::Doc doc() const { return m_doc; }
     qint64 m_loadedIid = 0; // the scratch row loadLine() showed; 0 when none
 
 private:
