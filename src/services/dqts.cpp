@@ -125,10 +125,7 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
         connect(buttons[1], &QPushButton::clicked, this, [this, tab] { mark(tab, true); });
         connect(buttons[2], &QPushButton::clicked, this, [this, tab] { mark(tab, false); });
         connect(buttons[3], &QPushButton::clicked, this, [this, tab] { remove(tab); });
-        connect(buttons[4], &QPushButton::clicked, this, [grid] {
-            if (grid->model() && grid->model()->rowCount() > 0)
-                ExportGridToXls(grid);
-        });
+        connect(buttons[4], &QPushButton::clicked, this, [grid] { ExportGridToXls(grid); });
         connect(buttons[5], &QPushButton::clicked, this, &QWidget::close);
         if (tab == 0) {
             Edit1 = edit;

@@ -61,10 +61,7 @@ TFormhfcx::TFormhfcx(QWidget *parent) : QWidget(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormhfcx::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFormhfcx::query);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        if (hasRows())
-            ExportGridToXls(DBGrid1);
-    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn3, &QPushButton::clicked, this, &TFormhfcx::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormhfcx::BitBtn5Click);
@@ -87,11 +84,6 @@ void TFormhfcx::showEvent(QShowEvent *e)
         Edit3->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         query();
     }
-}
-
-bool TFormhfcx::hasRows() const
-{
-    return DBGrid1->model() && DBGrid1->model()->rowCount() > 0;
 }
 
 void TFormhfcx::query()

@@ -35,7 +35,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool hasRows() const;
     QLabel *m_count = nullptr;
     bool m_shown = false;
 };

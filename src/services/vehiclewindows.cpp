@@ -308,10 +308,7 @@ VehicleListWindow::VehicleListWindow(Kind kind, QWidget *parent) : QWidget(paren
     connect(BitBtn2, &QPushButton::clicked, this, &VehicleListWindow::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &VehicleListWindow::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &VehicleListWindow::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, [this] {
-        if (hasRows())
-            ExportGridToXls(DBGrid1);
-    });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -328,11 +325,6 @@ void VehicleListWindow::showEvent(QShowEvent *e)
         m_shown = true;
         reload(360);
     }
-}
-
-bool VehicleListWindow::hasRows() const
-{
-    return DBGrid1->model() && DBGrid1->model()->rowCount() > 0;
 }
 
 void VehicleListWindow::query()

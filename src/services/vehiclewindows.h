@@ -92,7 +92,6 @@ protected:
     virtual VehicleDialog *makeDialog(bool change) = 0;
 
 private:
-    bool hasRows() const;
     services::Kind m_kind;
     QLabel *m_count = nullptr;
     bool m_shown = false;

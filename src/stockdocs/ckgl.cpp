@@ -89,10 +89,7 @@ TFormckgl::TFormckgl(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &TFormckgl::voidDocument);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormckgl::deleteVoid);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormckgl::printPreview);
-    connect(BitBtn6, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0)
-            ExportGridToXls(DBGrid1);
-    });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn7, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -89,10 +89,7 @@ TFormspjhcx::TFormspjhcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn4, &QPushButton::clicked, this, &TFormspjhcx::deleteVoid);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormspjhcx::printPreview);
     connect(BitBtn6, &QPushButton::clicked, this, &TFormspjhcx::deleteLine);
-    connect(BitBtn7, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0)
-            ExportGridToXls(DBGrid1);
-    });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn8, &QPushButton::clicked, this, &QWidget::close);
 }
 

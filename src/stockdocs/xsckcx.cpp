@@ -62,10 +62,7 @@ TFormxsckcx::TFormxsckcx(QWidget *parent) : QWidget(parent)
                      {BitBtn1, BitBtn2, BitBtn3}, DBGrid1, StatusBar1, true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxsckcx::query);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0)
-            ExportGridToXls(DBGrid1);
-    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
