@@ -3,7 +3,7 @@
 // then the grid laid out and painted once) beside the same statements run raw through SQLite
 // and stepped to their last row. The statements are the ones the program ran, caught from its
 // own connection with a trace, their parameters filled in.
-//   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [--split] [generator options, see busydb.h]
+//   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [--split] [--only=TEXT] [generator options, see busydb.h]
 // --split adds where the program's time goes: the operation (statements run, the model's first
 // rows fetched), the grid's columns set and sized, the first paint.
 // Prints one table: case, program ms, raw ms, ratio (minimum of the runs each), then the
@@ -17,6 +17,7 @@
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
 #include "shell/listgrid.h"
+#include "shell/look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,6 +92,7 @@ struct Case {
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    applyLook(app); // the grids are timed in the program's own style, font and style sheet
     QStringList rest;
     bench::BusyOptions options;
     QString error;
@@ -102,9 +104,12 @@ int main(int argc, char *argv[])
     int runs = 5;
     QString shots; // --shots=DIR: each grid's first screen saved there as a picture
     bool split = false;
+    QString only; // --only=TEXT: just the cases whose name contains TEXT
     for (const QString &a : rest) {
         if (a == QStringLiteral("--split"))
             split = true;
+        if (a.startsWith(QStringLiteral("--only=")))
+            only = a.mid(7);
         if (a.startsWith(QStringLiteral("--db=")))
             dbFile = a.mid(5);
         else if (a.startsWith(QStringLiteral("--shots=")))
@@ -171,6 +176,8 @@ int main(int argc, char *argv[])
     else
         std::printf("%-28s %12s %12s %8s\n", "case", "program ms", "raw ms", "ratio");
     for (const Case &c : cases) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
+            continue;
         double best = 1e18, bestRaw = 1e18, bestOp = 1e18, bestColumns = 1e18, bestPaint = 1e18;
         for (int r = 0; r <= runs; ++r) { // the first run warms the caches and is not counted
             g_caught.clear();

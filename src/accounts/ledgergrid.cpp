@@ -3,6 +3,7 @@
 #include "ledger.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/gridcell.h"
 #include "shell/guard.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-class MoneyDelegate : public QStyledItemDelegate {
+class MoneyDelegate : public GridCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCellDelegate::GridCellDelegate;
     QString displayText(const QVariant &value, const QLocale &) const override
     {
         return value.isNull() ? QString() : dbv::money(dbv::toDouble(value));
@@ -34,7 +35,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridCellDelegate::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
 };

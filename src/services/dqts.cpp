@@ -6,6 +6,7 @@
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
 #include "shell/keyfilter.h"
+#include "shell/gridcell.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/tglobal.h"
@@ -29,14 +30,14 @@ using services::Kind;
 namespace {
 
 // Handled reminders ("是") are drawn in red, every other row in black.
-class HandledRowDelegate : public QStyledItemDelegate {
+class HandledRowDelegate : public GridCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCellDelegate::GridCellDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridCellDelegate::initStyleOption(option, index);
         const auto *model = qobject_cast<const QSqlQueryModel *>(index.model());
         if (!model)
             return;

@@ -1,4 +1,5 @@
 #include "listgrid.h"
+#include "gridcell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,14 +57,14 @@ constexpr int kSizingRows = 60;
 const char *const kRedValue = "qhRedRowValue";
 
 // The grid's delegate: draws the rows SetRedRows names in red; a no-op on other grids.
-class RowTint : public QStyledItemDelegate {
+class RowTint : public GridCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCellDelegate::GridCellDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridCellDelegate::initStyleOption(option, index);
         auto *grid = qobject_cast<const QTableView *>(parent());
         if (grid && IsRedRow(grid, index.row())) {
             option->palette.setColor(QPalette::Text, Qt::red);
@@ -123,6 +124,7 @@ void SetupListGrid(QTableView *grid)
     grid->verticalHeader()->setResizeContentsPrecision(kWidthRows);
     grid->horizontalHeader()->setDefaultSectionSize(110);
     grid->horizontalHeader()->setHighlightSections(false);
+    grid->setItemDelegate(new GridCellDelegate(grid));
     grid->viewport()->installEventFilter(new WheelMovesRow(grid));
 }
 
