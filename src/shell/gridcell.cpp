@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QSqlQueryModel>
 #include <QStyle>
 #include <cmath>
 
@@ -41,6 +42,23 @@ bool standsAlone(char16_t c)
 
 } // namespace
 
+void GridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    // Only the query model itself: a model derived from it may give fonts, colours or checks.
+    if (!index.model() || index.model()->metaObject() != &QSqlQueryModel::staticMetaObject) {
+        QStyledItemDelegate::initStyleOption(option, index);
+        return;
+    }
+    option->index = index;
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (value.isValid() && !value.isNull()) {
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        option->text = displayText(value, option->locale);
+    }
+    option->backgroundBrush = QBrush();
+    option->styleObject = nullptr;
+}
+
 int GridCellDelegate::textMargin(const QStyleOptionViewItem &opt) const
 {
     // The space the style keeps between a cell's edge and its text.
@@ -52,14 +70,22 @@ int GridCellDelegate::textMargin(const QStyleOptionViewItem &opt) const
     return m_margin;
 }
 
+void GridCellDelegate::useFont(const QFont &font) const
+{
+    if (m_height > 0 && font == m_font)
+        return;
+    m_font = font;
+    m_raw = QRawFont::fromFont(font);
+    m_glyphs.clear();
+    const QFontMetricsF fm(font);
+    m_ascent = fm.ascent();
+    m_height = fm.height();
+}
+
 bool GridCellDelegate::glyphs(const QFont &font, const QString &text, QList<quint32> *indexes,
                               QList<QPointF> *positions, qreal *width) const
 {
-    if (!m_raw.isValid() || !(font == m_font)) {
-        m_font = font;
-        m_raw = QRawFont::fromFont(font);
-        m_glyphs.clear();
-    }
+    useFont(font);
     if (!m_raw.isValid())
         return false;
     if (indexes) {
@@ -123,12 +149,12 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         QList<QPointF> positions;
         qreal width = 0;
         const bool byGlyph = glyphs(opt.font, opt.text, &indexes, &positions, &width);
-        const QFontMetricsF fm(opt.font);
         QString text = opt.text;
         if (!byGlyph)
-            width = fm.horizontalAdvance(text);
+            width = QFontMetricsF(opt.font).horizontalAdvance(text);
         const bool elided = width > box.width();
         if (elided) {
+            const QFontMetricsF fm(opt.font);
             text = fm.elidedText(text, opt.textElideMode, box.width());
             width = fm.horizontalAdvance(text);
         }
@@ -138,12 +164,12 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             x = box.left() + box.width() - width;
         else if (align & Qt::AlignHCenter)
             x = box.left() + (box.width() - width) / 2;
-        qreal top = box.top() + (box.height() - fm.height()) / 2;
+        qreal top = box.top() + (box.height() - m_height) / 2;
         if (align & Qt::AlignTop)
             top = box.top();
         else if (align & Qt::AlignBottom)
-            top = box.top() + box.height() - fm.height();
-        const QPointF baseline(std::round(x), std::round(top + fm.ascent()));
+            top = box.top() + box.height() - m_height;
+        const QPointF baseline(std::round(x), std::round(top + m_ascent));
         painter->setPen(opt.palette.color(cg, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         if (byGlyph && !elided) {
             QGlyphRun run;
@@ -174,5 +200,5 @@ QSize GridCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     if (!plainText(opt))
         return QStyledItemDelegate::sizeHint(option, index);
     const int width = int(std::ceil(textWidth(opt.font, opt.text)));
-    return {width + 2 * textMargin(opt), int(std::ceil(QFontMetricsF(opt.font).height()))};
+    return {width + 2 * textMargin(opt), int(std::ceil(m_height))};
 }

@@ -20,6 +20,10 @@ public:
     // Width of one line of text in font, as the grid draws it.
     qreal textWidth(const QFont &font, const QString &text) const;
 
+protected:
+    // A query model's cell has display text only: read once, not once per role.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
 private:
     struct Glyph {
         quint32 index = 0; // 0: the character is shaped with the whole text
@@ -29,9 +33,12 @@ private:
     bool glyphs(const QFont &font, const QString &text, QList<quint32> *indexes, QList<QPointF> *positions,
                 qreal *width) const;
     int textMargin(const QStyleOptionViewItem &opt) const;
+    // Takes font's glyphs and measures when it is not the font of the last cell.
+    void useFont(const QFont &font) const;
 
     mutable QFont m_font;
     mutable QRawFont m_raw;
+    mutable qreal m_ascent = 0, m_height = 0;
     mutable QHash<char16_t, Glyph> m_glyphs;
     mutable const QStyle *m_marginStyle = nullptr;
     mutable int m_margin = 0;

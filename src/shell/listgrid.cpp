@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -52,8 +53,17 @@ private:
 constexpr int kWidthRows = 40;
 
 const char *const kRedField = "qhRedRowField";
-// Rows whose values set the width of a grid's columns: more than a full screen shows.
-constexpr int kSizingRows = 60;
+// Rows whose values set the width of a grid's columns: those the grid shows, or a screen's
+// height of rows while the grid is not on screen yet (a search run before its window opens).
+int rowsShown(const QTableView *grid)
+{
+    const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
+    int height = grid->viewport()->height();
+    if (!grid->isVisible())
+        if (const QScreen *screen = grid->screen())
+            height = screen->availableGeometry().height();
+    return std::max(1, height / rowHeight + 1);
+}
 const char *const kRedValue = "qhRedRowValue";
 
 // The grid's delegate: draws the rows SetRedRows names in red; a no-op on other grids.
@@ -146,9 +156,8 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
             grid->setItemDelegateForColumn(c, new RightAligned(grid));
     }
     // Wide enough for titles and values, never narrower than the default. The values measured
-    // are those of the rows a screen shows (Qt measures up to 1000 rows for each column
-    // otherwise: a text layout per cell, most of the time a search takes).
-    grid->horizontalHeader()->setResizeContentsPrecision(kSizingRows);
+    // are those of the rows on screen (Qt measures up to 1000 rows for each column otherwise).
+    grid->horizontalHeader()->setResizeContentsPrecision(rowsShown(grid));
     grid->resizeColumnsToContents();
     for (int c = 0; c < rec.count(); ++c)
         if (!grid->isColumnHidden(c))
