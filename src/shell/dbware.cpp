@@ -28,18 +28,27 @@ QString errorText(const QSqlError &e)
 }
 } // namespace
 
-// ---------------------------------------------------------------- writes straight on SQLite
+// ---------------------------------------------------------------- statements straight on SQLite
 
 // Qt's driver binds each value through QVariant, named placeholders through its own tables
-// and the text through a copy: for a save of many lines that costs several times what SQLite
-// spends on the statements. Writes therefore run on the connection's own SQLite handle, with
-// the functions of the SQLite library Qt's driver is using (found among the loaded libraries;
-// a driver with SQLite built in leaves the writes on Qt's path).
+// and the text through a copy, and reads each row into a record of its own: for a save of many
+// lines that costs several times what SQLite spends on the statements. Writes and the reads of
+// Query::open() therefore run on the connection's own SQLite handle, with the functions of the
+// SQLite library Qt's driver is using (found among the loaded libraries; a driver with SQLite
+// built in leaves them on Qt's path). Values are bound and read back as Qt's driver does.
 namespace {
 
-struct Write {
+struct Statement {
     sqlite3_stmt *stmt = nullptr;
     QStringList params; // name of parameter i+1 without its colon, "djh"
+};
+
+// The rows a read gave: column names (as Qt's driver names them) and tables, values row by row.
+struct Rows {
+    QStringList fields;
+    QStringList tables;
+    QList<QVariant> values;
+    int count = 0;
 };
 
 struct Direct {
@@ -60,11 +69,21 @@ struct Direct {
     decltype(&sqlite3_errmsg16) errmsg16 = nullptr;
     decltype(&sqlite3_changes) changes = nullptr;
     decltype(&sqlite3_last_insert_rowid) lastInsertRowid = nullptr;
-    std::unordered_map<QString, Write> writes;
+    decltype(&sqlite3_column_count) columnCount = nullptr;
+    decltype(&sqlite3_column_name16) columnName16 = nullptr;
+    decltype(&sqlite3_column_table_name16) columnTableName16 = nullptr; // absent without column metadata
+    decltype(&sqlite3_column_type) columnType = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&sqlite3_column_double) columnDouble = nullptr;
+    decltype(&sqlite3_column_text16) columnText16 = nullptr;
+    decltype(&sqlite3_column_bytes16) columnBytes16 = nullptr;
+    decltype(&sqlite3_column_blob) columnBlob = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+    std::unordered_map<QString, Statement> statements;
 
     ~Direct()
     {
-        for (auto &w : writes)
+        for (auto &w : statements)
             finalize(w.second.stmt);
     }
 
@@ -111,6 +130,17 @@ struct Direct {
         get(x->errmsg16, "sqlite3_errmsg16");
         get(x->changes, "sqlite3_changes");
         get(x->lastInsertRowid, "sqlite3_last_insert_rowid");
+        get(x->columnCount, "sqlite3_column_count");
+        get(x->columnName16, "sqlite3_column_name16");
+        get(x->columnType, "sqlite3_column_type");
+        get(x->columnInt64, "sqlite3_column_int64");
+        get(x->columnDouble, "sqlite3_column_double");
+        get(x->columnText16, "sqlite3_column_text16");
+        get(x->columnBytes16, "sqlite3_column_bytes16");
+        get(x->columnBlob, "sqlite3_column_blob");
+        get(x->columnBytes, "sqlite3_column_bytes");
+        x->columnTableName16 =
+                reinterpret_cast<decltype(&sqlite3_column_table_name16)>(dlsym(lib, "sqlite3_column_table_name16"));
         dlclose(lib); // the driver keeps the library loaded
         if (!all) {
             delete x;
@@ -169,6 +199,47 @@ struct Direct {
         default: return bindText(s, i, v.toString());
         }
     }
+
+    QString text16(const void *p, int bytes) const
+    {
+        return QString(static_cast<const QChar *>(p), bytes / int(sizeof(QChar)));
+    }
+
+    // Column c of the current row, as Qt's driver reads it: whole numbers as qlonglong, reals
+    // as double, text as text, blobs as bytes and NULL as a null text.
+    QVariant column(sqlite3_stmt *s, int c) const
+    {
+        switch (columnType(s, c)) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(columnInt64(s, c)));
+        case SQLITE_FLOAT: return QVariant(columnDouble(s, c));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const void *p = columnBlob(s, c);
+            return QVariant(QByteArray(static_cast<const char *>(p), columnBytes(s, c)));
+        }
+        default: {
+            const void *p = columnText16(s, c);
+            return QVariant(text16(p, columnBytes16(s, c)));
+        }
+        }
+    }
+
+    // Names of the statement's columns, as Qt's driver gives them (double quotes taken out),
+    // and the tables they come from.
+    void columns(sqlite3_stmt *s, Rows *rows) const
+    {
+        const int n = columnCount(s);
+        rows->fields.clear();
+        rows->tables.clear();
+        rows->fields.reserve(n);
+        rows->tables.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            const void *name = columnName16(s, c);
+            rows->fields << (name ? QString::fromUtf16(static_cast<const char16_t *>(name)) : QString()).remove(QLatin1Char('"'));
+            const void *table = columnTableName16 ? columnTableName16(s, c) : nullptr;
+            rows->tables << (table ? QString::fromUtf16(static_cast<const char16_t *>(table)) : QString()).remove(QLatin1Char('"'));
+        }
+    }
 };
 
 // What each open data session (a Tdbhouse) keeps on its connection, made when it opens and
@@ -220,12 +291,13 @@ QSqlQuery *keptRead(const Tdbhouse *house, const QSqlDatabase &db, const QString
     return k->reads.emplace(text, std::move(q)).first->second.get();
 }
 
-// Runs a write (insert, update, delete) straight on SQLite with the values bound by name, as
-// Qt's driver would bind them; the statement is prepared once per connection and kept. False
+// Runs a statement straight on SQLite with the values bound by name, as Qt's driver would bind
+// them; the statement is prepared once per connection and kept. A read gives its rows to
+// *rows; a write (rows null) its count of changed rows and the last inserted row id. False
 // when SQLite is not reachable directly (the caller then runs it through Qt). Throws DbError
 // on a failed statement.
-bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, int *affected,
-              QVariant *lastInsertId);
+bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, Rows *rows,
+               int *affected = nullptr, QVariant *lastInsertId = nullptr);
 
 // The statements kept for text are dropped (after one failed).
 void dropKept(const Tdbhouse *house, const QString &text)
@@ -235,10 +307,10 @@ void dropKept(const Tdbhouse *house, const QString &text)
         return;
     k->reads.erase(text);
     if (Direct *x = k->direct.get()) {
-        auto it = x->writes.find(text);
-        if (it != x->writes.end()) {
+        auto it = x->statements.find(text);
+        if (it != x->statements.end()) {
             x->finalize(it->second.stmt);
-            x->writes.erase(it);
+            x->statements.erase(it);
         }
     }
 }
@@ -253,7 +325,8 @@ Query::~Query() = default;
 
 void Query::close()
 {
-    m_rows.clear();
+    m_values.clear();
+    m_rowCount = 0;
     m_pos = 0;
     m_open = false;
     m_modelCount = -1;
@@ -332,15 +405,35 @@ QSqlQuery &Query::prepared()
 void Query::open()
 {
     close();
-    QSqlQuery &q = prepared();
-    if (!q.exec()) {
-        const QString e = errorText(q.lastError());
-        release();
-        throw DbError(e);
+    if (!m_house->isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    Rows rows;
+    if (runDirect(m_house, sql(), m_binds, &rows)) {
+        m_fields = std::move(rows.fields);
+        m_tables = std::move(rows.tables);
+        m_values = std::move(rows.values);
+        m_rowCount = rows.count;
+    } else {
+        QSqlQuery &q = prepared();
+        if (!q.exec()) {
+            const QString e = errorText(q.lastError());
+            release();
+            throw DbError(e);
+        }
+        const QSqlRecord r = q.record();
+        m_fields.clear();
+        m_tables.clear();
+        for (int c = 0; c < r.count(); ++c) {
+            m_fields << r.fieldName(c);
+            m_tables << r.field(c).tableName();
+        }
+        while (q.next()) {
+            for (int c = 0; c < r.count(); ++c)
+                m_values.append(q.value(c));
+            ++m_rowCount;
+        }
+        q.finish();
     }
-    while (q.next())
-        m_rows.append(q.record());
-    q.finish();
     m_open = true;
     m_pos = 0;
 }
@@ -350,7 +443,7 @@ void Query::exec()
     close();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    if (runWrite(m_house, sql(), m_binds, &m_affected, &m_lastInsertId))
+    if (runDirect(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId))
         return;
     QSqlQuery &q = prepared();
     if (!q.exec()) {
@@ -470,13 +563,29 @@ void Query::release()
     dropKept(m_house, sql());
 }
 
+// The column of field, found the way a Qt record finds it: the first column of that name in any
+// case, or for "table.field" the first of that name and table.
+int Query::column(const QString &field) const
+{
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    const QStringView table = dot < 0 ? QStringView() : QStringView(field).left(dot);
+    const QStringView name = dot < 0 ? QStringView(field) : QStringView(field).mid(dot + 1);
+    for (qsizetype c = 0; c < m_fields.size(); ++c) {
+        const QString &f = m_fields.at(c);
+        if (f.compare(field, Qt::CaseInsensitive) == 0
+            || (dot >= 0 && f.compare(name, Qt::CaseInsensitive) == 0
+                && m_tables.at(c).compare(table, Qt::CaseInsensitive) == 0))
+            return int(c);
+    }
+    return -1;
+}
+
 QVariant Query::value(const QString &field) const
 {
-    if (m_pos < 0 || m_pos >= m_rows.size())
+    if (m_pos < 0 || m_pos >= m_rowCount)
         return {};
-    const QSqlRecord &r = m_rows.at(m_pos);
-    const int i = r.indexOf(field);
-    return i < 0 ? QVariant() : r.value(i);
+    const int c = column(field);
+    return c < 0 ? QVariant() : m_values.at(qsizetype(m_pos) * m_fields.size() + c);
 }
 
 QString Query::str(const QString &field) const
@@ -491,11 +600,7 @@ double Query::num(const QString &field) const
 
 QStringList Query::fieldNames() const
 {
-    QStringList names;
-    if (!m_rows.isEmpty())
-        for (int i = 0; i < m_rows.first().count(); ++i)
-            names << m_rows.first().fieldName(i);
-    return names;
+    return m_rowCount > 0 ? m_fields : QStringList();
 }
 
 QSqlQueryModel *Query::model()
@@ -670,20 +775,20 @@ void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
 }
 
 namespace {
-bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, int *affected,
-              QVariant *lastInsertId)
+bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, Rows *rows,
+               int *affected, QVariant *lastInsertId)
 {
     Direct *x = directOf(house);
     if (!x)
         return false;
-    auto it = x->writes.find(text);
-    if (it == x->writes.end()) {
-        if (x->writes.size() >= 512) {
-            for (auto &w : x->writes)
+    auto it = x->statements.find(text);
+    if (it == x->statements.end()) {
+        if (x->statements.size() >= 512) {
+            for (auto &w : x->statements)
                 x->finalize(w.second.stmt);
-            x->writes.clear();
+            x->statements.clear();
         }
-        Write w;
+        Statement w;
         const QByteArray utf8 = text.toUtf8();
         const char *rest = nullptr;
         if (x->prepare(x->db, utf8.constData(), int(utf8.size()), &w.stmt, &rest) != SQLITE_OK) {
@@ -702,9 +807,9 @@ bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QStr
             // ":djh" is kept as "djh", the way the values are named; nameless ones never match.
             w.params << (name && name[0] != '?' ? QString::fromUtf8(name + 1) : QString());
         }
-        it = x->writes.emplace(text, std::move(w)).first;
+        it = x->statements.emplace(text, std::move(w)).first;
     }
-    const Write &w = it->second;
+    const Statement &w = it->second;
     x->reset(w.stmt);
     x->clearBindings(w.stmt);
     // Each value goes to the parameter of its name (the names usually come in the order of
@@ -733,7 +838,18 @@ bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QStr
             x->clearBindings(w.stmt);
             throw DbError(QStringLiteral("Parameter count mismatch"));
         }
-    const int rc = x->step(w.stmt);
+    int rc = x->step(w.stmt);
+    if (rows) {
+        x->columns(w.stmt, rows);
+        rows->values.clear();
+        rows->count = 0;
+        const int n = int(rows->fields.size());
+        for (; rc == SQLITE_ROW; rc = x->step(w.stmt)) {
+            for (int c = 0; c < n; ++c)
+                rows->values.append(x->column(w.stmt, c));
+            ++rows->count;
+        }
+    }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         x->reset(w.stmt);
         const QString e = x->error();
@@ -742,9 +858,12 @@ bool runWrite(const Tdbhouse *house, const QString &text, const QList<QPair<QStr
     }
     x->reset(w.stmt);
     x->clearBindings(w.stmt);
-    *affected = x->changes(x->db);
-    const qint64 id = x->lastInsertRowid(x->db);
-    *lastInsertId = id ? QVariant(id) : QVariant();
+    if (affected)
+        *affected = x->changes(x->db);
+    if (lastInsertId) {
+        const qint64 id = x->lastInsertRowid(x->db);
+        *lastInsertId = id ? QVariant(id) : QVariant();
+    }
     return true;
 }
 } // namespace

@@ -70,18 +70,19 @@ public:
     void updateRows(const QString &table, const Columns &values, const QString &where, const Columns &whereBinds = {});
 
     bool isOpen() const { return m_open; }
-    int recordCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    bool eof() const { return m_pos >= m_rows.size(); }
+    int recordCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
+    bool eof() const { return m_pos >= m_rowCount; }
     void first() { m_pos = 0; }
     void next() { ++m_pos; }
-    void last() { m_pos = m_rows.isEmpty() ? 0 : m_rows.size() - 1; }
+    void last() { m_pos = m_rowCount == 0 ? 0 : m_rowCount - 1; }
     int pos() const { return m_pos; }
     void seek(int row) { m_pos = row; }
     int numRowsAffected() const { return m_affected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
 
-    // Field of the current row; null when there is no current row or no such field.
+    // Field of the current row; null when there is no current row or no such field. The name
+    // is matched ignoring case, "table.field" names a column of that table.
     QVariant value(const QString &field) const;
     QString str(const QString &field) const;
     double num(const QString &field) const;
@@ -97,6 +98,7 @@ public:
 
 private:
     QSqlQuery &prepared();
+    int column(const QString &field) const;
     QString m_name;
     QSqlQuery m_stmt;
     QString m_stmtSql;
@@ -104,7 +106,11 @@ private:
     Tdbhouse *m_house;
     QStringList m_lines;
     QList<QPair<QString, QVariant>> m_binds;
-    QList<QSqlRecord> m_rows;
+    // The rows of the last open(): column names and tables, values row after row.
+    QStringList m_fields;
+    QStringList m_tables;
+    QList<QVariant> m_values;
+    int m_rowCount = 0;
     int m_pos = 0;
     bool m_open = false;
     int m_affected = 0;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ private slots:
     void transactionRollsBackWhole();
     void writesStoreValuesAsQtDoes_data();
     void writesStoreValuesAsQtDoes();
+    void readsGiveValuesAsQtDoes();
     void failedWritesReportAndLeaveNothing();
     void aggregateOverNoRowsIsEmpty();
     void numbers_data();
@@ -330,6 +332,95 @@ void TestFoundation::writesStoreValuesAsQtDoes()
     const QString stored = QStringLiteral("select typeof(v) || ':' || quote(v) from t_values where k= :k");
     QCOMPARE(fx.scalar(stored, {{QStringLiteral("k"), QStringLiteral("session")}}).toString(),
              fx.scalar(stored, {{QStringLiteral("k"), QStringLiteral("qt")}}).toString());
+}
+
+// Rows read through the data session hold what Qt's driver reads: the same value of the same
+// type in every column, under the same names, found by name the way a Qt record finds it.
+void TestFoundation::readsGiveValuesAsQtDoes()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("create table t_read (k integer, i integer, r real, t text, n numeric, b blob, a)"));
+    fx.exec(QStringLiteral("create table t_side (k integer, t text)"));
+    fx.exec(QStringLiteral("insert into t_read values (1, 42, 1.005, '机油 5W-30', '12', x'610062', 7)"));
+    fx.exec(QStringLiteral("insert into t_read values (2, -9007199254740993, -0.0, '', 3.5, x'', 'x')"));
+    fx.exec(QStringLiteral("insert into t_read values (3, null, null, null, null, null, null)"));
+    fx.exec(QStringLiteral("insert into t_read values (4, 0, 1e300, '0012', '0012', 'text in blob', 2.5)"));
+    fx.exec(QStringLiteral("insert into t_side values (1, '旁')"));
+    const QString sql = QStringLiteral(
+            "select t_read.*, i+1, sum(r) over () as \"Total\", t_side.t, max(t_read.k) as expr1000 from t_read "
+            "left join t_side on t_side.k = t_read.k where t_read.k >= :k order by t_read.k");
+    Query &q = fx.house->q(QStringLiteral("qcx"));
+    q.setSql(sql);
+    q.bind(QStringLiteral("k"), 0);
+    q.open();
+
+    QSqlQuery qt(fx.house->db());
+    QVERIFY(qt.prepare(sql));
+    qt.bindValue(QStringLiteral(":k"), 0);
+    QVERIFY2(qt.exec(), qPrintable(qt.lastError().text()));
+    QStringList names;
+    int rows = 0;
+    for (q.first(); qt.next(); q.next(), ++rows) {
+        const QSqlRecord r = qt.record();
+        if (names.isEmpty())
+            for (int c = 0; c < r.count(); ++c)
+                names << r.fieldName(c);
+        QVERIFY(!q.eof());
+        for (int c = 0; c < r.count(); ++c) {
+            // By each column's own name, then by the names a caller may write instead.
+            for (const QString &name : {r.fieldName(c), r.fieldName(c).toUpper()}) {
+                const int want = r.indexOf(name);
+                const QVariant expected = r.value(want);
+                const QVariant got = q.value(name);
+                QVERIFY2(got.metaType() == expected.metaType() && got.isNull() == expected.isNull() && got == expected,
+                         qPrintable(QStringLiteral("row %1, %2: %3 %4, Qt reads %5 %6")
+                                            .arg(rows).arg(name).arg(QString::fromLatin1(got.typeName()), got.toString(),
+                                                                     QString::fromLatin1(expected.typeName()), expected.toString())));
+            }
+        }
+        for (const QString &name : {QStringLiteral("t_side.t"), QStringLiteral("T_READ.T"), QStringLiteral("total"), QStringLiteral("nothing")}) {
+            const int want = r.indexOf(name);
+            QCOMPARE(q.value(name), want < 0 ? QVariant() : r.value(want));
+        }
+    }
+    QCOMPARE(rows, 1); // the aggregate folds the rows into one
+    QCOMPARE(q.recordCount(), rows);
+    QVERIFY(q.eof());
+    QCOMPARE(q.fieldNames(), names);
+
+    // Without the aggregate every row, NULLs included, comes as Qt reads it.
+    const QString plain = QStringLiteral("select * from t_read order by k");
+    q.setSql(plain);
+    q.open();
+    QVERIFY(qt.exec(plain));
+    rows = 0;
+    for (q.first(); qt.next(); q.next(), ++rows)
+        for (int c = 0; c < qt.record().count(); ++c) {
+            const QVariant expected = qt.value(c);
+            const QVariant got = q.value(qt.record().fieldName(c));
+            QVERIFY2(got.metaType() == expected.metaType() && got.isNull() == expected.isNull() && got == expected,
+                     qPrintable(QStringLiteral("row %1 column %2: %3, Qt reads %4")
+                                        .arg(rows).arg(c).arg(QString::fromLatin1(got.typeName()), QString::fromLatin1(expected.typeName()))));
+        }
+    QCOMPARE(rows, 4);
+    QCOMPARE(q.recordCount(), 4);
+    // No rows: no names, nothing current.
+    q.setSql(QStringLiteral("select * from t_read where k < 0"));
+    q.open();
+    QVERIFY(q.isEmpty());
+    QVERIFY(q.fieldNames().isEmpty());
+    QCOMPARE(q.value(QStringLiteral("k")), QVariant());
+    // A statement that fails reports SQLite's message and leaves the query usable.
+    q.setSql(QStringLiteral("select * from no_such_table"));
+    try {
+        q.open();
+        QFAIL("a missing table was read");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
+    }
+    q.setSql(plain);
+    q.open();
+    QCOMPARE(q.recordCount(), 4);
 }
 
 void TestFoundation::failedWritesReportAndLeaveNothing()
