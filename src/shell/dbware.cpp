@@ -603,10 +603,37 @@ QStringList Query::fieldNames() const
     return m_rowCount > 0 ? m_fields : QStringList();
 }
 
+namespace {
+// A query model whose first fetch is about a screen of rows instead of Qt's 256 (each row read
+// is every column converted, most of what a search costs beside its statement); later fetches,
+// as the grid scrolls, take Qt's step. It adds no data of its own: cells are read as the plain
+// query model reads them.
+class ScreenFirstModel : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override
+    {
+        const int fetched = rowCount();
+        if (parent.isValid() || fetched > 0 || !canFetchMore()) {
+            QSqlQueryModel::fetchMore(parent);
+            return;
+        }
+        // Reading a row past the fetched ones makes the model fetch up to it.
+        data(createIndex(kFirstRows - 1, 0));
+        if (rowCount() == fetched && canFetchMore())
+            QSqlQueryModel::fetchMore(parent);
+    }
+
+private:
+    static constexpr int kFirstRows = 64;
+};
+} // namespace
+
 QSqlQueryModel *Query::model()
 {
     if (!m_model)
-        m_model = new QSqlQueryModel(m_house);
+        m_model = new ScreenFirstModel(m_house);
     return m_model;
 }
 

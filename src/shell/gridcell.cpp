@@ -44,7 +44,9 @@ bool standsAlone(char16_t c)
 
 void GridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    // Only the query model itself: a model derived from it may give fonts, colours or checks.
+    // Only models with the query model's own meta object: the plain one, and the session's,
+    // which changes how far it fetches, not what a cell holds. A model declared as a class of
+    // its own may give fonts, colours or checks.
     if (!index.model() || index.model()->metaObject() != &QSqlQueryModel::staticMetaObject) {
         QStyledItemDelegate::initStyleOption(option, index);
         return;

@@ -51,8 +51,13 @@ void TestLazyGrid::firstScreenIsPartialCountIsWhole()
     fillCategories(fx);
     const int all = fx.count(QStringLiteral("wx_lbb"));
     Query &q = openCategories(fx);
-    QVERIFY(q.model()->rowCount() < all);
+    // The first fetch is about a screen of rows; each later one adds more, up to every row.
+    const int first = q.model()->rowCount();
+    QVERIFY2(first >= 40 && first <= 64, qPrintable(QString::number(first)));
     QVERIFY(q.model()->canFetchMore());
+    q.model()->fetchMore();
+    QVERIFY(q.model()->rowCount() > first);
+    QCOMPARE(q.model()->data(q.model()->index(first, 0)).toString(), QStringLiteral("类别%1").arg(first, 5, 10, QLatin1Char('0')));
     QCOMPARE(q.modelRowCount(), all);
     // A row past the fetched ones is read on demand.
     QCOMPARE(q.modelValue(all - 1, QStringLiteral("wxlb")).toString(),
@@ -68,6 +73,11 @@ void TestLazyGrid::firstScreenIsPartialCountIsWhole()
     q.bind(QStringLiteral("v"), QStringLiteral("类别02000"));
     q.openModel();
     QCOMPARE(q.modelRowCount(), kRows - 2000);
+    // A result shorter than a screen comes whole at once.
+    q.setSql(QStringLiteral("select wxlb from wx_lbb order by wxlb limit 10"));
+    q.openModel();
+    QCOMPARE(q.model()->rowCount(), 10);
+    QVERIFY(!q.model()->canFetchMore());
 }
 
 void TestLazyGrid::pendingRowsSurviveWritesAndTransactions_data()
