@@ -542,15 +542,21 @@ int Query::modelRowCount()
         const QRegularExpressionMatch m = tailOrder.match(counted);
         if (m.hasMatch() && !m.captured().contains(QLatin1String("limit"), Qt::CaseInsensitive))
             counted.truncate(m.capturedStart());
-        QSqlQuery c(m_house->db());
-        c.setForwardOnly(true);
-        if (!c.prepare(QStringLiteral("select count(*) from (%1)").arg(counted)))
-            throw DbError(errorText(c.lastError()));
-        for (const auto &b : m_binds)
-            c.bindValue(QLatin1Char(':') + b.first, b.second);
-        if (!c.exec() || !c.next())
-            throw DbError(errorText(c.lastError()));
-        m_modelCount = c.value(0).toInt();
+        const QString text = QStringLiteral("select count(*) from (%1)").arg(counted);
+        Rows rows;
+        if (runDirect(m_house, text, m_binds, &rows)) {
+            m_modelCount = rows.count > 0 ? rows.values.first().toInt() : 0;
+        } else {
+            QSqlQuery c(m_house->db());
+            c.setForwardOnly(true);
+            if (!c.prepare(text))
+                throw DbError(errorText(c.lastError()));
+            for (const auto &b : m_binds)
+                c.bindValue(QLatin1Char(':') + b.first, b.second);
+            if (!c.exec() || !c.next())
+                throw DbError(errorText(c.lastError()));
+            m_modelCount = c.value(0).toInt();
+        }
     }
     return m_modelCount;
 }

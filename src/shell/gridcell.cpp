@@ -141,7 +141,10 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     QStyle *style = styleOf(opt);
     painter->save();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    // The item's panel is the selection or the cell's own background; a cell with neither has
+    // none (the row's alternate colour is the grid's), so the style is not asked for it.
+    if ((opt.state & QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush)
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
 
     const QPalette::ColorGroup cg = colorGroup(opt);
     if (!opt.text.isEmpty()) {
