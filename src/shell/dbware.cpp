@@ -337,12 +337,14 @@ void Query::close()
 void Query::clear()
 {
     m_lines.clear();
+    m_text.clear();
     m_binds.clear();
 }
 
 void Query::add(const QString &line)
 {
     m_lines << line;
+    m_text.clear();
 }
 
 void Query::setSql(const QString &sql)
@@ -474,30 +476,22 @@ void Query::openModel()
     m_open = true;
 }
 
+QString Query::sql() const
+{
+    if (m_text.isNull() && !m_lines.isEmpty())
+        m_text = m_lines.join(QLatin1Char('\n'));
+    return m_text;
+}
+
 void Query::insertRow(const QString &table, const Columns &values)
 {
     // The text is "insert into table(c1,c2,...)" and " values(:c1,:c2,...)" on two lines;
-    // each column is its own parameter, bound in the same pass.
+    // each column is its own parameter. Rows of the same table and columns in a row (a
+    // document's lines) reuse the text.
     close();
     clear();
-    qsizetype names = 0;
-    for (const auto &c : values)
-        names += c.first.size() + 2;
-    QString head, tail;
-    head.reserve(table.size() + names + 16);
-    tail.reserve(names + 16);
-    head += QStringLiteral("insert into ") + table + QLatin1Char('(');
-    tail += QStringLiteral(" values(");
     m_binds.reserve(values.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const auto &c = values.at(i);
-        if (i > 0) {
-            head += QLatin1Char(',');
-            tail += QLatin1Char(',');
-        }
-        head += c.first;
-        tail += QLatin1Char(':');
-        tail += c.first;
+    for (const auto &c : values) {
         bool seen = false; // a column named twice keeps its last value, as bind() does
         for (auto &b : m_binds)
             if (b.first == c.first) {
@@ -507,9 +501,38 @@ void Query::insertRow(const QString &table, const Columns &values)
         if (!seen)
             m_binds.append({c.first, bindable(c.second)});
     }
-    head += QLatin1Char(')');
-    tail += QLatin1Char(')');
-    m_lines = QStringList{head, tail};
+    bool same = table == m_rowTable && values.size() == m_rowColumns.size();
+    for (qsizetype i = 0; same && i < values.size(); ++i)
+        same = values.at(i).first == m_rowColumns.at(i);
+    if (!same) {
+        qsizetype names = 0;
+        for (const auto &c : values)
+            names += c.first.size() + 2;
+        QString head, tail;
+        head.reserve(table.size() + names + 16);
+        tail.reserve(names + 16);
+        head += QStringLiteral("insert into ") + table + QLatin1Char('(');
+        tail += QStringLiteral(" values(");
+        m_rowColumns.clear();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString &name = values.at(i).first;
+            if (i > 0) {
+                head += QLatin1Char(',');
+                tail += QLatin1Char(',');
+            }
+            head += name;
+            tail += QLatin1Char(':');
+            tail += name;
+            m_rowColumns << name;
+        }
+        head += QLatin1Char(')');
+        tail += QLatin1Char(')');
+        m_rowTable = table;
+        m_rowLines = QStringList{head, tail};
+        m_rowText = m_rowLines.join(QLatin1Char('\n'));
+    }
+    m_lines = m_rowLines;
+    m_text = m_rowText;
     exec();
 }
 
@@ -714,7 +737,9 @@ QSqlDatabase Tdbhouse::db() const
 
 bool Tdbhouse::isOpen() const
 {
-    return db().isOpen();
+    // What the session keeps on its connection exists only while it is open (looked up far
+    // more cheaply than the connection by its name).
+    return keptOf(this) || db().isOpen();
 }
 
 bool Tdbhouse::open(const QString &programDir, QString *error)

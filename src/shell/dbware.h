@@ -53,7 +53,7 @@ public:
     void add(const QString &line);
     // close + clear + add: the usual start of the sequence.
     void setSql(const QString &sql);
-    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+    QString sql() const;
     void bind(const QString &param, const QVariant &value);
 
     void open();      // select; throws DbError
@@ -105,6 +105,12 @@ private:
     int m_modelCount = -1;
     Tdbhouse *m_house;
     QStringList m_lines;
+    mutable QString m_text; // m_lines joined, made when first asked for
+    // The last row insertRow() wrote: its table, its columns and the statement's two lines.
+    QString m_rowTable;
+    QStringList m_rowColumns;
+    QStringList m_rowLines;
+    QString m_rowText;
     QList<QPair<QString, QVariant>> m_binds;
     // The rows of the last open(): column names and tables, values row after row.
     QStringList m_fields;
