@@ -32,6 +32,7 @@ private slots:
     void writesStoreValuesAsQtDoes_data();
     void writesStoreValuesAsQtDoes();
     void readsGiveValuesAsQtDoes();
+    void insertedRowsLandInTheirColumns();
     void failedWritesReportAndLeaveNothing();
     void aggregateOverNoRowsIsEmpty();
     void numbers_data();
@@ -421,6 +422,26 @@ void TestFoundation::readsGiveValuesAsQtDoes()
     q.setSql(plain);
     q.open();
     QCOMPARE(q.recordCount(), 4);
+}
+
+// Rows written one after another through insertRow land in the table and columns each names,
+// whether its table and columns are those of the row before or not.
+void TestFoundation::insertedRowsLandInTheirColumns()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("create table t_one (a text, b text)"));
+    fx.exec(QStringLiteral("create table t_two (a text, b text)"));
+    Query &q = fx.house->qins();
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+    q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("1a")}, {b, QStringLiteral("1b")}});
+    q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("2a")}, {b, QStringLiteral("2b")}});
+    q.insertRow(QStringLiteral("t_one"), {{b, QStringLiteral("3b")}, {a, QStringLiteral("3a")}});
+    q.insertRow(QStringLiteral("t_two"), {{a, QStringLiteral("4a")}, {b, QStringLiteral("4b")}});
+    q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("5a")}});
+    q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("6a")}, {b, QStringLiteral("6b")}, {a, QStringLiteral("6z")}});
+    const QString rows = QStringLiteral("select group_concat(coalesce(a,'-') || coalesce(b,'-'), ' ') from (select * from %1 order by rowid)");
+    QCOMPARE(fx.scalar(rows.arg(QStringLiteral("t_one"))).toString(), QStringLiteral("1a1b 2a2b 3a3b 5a- 6z6b"));
+    QCOMPARE(fx.scalar(rows.arg(QStringLiteral("t_two"))).toString(), QStringLiteral("4a4b"));
 }
 
 void TestFoundation::failedWritesReportAndLeaveNothing()
