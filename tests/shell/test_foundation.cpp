@@ -435,8 +435,8 @@ void TestFoundation::insertedRowsLandInTheirColumns()
     const QString a = QStringLiteral("a"), b = QStringLiteral("b");
     q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("1a")}, {b, QStringLiteral("1b")}});
     q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("2a")}, {b, QStringLiteral("2b")}});
-    q.insertRow(QStringLiteral("t_one"), {{b, QStringLiteral("3b")}, {a, QStringLiteral("3a")}});
     q.insertRow(QStringLiteral("t_two"), {{a, QStringLiteral("4a")}, {b, QStringLiteral("4b")}});
+    q.insertRow(QStringLiteral("t_one"), {{b, QStringLiteral("3b")}, {a, QStringLiteral("3a")}});
     q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("5a")}});
     q.insertRow(QStringLiteral("t_one"), {{a, QStringLiteral("6a")}, {b, QStringLiteral("6b")}, {a, QStringLiteral("6z")}});
     const QString rows = QStringLiteral("select group_concat(coalesce(a,'-') || coalesce(b,'-'), ' ') from (select * from %1 order by rowid)");
