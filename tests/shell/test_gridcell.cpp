@@ -63,26 +63,15 @@ QImage paintCell(QTableView *grid, QAbstractItemDelegate *delegate, const QModel
     return img;
 }
 
-// Right-aligned like the grids' amount columns.
-class RightStyled : public QStyledItemDelegate {
+// Right-aligned like the grids' amount columns, over the style's delegate or the grids' own.
+template <class Base> class Right : public Base {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Base::Base;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
-class RightCell : public GridCellDelegate {
-public:
-    using GridCellDelegate::GridCellDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        GridCellDelegate::initStyleOption(option, index);
+        Base::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
 };
@@ -127,9 +116,9 @@ void TestGridCell::drawsLikeTheStyle()
     model.setItem(0, 0, new QStandardItem(text));
     grid.setModel(&model);
     QStyledItemDelegate styledLeft;
-    RightStyled styledRight;
+    Right<QStyledItemDelegate> styledRight;
     GridCellDelegate cellLeft;
-    RightCell cellRight;
+    Right<GridCellDelegate> cellRight;
     QAbstractItemDelegate *styled = right ? static_cast<QAbstractItemDelegate *>(&styledRight) : &styledLeft;
     QAbstractItemDelegate *cell = right ? static_cast<QAbstractItemDelegate *>(&cellRight) : &cellLeft;
     const QModelIndex index = model.index(0, 0);
