@@ -8,12 +8,14 @@
 // rows fetched), the grid's columns set and sized, the first paint.
 // Prints one table: case, program ms, raw ms, ratio (minimum of the runs each), then the
 // process's peak memory after the whole tour.
+#include "accounts/ledger.h"
 #include "busydb.h"
 #include "customers/customerops.h"
 #include "inventory/catalogue.h"
 #include "inventory/stocklevels.h"
 #include "queries/queryops.h"
 #include "repair/lookups.h"
+#include "services/servicesops.h"
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
 #include "shell/listgrid.h"
@@ -152,6 +154,7 @@ int main(int argc, char *argv[])
     lookups::OrderFilter byName = recent;
     byName.customer = QStringLiteral("王");
     double qty = 0, value = 0;
+    auto iso = [](const QDate &d) { return d.toString(Qt::ISODate); };
     const QList<Case> cases = {
         {"customer list", QStringLiteral("qkhcx"), [&] { customers::search(&house, {}, {}); }},
         {"customer list search", QStringLiteral("qkhcx"), [&] { customers::search(&house, QStringLiteral("王"), {}); }},
@@ -167,6 +170,15 @@ int main(int argc, char *argv[])
         {"order query 180 days", queries::kOrderListSlot,
          [&] { queries::searchOrders(&house, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}); }},
         {"order query all emptied", queries::kOrderListSlot, [&] { queries::searchOrders(&house, {}); }},
+        // The receivables search as the window repeats it after a change (its first search also
+        // clears the ticks of the range, a write the raw side cannot replay); its dates cannot
+        // be left empty, so the widest case is the ten years of orders.
+        {"receivables 30 days", QStringLiteral("qwxhz"),
+         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addDays(-30)), iso(today), accounts::Settled::All}, false); }},
+        {"receivables ten years", QStringLiteral("qwxhz"),
+         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addYears(-11)), iso(today), accounts::Settled::All}, false); }},
+        {"return visits 7 days", services::kVisitListSlot, [&] { services::listVisits(&house, {}, today.addDays(-7), today); }},
+        {"return visits all emptied", services::kVisitListSlot, [&] { services::listVisits(&house, {}, {}, {}); }},
         {"next order number", {}, [&] { docnumbers::repairOrder(&house, QStringLiteral("01"), today); }},
         {"next receipt number", {}, [&] { docnumbers::receipt(&house, QStringLiteral("01"), today); }},
     };

@@ -154,6 +154,28 @@ void addStateCondition(Query &q, const QString &owed, Settled state)
     }
 }
 
+// Orders whose day (the first ten characters of the stored date, which may carry a time) lies
+// from rq0 to rq1. The day's own test cannot use the date index, so the range of stored dates
+// it implies (rq0 <= drq < the day after rq1, exact for dates stored as text) is added for the
+// index: always when `whole` (every row is read, an update or a count), and for a list shown
+// in number order only over up to about a year, where reading the range and ordering it costs
+// little; a longer list reads in number order and stops at a screen of rows.
+// The conditions follow the statement's others with " and " (none before them: `first`).
+void addOrderDays(Query &q, const QString &rq0, const QString &rq1, bool whole, bool first = false)
+{
+    q.add(QStringLiteral(" %1 substr(drq,1,10)>= :rq0 and substr(drq,1,10)<= :rq1 ").arg(first ? "" : "and"));
+    q.bind(QStringLiteral("rq0"), rq0);
+    q.bind(QStringLiteral("rq1"), rq1);
+    const QDate from = QDate::fromString(rq0, Qt::ISODate), to = QDate::fromString(rq1, Qt::ISODate);
+    if (rq0.size() != 10 || rq1.size() != 10 || !from.isValid() || !to.isValid())
+        return;
+    if (!whole && from.daysTo(to) > 400)
+        return;
+    q.add(QStringLiteral(" and drq>= :drq0 and drq< :drq1 "));
+    q.bind(QStringLiteral("drq0"), rq0);
+    q.bind(QStringLiteral("drq1"), to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 } // namespace
 
 const Ledger &receivables()
@@ -287,10 +309,9 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
     const QString rq1 = dates::requiredText(QStringLiteral("日期到"), s.to);
     if (clearTicks) {
         Query &u = house->qup();
-        u.setSql(QStringLiteral("update wx_khwxb set sfxz= :t0 where substr(drq,1,10)>= :rq0 and substr(drq,1,10)<= :rq1 "));
+        u.setSql(QStringLiteral("update wx_khwxb set sfxz= :t0 where "));
         u.bind(QStringLiteral("t0"), 0);
-        u.bind(QStringLiteral("rq0"), rq0);
-        u.bind(QStringLiteral("rq1"), rq1);
+        addOrderDays(u, rq0, rq1, true, true);
         u.exec();
     }
     Query &q = house->q(QStringLiteral("qwxhz"));
@@ -300,9 +321,7 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
         q.add(QStringLiteral(" and djh= :djh "));
         q.bind(QStringLiteral("djh"), s.number.trimmed());
     }
-    q.add(QStringLiteral(" and substr(drq,1,10)>= :rq0 and substr(drq,1,10)<= :rq1 "));
-    q.bind(QStringLiteral("rq0"), rq0);
-    q.bind(QStringLiteral("rq1"), rq1);
+    addOrderDays(q, rq0, rq1, false);
     addStateCondition(q, QStringLiteral("qkje"), s.state);
     q.add(QStringLiteral(" order by djh "));
     q.openModel();

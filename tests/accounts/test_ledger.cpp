@@ -92,6 +92,8 @@ private slots:
     void searchPayables_data();
     void searchPayables();
     void ticksClearedOnlyInSearchedRange();
+    void receivablesGoByTheDayOfTheStoredDate_data();
+    void receivablesGoByTheDayOfTheStoredDate();
     void centsCountAsSettled();
     void owedByCustomer();
     void summaries();
@@ -306,6 +308,39 @@ void TestLedger::searchPayables()
     QCOMPARE(QStringLiteral("%1|%2|%3").arg(t.zje).arg(t.yfkje).arg(t.wfkje), totals);
     // the search keeps ticks
     QCOMPARE(fx.scalar(QStringLiteral("select sfxz from y_rkhzb where djh='JH2401010100001'")).toInt(), 1);
+}
+
+void TestLedger::receivablesGoByTheDayOfTheStoredDate_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("expected");
+    // A month is searched through the date index, fifteen months in number order; both keep
+    // to the day of the stored date, whatever time follows it.
+    QTest::newRow("a month") << "2024-03-01" << "2024-03-30" << QStringList{"WXa", "WXb", "WXd", "WXf"};
+    QTest::newRow("fifteen months") << "2023-01-01" << "2024-03-30" << QStringList{"WXa", "WXb", "WXc", "WXd", "WXf", "WXh"};
+    QTest::newRow("one day") << "2024-03-30" << "2024-03-30" << QStringList{"WXd"};
+}
+
+void TestLedger::receivablesGoByTheDayOfTheStoredDate()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, expected);
+    Fixture fx;
+    const Ledger &l = accounts::receivables();
+    const QList<QPair<QString, QString>> orders = {
+            {"WXa", "2024-03-01"}, {"WXb", "2024-03-01 00:00:00"}, {"WXc", "2024-02-29 23:59:59"},
+            {"WXd", "2024-03-30 23:59:59"}, {"WXe", "2024-03-31"}, {"WXf", "2024-03-15T08:00"},
+            {"WXg", QString()}, {"WXh", "2023-06-01 09:30"}, {"WXi", "2022-12-31"}};
+    for (const auto &o : orders)
+        addDocument(fx, l, o.first, QStringLiteral("甲"), 10, 0, o.second, true);
+    accounts::Search s{QString(), QString(), from, to, accounts::Settled::All};
+    accounts::searchReceivables(fx.house, s, true);
+    QCOMPARE(listed(fx.house, "qwxhz"), expected);
+    // The ticks of exactly those orders are cleared.
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh, ',') from (select djh from wx_khwxb where sfxz=0 order by djh)")).toString(),
+             expected.join(QLatin1Char(',')));
 }
 
 void TestLedger::ticksClearedOnlyInSearchedRange()
