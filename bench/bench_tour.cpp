@@ -3,8 +3,10 @@
 // emptied, the order picker with its dates emptied, the repair editor. Prints how long each
 // step took (window opened, searched and painted) and the process's peak memory (VmHWM)
 // after the tour.
-//   bench_tour --db=FILE [--no-header] [--shots=DIR]
-// With --shots each step's screen is saved in DIR as a picture.
+//   bench_tour --db=FILE [--no-header] [--shots=DIR] [--every-window]
+// With --shots each step's screen is saved in DIR as a picture. With --every-window the tour
+// then opens every window of the frame's menus in turn (each with its own first search) and
+// closes it again, printing how long each took to open and paint.
 // The database is used in place (through a link in a temporary program folder); the login is
 // the delivered operator's.
 #include "app/rooms.h"
@@ -18,6 +20,7 @@
 #include "shell/tglobal.h"
 #include "store/schema.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 
 namespace {
@@ -80,8 +84,11 @@ int main(int argc, char *argv[])
     installQtTranslations(app);
     QString dbFile;
     bool header = true;
+    bool everyWindow = false;
     QString shots;
     for (const QString &a : app.arguments().mid(1)) {
+        if (a == QStringLiteral("--every-window"))
+            everyWindow = true;
         if (a.startsWith(QStringLiteral("--shots=")))
             shots = a.mid(8);
         if (a.startsWith(QStringLiteral("--db=")))
@@ -163,6 +170,25 @@ int main(int argc, char *argv[])
     });
     step("tour: repair editor", [&] { frame->openEntry(QStringLiteral("s_rccl")); });
     std::printf("%-28s %12.1f MB\n", "peak memory, window tour", peakMB());
+    if (everyWindow) {
+        frame->closeChildren();
+        settle();
+        for (const QString &entry : frame->windowEntries()) {
+            QElapsedTimer t;
+            t.start();
+            frame->openEntry(entry);
+            settle();
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            const QAction *action = frame->entry(entry);
+            const QToolButton *button = action ? nullptr : frame->navButton(entry);
+            const QString caption = (action ? action->text() : button ? button->text() : QString()).remove(QLatin1Char('&'));
+            std::printf("%-28s %12.2f %12s %8s  %s\n", qPrintable(QStringLiteral("window ") + entry), ms, "-", "-",
+                        qPrintable(caption));
+            std::fflush(stdout);
+            frame->closeChildren();
+            settle();
+        }
+    }
     frame->closeChildren();
     delete frame;
     delete dbhouse;
