@@ -88,9 +88,13 @@ struct Direct {
     }
 
     // The functions of the loaded SQLite library whose version is the connection's; null when
-    // there is none (a driver with SQLite built in) or the handle is not SQLite's.
+    // there is none (a driver with SQLite built in) or the handle is not SQLite's, and when
+    // QINGHE_SQLITE_THROUGH_QT is set (the tests run the data session's path through Qt's
+    // driver too, as it runs where Qt carries its own SQLite).
     static Direct *reach(const QSqlDatabase &d)
     {
+        if (qEnvironmentVariableIsSet("QINGHE_SQLITE_THROUGH_QT"))
+            return nullptr;
         const QVariant handle = d.driver()->handle();
         if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
             return nullptr;
@@ -378,6 +382,48 @@ void Query::bind(const QString &param, const QVariant &value)
     m_binds.append({p, bindable(value)});
 }
 
+namespace {
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The ":name" parameters of a statement's text (names without the colon), as SQLite reads
+// them: not inside quotes, bracketed names or comments.
+QStringList parameterNames(const QString &text)
+{
+    QStringList names;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = text.indexOf(close, i + 1);
+            if (end < 0)
+                break;
+            i = end; // a doubled quote is two quoted runs in a row: the same skip
+        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                break;
+            i = end + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(text.at(i + 1))) {
+            qsizetype end = i + 1;
+            while (end < n && isNameChar(text.at(end)))
+                ++end;
+            names << text.mid(i + 1, end - i - 1);
+            i = end - 1;
+        }
+    }
+    return names;
+}
+} // namespace
+
 QSqlQuery &Query::prepared()
 {
     if (!m_house->isOpen())
@@ -399,6 +445,11 @@ QSqlQuery &Query::prepared()
         }
         stmt = &m_stmt;
     }
+    // A parameter left without a value is refused, as on SQLite's own path (Qt's driver would
+    // run it with NULL).
+    for (const QString &name : parameterNames(text))
+        if (std::none_of(m_binds.cbegin(), m_binds.cend(), [&](const auto &b) { return b.first == name; }))
+            throw DbError(QStringLiteral("Parameter count mismatch"));
     for (const auto &b : m_binds)
         stmt->bindValue(QLatin1Char(':') + b.first, b.second);
     return *stmt;

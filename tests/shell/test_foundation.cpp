@@ -487,6 +487,14 @@ void TestFoundation::failedWritesReportAndLeaveNothing()
     q.bind(QStringLiteral("k"), QStringLiteral("A"));
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
     QCOMPARE(fx.count(QStringLiteral("t_keys")), 2);
+    // A colon inside a text or a quoted name is no parameter.
+    q.setSql(QStringLiteral("update t_keys set n= n where k= ':k' and \"k\"<> 'x::y'"));
+    try {
+        q.exec();
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(q.numRowsAffected(), 0);
 }
 
 void TestFoundation::aggregateOverNoRowsIsEmpty()
