@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "shell/dbware.h"
+#include "shell/money.h"
 
 #include <QSqlQueryModel>
 
@@ -30,7 +31,7 @@ int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double
     if (totalQty)
         *totalQty = s.num(QStringLiteral("expr1001"));
     if (totalValue)
-        *totalValue = s.num(QStringLiteral("expr1002"));
+        *totalValue = money::round(s.num(QStringLiteral("expr1002")));
     s.close();
     return q.modelRowCount();
 }

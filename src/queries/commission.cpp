@@ -4,6 +4,7 @@
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/money.h"
 
 namespace commission {
 
@@ -67,9 +68,9 @@ void searchLines(Tdbhouse *house, const QString &crew, const QString &from, cons
     list.openModel();
     sum.open();
     if (ssje)
-        *ssje = sum.num(QStringLiteral("expr1001"));
+        *ssje = money::round(sum.num(QStringLiteral("expr1001")));
     if (tcje)
-        *tcje = sum.num(QStringLiteral("expr1002"));
+        *tcje = money::round(sum.num(QStringLiteral("expr1002")));
     sum.close();
 }
 
@@ -87,7 +88,7 @@ double statistics(Tdbhouse *house, const QString &crew, const QString &from, con
     list.add(QStringLiteral(" group by bzmc order by bzmc "));
     list.openModel();
     sum.open();
-    const double total = sum.num(QStringLiteral("expr1001"));
+    const double total = money::round(sum.num(QStringLiteral("expr1001")));
     sum.close();
     return total;
 }

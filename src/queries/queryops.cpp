@@ -4,6 +4,7 @@
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/money.h"
 #include "repair/lookups.h"
 
 #include <functional>
@@ -79,10 +80,11 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
     list.openModel();
     sum.open();
     OrderSums r;
-    r.gsje = sum.num(QStringLiteral("expr1001"));
-    r.pjje = sum.num(QStringLiteral("expr1002"));
-    r.zje = sum.num(QStringLiteral("expr1003"));
-    r.yhje = sum.num(QStringLiteral("expr1004"));
+    // Sums of stored cents, to the cent: summing many amounts in binary leaves a trace below it.
+    r.gsje = money::round(sum.num(QStringLiteral("expr1001")));
+    r.pjje = money::round(sum.num(QStringLiteral("expr1002")));
+    r.zje = money::round(sum.num(QStringLiteral("expr1003")));
+    r.yhje = money::round(sum.num(QStringLiteral("expr1004")));
     sum.close();
     loadOrderLines(house, dbv::text(list.modelValue(0, QStringLiteral("djh"))));
     return r;
@@ -173,7 +175,7 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
     list.add(QStringLiteral(" order by drq,spbh "));
     list.openModel();
     sum.open();
-    const double total = sum.num(QStringLiteral("expr1002"));
+    const double total = money::round(sum.num(QStringLiteral("expr1002")));
     sum.close();
     return total;
 }
@@ -215,9 +217,9 @@ ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QS
     list.openModel();
     sum.open();
     ConsumptionSums r;
-    r.cbje = sum.num(QStringLiteral("expr1001"));
-    r.xhje = sum.num(QStringLiteral("expr1002"));
-    r.ylje = sum.num(QStringLiteral("expr1003"));
+    r.cbje = money::round(sum.num(QStringLiteral("expr1001")));
+    r.xhje = money::round(sum.num(QStringLiteral("expr1002")));
+    r.ylje = money::round(sum.num(QStringLiteral("expr1003")));
     sum.close();
     return r;
 }

@@ -145,12 +145,13 @@ void takeApartOrder(Tdbhouse *house, const QString &djh)
     run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), djh);
 }
 
+// A sum of amounts, to the cent.
 double sumOf(Tdbhouse *house, const QString &sql)
 {
     Query &q = house->qsum();
     q.setSql(sql);
     q.open();
-    const double v = q.num(QStringLiteral("expr1001"));
+    const double v = money::round(q.num(QStringLiteral("expr1001")));
     q.close();
     return v;
 }

@@ -1,6 +1,7 @@
 // Repair queries against a real database: the order search and its sums, reprints from the
 // stored order, the detail queries, the profit rebuild and the crew commission print tables.
 #include "fixture.h"
+#include "shell/dbvalues.h"
 #include "queries/commission.h"
 #include "queries/profit.h"
 #include "queries/queryops.h"
@@ -105,6 +106,7 @@ private slots:
     void orderSearch_data();
     void orderSearch();
     void badDateRunsNothing();
+    void sumsOfManyOrdersAreToTheCent();
     void reprintFromStoredOrder();
     void reprintTemplateByStoredParts();
     void reprintApprovalText();
@@ -193,6 +195,21 @@ void TestQueryOps::badDateRunsNothing()
         }
         QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 1);
     }
+}
+
+// 3,000 orders of 123456.78 sum to 370370339.9999788 in binary; the totals show the cents.
+void TestQueryOps::sumsOfManyOrdersAreToTheCent()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
+                           "insert into wx_khwxb (djh, khmc, drq, gsje, pjje, yhje, zje) "
+                           "select printf('WX%05d', i), '张三', '2024-03-01', 123456.78, 123456.78, 0.01, 123456.78 from n"));
+    const queries::OrderSums sums = queries::searchOrders(fx.house, {});
+    QCOMPARE(sums.zje, 370370340.0);
+    QCOMPARE(sums.pjje, 370370340.0);
+    QCOMPARE(sums.gsje, 370370340.0);
+    QCOMPARE(sums.yhje, 30.0);
+    QCOMPARE(dbv::number(sums.zje), QStringLiteral("370370340"));
 }
 
 void TestQueryOps::reprintFromStoredOrder()
