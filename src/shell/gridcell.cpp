@@ -1,4 +1,5 @@
 #include "gridcell.h"
+#include "dbvalues.h"
 
 #include <QApplication>
 #include <QGlyphRun>
@@ -41,6 +42,19 @@ bool standsAlone(char16_t c)
 }
 
 } // namespace
+
+QString GridCellDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return dbv::number(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return QString::number(value.toULongLong());
+    default: return QStyledItemDelegate::displayText(value, locale);
+    }
+}
 
 void GridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {

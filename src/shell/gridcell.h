@@ -16,6 +16,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Numbers in the program's general format (up to 15 significant digits, no separators):
+    // the locale's own text keeps 6 digits and groups thousands, 145901.16 showed "145,901".
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
 
     // Width of one line of text in font, as the grid draws it.
     qreal textWidth(const QFont &font, const QString &text) const;

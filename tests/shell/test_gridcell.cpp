@@ -86,6 +86,7 @@ private slots:
     void drawsLikeTheStyle();
     void columnWidthsFitTheText_data();
     void columnWidthsFitTheText();
+    void numbersShowInTheGeneralFormat();
 };
 
 void TestGridCell::drawsLikeTheStyle_data()
@@ -198,6 +199,40 @@ void TestGridCell::columnWidthsFitTheText()
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("cells"));
+}
+
+namespace {
+struct CellText : GridCellDelegate {
+    using GridCellDelegate::initStyleOption;
+};
+} // namespace
+
+// A grid shows stored numbers as the program writes numbers everywhere: every digit up to 15
+// significant ones, no thousands separators (the locale's text gave "145,901" for 145901.16).
+void TestGridCell::numbersShowInTheGeneralFormat()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("numbers"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQueryModel model;
+        model.setQuery(QSqlQuery(QStringLiteral("select 145901.16, 1234567, 0.1+0.2, 1e20, -0.5, '1234567.5', null"), db));
+        const QStringList expected = {QStringLiteral("145901.16"), QStringLiteral("1234567"), QStringLiteral("0.3"),
+                                      QStringLiteral("1E20"), QStringLiteral("-0.5"), QStringLiteral("1234567.5"), QString()};
+        QTableView grid;
+        grid.setModel(&model);
+        CellText cell;
+        for (int c = 0; c < expected.size(); ++c) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(&grid);
+            cell.initStyleOption(&opt, model.index(0, c));
+            QCOMPARE(opt.text, expected.at(c));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("numbers"));
+    QLocale::setDefault(before);
 }
 
 QTEST_MAIN(TestGridCell)
