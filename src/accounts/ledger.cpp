@@ -399,7 +399,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
 
     PayableTotals t;
     t.model = q.model();
-    t.rows = q.model()->rowCount();
+    t.rows = q.modelRowCount();
     Query &sum = house->qsum();
     sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (gysmc like :gysmc  ) "));
     conditions(sum);

@@ -140,6 +140,9 @@ void SettleTickedRows(QTableView *orders, const accounts::Ledger &side, const QS
         return;
     if (!prompts().question(question))
         return;
+    // Every order of the list, not only those the grid has fetched so far: a ticked order
+    // further down is settled too.
+    FetchAllRows(orders);
     QStringList listed;
     for (int r = 0; r < model->rowCount(); ++r)
         listed << dbv::text(RowField(orders, r, QStringLiteral("djh")));

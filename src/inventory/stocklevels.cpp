@@ -50,7 +50,7 @@ int stock::lookup(Tdbhouse *house, const QString &text, const QString &warehouse
     q.bind(QStringLiteral("lb"), kProduct);
     q.add(QStringLiteral(" order by spmc  "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 bool stock::setOpening(Tdbhouse *house, const ItemKey &key, const QString &qtyText, QString *error)

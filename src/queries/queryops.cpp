@@ -143,7 +143,7 @@ int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, c
     }
     q.add(QStringLiteral(" order by djh "));
     q.openModel();
-    return q.model()->rowCount();
+    return q.modelRowCount();
 }
 
 double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &from, const QString &to,

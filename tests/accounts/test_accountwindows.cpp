@@ -80,6 +80,7 @@ private slots:
     void staleDialogMovesTheStoredAmounts();
     void detailTabsFollowTheCurrentOrder();
     void tickClickedThenBatchReceipt();
+    void batchReceiptTakesTickedOrdersBelowTheFetchedRows();
     void paymentsShowTypedNumberAndMoveTotals();
     void summaryChoice();
 };
@@ -228,6 +229,28 @@ void TestAccountWindows::tickClickedThenBatchReceipt()
              QStringLiteral("WX1:200.0/300.0;WX2:80.0/0.0").replace(';', ','));
     QCOMPARE(fx.scalar("select zy||'|'||hkje from x_hkb where qkdh='WX2'").toString(), QStringLiteral("批量还款|80.0"));
     QCOMPARE(cell(w.DBGrid1, 1, "qkje"), QStringLiteral("0"));
+}
+
+// A ticked order the grid has not fetched (the list is longer than a screen and the grid was
+// reopened nearer the top) is settled with the others.
+void TestAccountWindows::batchReceiptTakesTickedOrdersBelowTheFetchedRows()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 400) "
+                           "insert into wx_khwxb (djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy) "
+                           "select printf('WX%03d', i), '张三', '138', '苏F1', '保养', 10, 0, 10, :r, '管理员' from n"),
+            {{"r", today()}});
+    TFormyskgl w;
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.DBGrid1->model()->rowCount() < 390);
+    fx.exec(QStringLiteral("update wx_khwxb set sfxz=1 where djh in ('WX002', 'WX390')"));
+    fx.prompts.questionAnswers.enqueue(true);
+    w.BitBtn3->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("批量还款成功！"));
+    QCOMPARE(fx.scalar("select group_concat(djh) from (select djh from wx_khwxb where qkje=0 order by djh)").toString(),
+             QStringLiteral("WX002,WX390"));
 }
 
 void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()

@@ -10,7 +10,18 @@ class TestGoodsInPayable : public QObject {
     Q_OBJECT
 private slots:
     void goodsInDocumentIsPaidThroughPayables();
+    void payablesCountCoversRowsNotFetchedYet();
 };
+
+// A list longer than the grid's first fetch is counted whole.
+void TestGoodsInPayable::payablesCountCoversRowsNotFetchedYet()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
+                           "insert into y_rkhzb (djh,gysmc,lxdh,drq,zsl,zje,yfkje,wfkje,czy) "
+                           "select printf('JH%03d', i), '顺达商行', '1', '2024-12-01', 1, 10, 0, 10, '管理员' from n"));
+    QCOMPARE(accounts::searchPayables(fx.house, accounts::Search{}).rows, 300);
+}
 
 void TestGoodsInPayable::goodsInDocumentIsPaidThroughPayables()
 {

@@ -107,6 +107,7 @@ private slots:
     void orderSearch();
     void badDateRunsNothing();
     void sumsOfManyOrdersAreToTheCent();
+    void promisedCountCoversRowsNotFetchedYet();
     void reprintFromStoredOrder();
     void reprintTemplateByStoredParts();
     void reprintApprovalText();
@@ -210,6 +211,15 @@ void TestQueryOps::sumsOfManyOrdersAreToTheCent()
     QCOMPARE(sums.gsje, 370370340.0);
     QCOMPARE(sums.yhje, 30.0);
     QCOMPARE(dbv::number(sums.zje), QStringLiteral("370370340"));
+}
+
+void TestQueryOps::promisedCountCoversRowsNotFetchedYet()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
+                           "insert into wx_khwxb (djh, khmc, cphm, drq, jcsj) "
+                           "select printf('WX%03d', i), '张三', '浙A1', '2024-03-01', '2024-03-02 18:00:00' from n"));
+    QCOMPARE(queries::searchPromised(fx.house, {}, {}, {}, QTime(0, 0)), 300);
 }
 
 void TestQueryOps::reprintFromStoredOrder()

@@ -54,6 +54,7 @@ class TestLookups : public QObject {
 private slots:
     void searches_data();
     void searches();
+    void countsCoverRowsNotFetchedYet();
     void repairOrders_data();
     void repairOrders();
     void deleteReportedItem();
@@ -125,6 +126,21 @@ void TestLookups::searches()
         n = stock::lookup(fx.house, text, warehouse);
     QCOMPARE(column(fx.house->q(query), field), expected);
     QCOMPARE(n, expected.size());
+}
+
+// A list longer than the grid's first fetch is counted whole.
+void TestLookups::countsCoverRowsNotFetchedYet()
+{
+    Fixture fx;
+    seed(fx);
+    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
+                           "insert into jf_kcb (spbh,spmc,xhgg,dw,kcsl,kcje,lb) "
+                           "select printf('Q%03d', i), '刹车片', 'X', '副', 1, 10, '产品类' from n"));
+    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
+                           "insert into wx_khmcb (khmc,khdh,cph) select printf('赵%03d', i), '138', '粤C1' from n"));
+    QCOMPARE(stock::lookup(fx.house, QStringLiteral("Q"), QString()), 300);
+    QVERIFY(fx.house->q(stock::kLookupSlot).model()->rowCount() < 300);
+    QCOMPARE(lookups::customers(fx.house, QStringLiteral("赵")), 300);
 }
 
 void TestLookups::repairOrders_data()
