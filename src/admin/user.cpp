@@ -169,6 +169,7 @@ void Tuserfm::selectCode(const QString &dm)
     QSqlQueryModel *m = listModel();
     if (!m)
         return;
+    FetchAllRows(DBGrid1);
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->record(r).value(QStringLiteral("dm")).toString().compare(dm, Qt::CaseInsensitive) == 0) {
             DBGrid1->selectRow(r);
