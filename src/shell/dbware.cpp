@@ -247,11 +247,11 @@ struct Direct {
 };
 
 // What each open data session (a Tdbhouse) keeps on its connection, made when it opens and
-// dropped before it closes: its statements for reading, prepared once and reused whenever
-// their text comes again (an operation alternating statements on one query object prepares
-// each only once), and its writes straight on SQLite.
+// dropped before it closes: its statements, prepared once and reused whenever their text comes
+// again (an operation alternating statements on one query object prepares each only once),
+// straight on SQLite, or on Qt's driver where SQLite cannot be reached directly.
 struct Kept {
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> reads;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> reads; // Qt's driver path
     std::unique_ptr<Direct> direct;
 };
 
@@ -302,6 +302,23 @@ QSqlQuery *keptRead(const Tdbhouse *house, const QSqlDatabase &db, const QString
 // on a failed statement.
 bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds, Rows *rows,
                int *affected = nullptr, QVariant *lastInsertId = nullptr);
+
+// What a statement with a parameter left without a value is refused with, on either path (Qt's
+// driver would run it with NULL).
+const QString kUnboundParameter = QStringLiteral("Parameter count mismatch");
+
+// The same through Qt's driver, for a driver with SQLite built in: the kept statement of text,
+// the values bound by name, the rows or the count of changed rows and the last row id. Throws
+// DbError on a failed statement (its kept statement dropped).
+void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds,
+                  Rows *rows, int *affected = nullptr, QVariant *lastInsertId = nullptr);
+
+// Binds each value to the parameter of its name on a statement of Qt's driver.
+void bindAll(QSqlQuery &q, const QList<QPair<QString, QVariant>> &binds)
+{
+    for (const auto &b : binds)
+        q.bindValue(QLatin1Char(':') + b.first, b.second);
+}
 
 // The statements kept for text are dropped (after one failed).
 void dropKept(const Tdbhouse *house, const QString &text)
@@ -422,38 +439,45 @@ QStringList parameterNames(const QString &text)
     }
     return names;
 }
-} // namespace
 
-QSqlQuery &Query::prepared()
+void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds,
+                  Rows *rows, int *affected, QVariant *lastInsertId)
 {
-    if (!m_house->isOpen())
+    QSqlQuery *q = keptRead(house, house->db(), text);
+    if (!q)
         throw DbError(QStringLiteral("数据库未打开"));
-    const QString text = sql();
-    QSqlQuery *stmt = keptRead(m_house, m_house->db(), text);
-    if (!stmt) {
-        // A connection opened outside openFile: the query object's own statement.
-        if (m_stmtSql.isEmpty() || m_stmtSql != text) {
-            m_stmt = QSqlQuery(m_house->db());
-            m_stmt.setForwardOnly(true);
-            m_stmtSql.clear();
-            if (!m_stmt.prepare(text)) {
-                const QString e = errorText(m_stmt.lastError());
-                m_stmt = QSqlQuery();
-                throw DbError(e);
-            }
-            m_stmtSql = text;
-        }
-        stmt = &m_stmt;
-    }
-    // A parameter left without a value is refused, as on SQLite's own path (Qt's driver would
-    // run it with NULL).
     for (const QString &name : parameterNames(text))
-        if (std::none_of(m_binds.cbegin(), m_binds.cend(), [&](const auto &b) { return b.first == name; }))
-            throw DbError(QStringLiteral("Parameter count mismatch"));
-    for (const auto &b : m_binds)
-        stmt->bindValue(QLatin1Char(':') + b.first, b.second);
-    return *stmt;
+        if (std::none_of(binds.cbegin(), binds.cend(), [&](const auto &b) { return b.first == name; }))
+            throw DbError(kUnboundParameter);
+    bindAll(*q, binds);
+    if (!q->exec()) {
+        const QString e = errorText(q->lastError());
+        dropKept(house, text);
+        throw DbError(e);
+    }
+    if (rows) {
+        const QSqlRecord r = q->record();
+        rows->fields.clear();
+        rows->tables.clear();
+        for (int c = 0; c < r.count(); ++c) {
+            rows->fields << r.fieldName(c);
+            rows->tables << r.field(c).tableName();
+        }
+        rows->values.clear();
+        rows->count = 0;
+        while (q->next()) {
+            for (int c = 0; c < r.count(); ++c)
+                rows->values.append(q->value(c));
+            ++rows->count;
+        }
+    }
+    if (affected)
+        *affected = q->numRowsAffected();
+    if (lastInsertId)
+        *lastInsertId = q->lastInsertId();
+    q->finish();
 }
+} // namespace
 
 void Query::open()
 {
@@ -461,32 +485,12 @@ void Query::open()
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     Rows rows;
-    if (runDirect(m_house, sql(), m_binds, &rows)) {
-        m_fields = std::move(rows.fields);
-        m_tables = std::move(rows.tables);
-        m_values = std::move(rows.values);
-        m_rowCount = rows.count;
-    } else {
-        QSqlQuery &q = prepared();
-        if (!q.exec()) {
-            const QString e = errorText(q.lastError());
-            release();
-            throw DbError(e);
-        }
-        const QSqlRecord r = q.record();
-        m_fields.clear();
-        m_tables.clear();
-        for (int c = 0; c < r.count(); ++c) {
-            m_fields << r.fieldName(c);
-            m_tables << r.field(c).tableName();
-        }
-        while (q.next()) {
-            for (int c = 0; c < r.count(); ++c)
-                m_values.append(q.value(c));
-            ++m_rowCount;
-        }
-        q.finish();
-    }
+    if (!runDirect(m_house, sql(), m_binds, &rows))
+        runThroughQt(m_house, sql(), m_binds, &rows);
+    m_fields = std::move(rows.fields);
+    m_tables = std::move(rows.tables);
+    m_values = std::move(rows.values);
+    m_rowCount = rows.count;
     m_open = true;
     m_pos = 0;
 }
@@ -496,17 +500,8 @@ void Query::exec()
     close();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    if (runDirect(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId))
-        return;
-    QSqlQuery &q = prepared();
-    if (!q.exec()) {
-        const QString e = errorText(q.lastError());
-        release();
-        throw DbError(e);
-    }
-    m_affected = q.numRowsAffected();
-    m_lastInsertId = q.lastInsertId();
-    q.finish();
+    if (!runDirect(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId))
+        runThroughQt(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId);
 }
 
 void Query::openModel()
@@ -519,8 +514,7 @@ void Query::openModel()
     QSqlQuery q(m_house->db());
     if (!q.prepare(sql()))
         throw DbError(errorText(q.lastError()));
-    for (const auto &b : m_binds)
-        q.bindValue(QLatin1Char(':') + b.first, b.second);
+    bindAll(q, m_binds);
     if (!q.exec())
         throw DbError(errorText(q.lastError()));
     model()->setQuery(std::move(q));
@@ -618,19 +612,9 @@ int Query::modelRowCount()
             counted.truncate(m.capturedStart());
         const QString text = QStringLiteral("select count(*) from (%1)").arg(counted);
         Rows rows;
-        if (runDirect(m_house, text, m_binds, &rows)) {
-            m_modelCount = rows.count > 0 ? rows.values.first().toInt() : 0;
-        } else {
-            QSqlQuery c(m_house->db());
-            c.setForwardOnly(true);
-            if (!c.prepare(text))
-                throw DbError(errorText(c.lastError()));
-            for (const auto &b : m_binds)
-                c.bindValue(QLatin1Char(':') + b.first, b.second);
-            if (!c.exec() || !c.next())
-                throw DbError(errorText(c.lastError()));
-            m_modelCount = c.value(0).toInt();
-        }
+        if (!runDirect(m_house, text, m_binds, &rows))
+            runThroughQt(m_house, text, m_binds, &rows);
+        m_modelCount = rows.count > 0 ? rows.values.first().toInt() : 0;
     }
     return m_modelCount;
 }
@@ -638,8 +622,6 @@ int Query::modelRowCount()
 void Query::release()
 {
     close();
-    m_stmt = QSqlQuery();
-    m_stmtSql.clear();
     dropKept(m_house, sql());
 }
 
@@ -923,7 +905,7 @@ bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QSt
     x->clearBindings(w.stmt);
     // Each value goes to the parameter of its name (the names usually come in the order of
     // the statement, so the search starts after the last one found). A parameter left
-    // without a value refuses the statement, as Qt's driver does.
+    // without a value refuses the statement.
     const qsizetype n = w.params.size();
     QVarLengthArray<bool, 64> bound(n, false);
     qsizetype hint = 0;
@@ -945,7 +927,7 @@ bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QSt
     for (qsizetype i = 0; i < n; ++i)
         if (!bound[i]) {
             x->clearBindings(w.stmt);
-            throw DbError(QStringLiteral("Parameter count mismatch"));
+            throw DbError(kUnboundParameter);
         }
     int rc = x->step(w.stmt);
     if (rows) {

@@ -97,11 +97,8 @@ public:
     void release();
 
 private:
-    QSqlQuery &prepared();
     int column(const QString &field) const;
     QString m_name;
-    QSqlQuery m_stmt;
-    QString m_stmtSql;
     int m_modelCount = -1;
     Tdbhouse *m_house;
     QStringList m_lines;
