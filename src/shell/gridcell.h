@@ -20,14 +20,14 @@ public:
     // the locale's own text keeps 6 digits and groups thousands, 145901.16 showed "145,901".
     QString displayText(const QVariant &value, const QLocale &locale) const override;
 
-    // Width of one line of text in font, as the grid draws it.
-    qreal textWidth(const QFont &font, const QString &text) const;
-
 protected:
     // A query model's cell has display text only: read once, not once per role.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    // Width of one line of text in font, as the grid draws it.
+    qreal textWidth(const QFont &font, const QString &text) const;
+
     struct Glyph {
         quint32 index = 0; // 0: the character is shaped with the whole text
         qreal advance = 0;

@@ -49,10 +49,6 @@ private:
     QTableView *m_grid;
 };
 
-// Rows looked at when sizing a column: about one screen.
-constexpr int kWidthRows = 40;
-
-const char *const kRedField = "qhRedRowField";
 // Rows whose values set the width of a grid's columns: those the grid shows, or a screen's
 // height of rows while the grid is not on screen yet (a search run before its window opens).
 int rowsShown(const QTableView *grid)
@@ -64,6 +60,8 @@ int rowsShown(const QTableView *grid)
             height = screen->availableGeometry().height();
     return std::max(1, height / rowHeight + 1);
 }
+
+const char *const kRedField = "qhRedRowField";
 const char *const kRedValue = "qhRedRowValue";
 
 // The grid's delegate: draws the rows SetRedRows names in red; a no-op on other grids.
@@ -129,9 +127,6 @@ void SetupListGrid(QTableView *grid)
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(24);
     grid->verticalHeader()->setVisible(false);
-    // Column widths are taken from the header and about a screen of rows, never by reading
-    // rows the grid has not fetched yet.
-    grid->verticalHeader()->setResizeContentsPrecision(kWidthRows);
     grid->horizontalHeader()->setDefaultSectionSize(110);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->setItemDelegate(new GridCellDelegate(grid));
