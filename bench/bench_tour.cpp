@@ -116,17 +116,16 @@ int main(int argc, char *argv[])
     auto *frame = new TFormmain;
     Formmain = frame;
     registerAllWindows(frame);
-    frame->setLoginAtStart(false);
+    frame->setLoginAtStart(false); // the tour logs in by itself
     frame->resize(1366, 768);
-    if (!frame->firstShow())
+    frame->show(); // opens the database
+    if (!dbhouse->isOpen())
         return 1;
     {
         Tloginfm login(frame);
         login.Edit2->setText(QStringLiteral("1"));
         login.BitBtn1Click();
     }
-    frame->show();
-    frame->timer1()->stop();
     settle();
 
     if (header)

@@ -61,25 +61,21 @@ int main(int argc, char *argv[])
     auto *frame = new TFormmain;
     Formmain = frame;
     registerAllWindows(frame);
-    // The login is shown below by hand; the frame's own login timer (started again when the frame
-    // first shows) must not run it modally halfway through the windows.
-    frame->setLoginRunner([] { return true; });
     frame->resize(1366, 768);
     // The tool logs in by itself below; the frame's login timer would open a second, modal
     // login in the middle of the shots.
     frame->setLoginAtStart(false);
-    frame->firstShow();
+    frame->show(); // opens the database
+    if (!dbhouse->isOpen()) {
+        std::fprintf(stderr, "the database did not open\n");
+        return 1;
+    }
 
     Tloginfm login(frame);
     login.show();
     save(&login, out + QStringLiteral("/login.png"));
     login.Edit2->setText(QStringLiteral("1"));
     login.BitBtn1Click();
-
-    frame->show();
-    // Showing the frame runs its first-show step again, which starts the login timer anew: on
-    // a slow machine its login dialog would otherwise open in the middle of the entries.
-    frame->timer1()->stop();
     QApplication::processEvents();
     save(frame, out + QStringLiteral("/main.png"));
     for (const char *g : {"m_jcsjgl", "m_rccl", "m_sjtj"}) {
