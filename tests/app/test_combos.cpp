@@ -5,6 +5,7 @@
 // so the list is a separate window the server and the window manager deliver the click to.
 #include "app/rooms.h"
 #include "fixture.h"
+#include "programframe.h"
 #include "repair/partsgrid.h"
 #include "repair/wxgl.h"
 #include "repair/xzwx.h"
@@ -208,10 +209,7 @@ void TestCombos::mouseClickPicksTheItem()
     for (const char *name : {"保险理赔", "厂家索赔"})
         fx.exec(QStringLiteral("insert into wx_zmb (zmlb) values (:n)"), {{"n", QString::fromUtf8(name)}});
     TFormmain frame;
-    registerAllWindows(&frame);
-    frame.setLoginRunner([] { return true; });
-    frame.resize(1366, 768);
-    frame.show();
+    showProgramFrame(frame);
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QWidget *w = nullptr;
     QPointer<QWidget> made;
@@ -254,10 +252,7 @@ void TestCombos::categoryPickedFromWhereTheOperatorWas()
     Fixture fx;
     TFormmain::setProgramDir(fx.programDir);
     TFormmain frame;
-    registerAllWindows(&frame);
-    frame.setLoginRunner([] { return true; });
-    frame.resize(1366, 768);
-    frame.show();
+    showProgramFrame(frame);
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.openEntry(QStringLiteral("s_rccl"));
     auto *editor = qobject_cast<TFormwxgl *>(frame.activeChild());

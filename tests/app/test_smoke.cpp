@@ -2,6 +2,7 @@
 // database with one order: nothing crashes, and no dialog bypasses the prompts.
 #include "app/rooms.h"
 #include "fixture.h"
+#include "programframe.h"
 #include "shell/main.h"
 
 #include <QAbstractButton>
@@ -91,12 +92,7 @@ void TestSmoke::everyButtonOfEveryWindow()
     watchdog.start();
 
     TFormmain frame;
-    registerAllWindows(&frame);
-    // The fixture has logged the operator in already; the frame's own login (one second after
-    // it shows) must not end the run halfway through the windows.
-    frame.setLoginRunner([] { return true; });
-    frame.resize(1366, 768);
-    frame.show();
+    showProgramFrame(frame);
 
     frame.openEntry(entry);
     QWidget *first = frame.activeChild();

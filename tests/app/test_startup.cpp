@@ -3,6 +3,7 @@
 #include "app/rooms.h"
 #include "app/startup.h"
 #include "fixture.h"
+#include "programframe.h"
 #include "shell/main.h"
 
 #include <QAbstractSpinBox>
@@ -94,10 +95,7 @@ void TestStartup::titlesDoNotRepeatTheProgramName()
     Fixture fx;
     TFormmain::setProgramDir(fx.programDir);
     TFormmain frame;
-    registerAllWindows(&frame);
-    frame.setLoginRunner([] { return true; });
-    frame.resize(1366, 768);
-    frame.show();
+    showProgramFrame(frame);
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     // The main window carries the name, once.
     QCOMPARE(shownTitle(&frame), kProgramName);
