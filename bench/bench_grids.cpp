@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlQueryModel>
@@ -95,39 +94,26 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     applyLook(app); // the grids are timed in the program's own style, font and style sheet
-    QStringList rest;
-    bench::BusyOptions options;
+    QTemporaryDir tmp;
+    bench::BusyRun run;
     QString error;
-    if (!bench::parseBusyOptions(app.arguments().mid(1), &options, &rest, &error)) {
+    if (!bench::readBusyRun(app.arguments().mid(1), tmp.filePath(QStringLiteral("busy.mdb")), 5, &run, &error) || !bench::ensureBusyDatabase(run, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
+        return 1;
     }
-    QString dbFile;
-    int runs = 5;
+    const QString dbFile = run.db;
+    const int runs = run.runs;
+    const bench::BusyOptions &options = run.options;
     QString shots; // --shots=DIR: each grid's first screen saved there as a picture
     bool split = false;
     QString only; // --only=TEXT: just the cases whose name contains TEXT
-    for (const QString &a : rest) {
+    for (const QString &a : run.rest) {
         if (a == QStringLiteral("--split"))
             split = true;
-        if (a.startsWith(QStringLiteral("--only=")))
+        else if (a.startsWith(QStringLiteral("--only=")))
             only = a.mid(7);
-        if (a.startsWith(QStringLiteral("--db=")))
-            dbFile = a.mid(5);
         else if (a.startsWith(QStringLiteral("--shots=")))
             shots = a.mid(8);
-        else if (a.startsWith(QStringLiteral("--runs=")))
-            runs = std::max(1, a.mid(7).toInt());
-    }
-    QTemporaryDir tmp;
-    if (dbFile.isEmpty())
-        dbFile = tmp.path() + QStringLiteral("/busy.mdb");
-    if (!QFileInfo::exists(dbFile)) {
-        std::fprintf(stderr, "generating %s ...\n", qPrintable(dbFile));
-        if (!bench::createBusyDatabase(dbFile, options, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
     }
     Tdbhouse house;
     dbhouse = &house;

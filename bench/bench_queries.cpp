@@ -10,10 +10,8 @@
 #include "shell/tglobal.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -210,39 +208,23 @@ void line(const QString &what, const Timing &program, const Timing &raw)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1), rest;
-    bench::BusyOptions options;
+    QTemporaryDir tmp;
+    bench::BusyRun run;
     QString error;
-    if (!bench::parseBusyOptions(args, &options, &rest, &error)) {
+    if (!bench::readBusyRun(app.arguments().mid(1), tmp.path() + QStringLiteral("/dat/kqtdemo.mdb"), 5, &run, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    QString file;
-    int runs = 5;
-    for (const QString &a : rest) {
-        if (a.startsWith(QLatin1String("--db=")))
-            file = a.mid(5);
-        else if (a.startsWith(QLatin1String("--runs=")))
-            runs = std::max(1, a.mid(7).toInt());
-        else {
-            std::fprintf(stderr, "unknown argument: %s\n", qPrintable(a));
-            return 2;
-        }
+    if (!run.rest.isEmpty()) {
+        std::fprintf(stderr, "unknown argument: %s\n", qPrintable(run.rest.first()));
+        return 2;
     }
-    QTemporaryDir tmp;
-    if (file.isEmpty())
-        file = tmp.path() + QStringLiteral("/dat/kqtdemo.mdb");
-    if (!QFileInfo::exists(file)) {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QElapsedTimer t;
-        t.start();
-        if (!bench::createBusyDatabase(file, options, &error)) {
-            std::fprintf(stderr, "generating: %s\n", qPrintable(error));
-            return 1;
-        }
-        std::printf("generated %s in %.1f s (%d orders, %d parts lines, %d customers)\n", qPrintable(file),
-                    double(t.elapsed()) / 1000, options.orders, options.partsLines, options.customers);
+    if (!bench::ensureBusyDatabase(run, &error)) {
+        std::fprintf(stderr, "generating: %s\n", qPrintable(error));
+        return 1;
     }
+    const QString file = run.db;
+    const int runs = run.runs;
 
     global = new TGlobal(tmp.path() + QStringLiteral("/bench.ini"));
     Tdbhouse house;

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -300,34 +299,16 @@ Figures measure(const QString &file, int runs)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList rest;
-    bench::BusyOptions options;
-    QString error;
-    if (!bench::parseBusyOptions(app.arguments().mid(1), &options, &rest, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
-    }
-    QString dbFile;
-    int runs = 9;
-    bool header = true;
-    for (const QString &a : rest) {
-        if (a.startsWith(QStringLiteral("--db=")))
-            dbFile = a.mid(5);
-        else if (a.startsWith(QStringLiteral("--runs=")))
-            runs = std::max(1, a.mid(7).toInt());
-        else if (a == QStringLiteral("--no-header"))
-            header = false;
-    }
     QTemporaryDir tmp;
-    if (dbFile.isEmpty())
-        dbFile = tmp.filePath(QStringLiteral("busy.mdb"));
-    if (!QFileInfo::exists(dbFile)) {
-        std::fprintf(stderr, "generating %s ...\n", qPrintable(dbFile));
-        if (!bench::createBusyDatabase(dbFile, options, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
+    bench::BusyRun run;
+    QString error;
+    if (!bench::readBusyRun(app.arguments().mid(1), tmp.filePath(QStringLiteral("busy.mdb")), 9, &run, &error) || !bench::ensureBusyDatabase(run, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
     }
+    const QString dbFile = run.db;
+    const int runs = run.runs;
+    const bool header = !run.rest.contains(QStringLiteral("--no-header"));
     // The empty database: the program's fresh tables, a small catalogue in stock, no orders.
     bench::BusyOptions small;
     small.customers = 20;

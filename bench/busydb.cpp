@@ -3,7 +3,10 @@
 #include "store/schema.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -170,6 +173,34 @@ bool parseBusyOptions(const QStringList &args, BusyOptions *o, QStringList *rest
         return false;
     }
     return true;
+}
+
+bool readBusyRun(const QStringList &args, const QString &defaultDb, int defaultRuns, BusyRun *run, QString *error)
+{
+    QStringList rest;
+    if (!parseBusyOptions(args, &run->options, &rest, error))
+        return false;
+    run->db = defaultDb;
+    run->runs = defaultRuns;
+    run->rest.clear();
+    for (const QString &a : rest) {
+        if (a.startsWith(QLatin1String("--db=")))
+            run->db = a.mid(5);
+        else if (a.startsWith(QLatin1String("--runs=")))
+            run->runs = std::max(1, a.mid(7).toInt());
+        else
+            run->rest << a;
+    }
+    return true;
+}
+
+bool ensureBusyDatabase(const BusyRun &run, QString *error)
+{
+    if (QFileInfo::exists(run.db))
+        return true;
+    QDir().mkpath(QFileInfo(run.db).absolutePath());
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(run.db));
+    return createBusyDatabase(run.db, run.options, error);
 }
 
 bool createBusyDatabase(const QString &file, const BusyOptions &options, QString *error)

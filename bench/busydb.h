@@ -28,6 +28,20 @@ struct BusyOptions {
 // are left for the caller in *rest. False with *error on a bad value.
 bool parseBusyOptions(const QStringList &args, BusyOptions *options, QStringList *rest, QString *error);
 
+// What the benchmarks on a busy database take: the generator options above, "--db=FILE" (the
+// database; generated there when missing) and "--runs=N". Other arguments are left in rest.
+struct BusyRun {
+    BusyOptions options;
+    QString db;
+    int runs = 0;
+    QStringList rest;
+};
+// Reads the arguments into *run (the database defaults to defaultDb, runs to defaultRuns).
+// False with *error on a bad value.
+bool readBusyRun(const QStringList &args, const QString &defaultDb, int defaultRuns, BusyRun *run, QString *error);
+// Generates run's database when it is not there. False with *error on failure.
+bool ensureBusyDatabase(const BusyRun &run, QString *error);
+
 // Creates file as a fresh program database and fills it. False with *error on failure.
 bool createBusyDatabase(const QString &file, const BusyOptions &options, QString *error);
 
