@@ -4,7 +4,7 @@
 // step took (window opened, searched and painted) and the process's peak memory (VmHWM)
 // after the tour.
 //   bench_tour --db=FILE [--no-header] [--shots=DIR] [--every-window]
-// With --shots each step's screen is saved in DIR as a picture. With --every-window the tour
+// With --shots each step's screen (and each window's) is saved in DIR as a picture. With --every-window the tour
 // then opens every window of the frame's menus in turn (each with its own first search) and
 // closes it again, printing how long each took to open and paint.
 // The database is used in place (through a link in a temporary program folder); the login is
@@ -184,6 +184,8 @@ int main(int argc, char *argv[])
             std::printf("%-28s %12.2f %12s %8s  %s\n", qPrintable(QStringLiteral("window ") + entry), ms, "-", "-",
                         qPrintable(caption));
             std::fflush(stdout);
+            if (!shots.isEmpty())
+                frame->grab().save(QDir(shots).filePath(QStringLiteral("window_%1.png").arg(entry)));
             frame->closeChildren();
             settle();
         }
