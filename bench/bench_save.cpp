@@ -265,7 +265,7 @@ Figures measure(const QString &file, int runs)
                 sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, nullptr);
             QElapsedTimer t;
             t.start();
-            repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("01"), QStringLiteral("1"));
+            repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"));
             const double ms = double(t.nsecsElapsed()) / 1e6;
             if (r == 0) {
                 sqlite3_trace_v2(db, 0, nullptr, nullptr);

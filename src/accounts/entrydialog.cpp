@@ -111,7 +111,7 @@ void TLedgerEntryDialog::BitBtn1Click()
     in.amount = Edit9->text();
     in.date = Edit10->text();
     // Refused or failed: nothing was written and the dialog keeps what was typed.
-    if (!guarded([&] { accounts::addEntry(dbhouse, m_side, in, session().dm, session().userid); }))
+    if (!guarded([&] { accounts::addEntry(dbhouse, m_side, in, session().loginuser, session().userid); }))
         return;
     prompts().message(QStringLiteral("数据保存成功！"));
     accept();

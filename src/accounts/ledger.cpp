@@ -200,6 +200,10 @@ QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, cons
     if (in.amount.trimmed().isEmpty())
         throw Refusal(QStringLiteral("还款金额不能为空！"));
     const double amount = money::round(money::require(side.amountField, in.amount, false));
+    // An entry of nothing (0, or what rounds to 0.00) records no money and would only clutter
+    // the document's entries.
+    if (money::isZero(amount))
+        throw Refusal(QStringLiteral("%1不能为0！").arg(side.amountField));
     const QDate date = dates::required(QStringLiteral("登记日期"), in.date);
 
     QString zddh = in.zddh.trimmed();
@@ -242,6 +246,18 @@ void deleteEntry(Tdbhouse *house, const Ledger &side, const QString &zddh)
     });
 }
 
+namespace {
+// The tick of a document by its number.
+void setTick(Tdbhouse *house, const Ledger &side, const QString &djh, bool ticked)
+{
+    Query &q = house->qup();
+    q.setSql(QStringLiteral("update %1 set sfxz= :t0 where djh= :djh ").arg(side.header));
+    q.bind(QStringLiteral("t0"), ticked ? 1 : 0);
+    q.bind(QStringLiteral("djh"), djh);
+    q.exec();
+}
+} // namespace
+
 int settleTicked(Tdbhouse *house, const Ledger &side, const QStringList &listed, const QString &czy,
                  const QString &userid, const QDate &today)
 {
@@ -255,6 +271,8 @@ int settleTicked(Tdbhouse *house, const Ledger &side, const QStringList &listed,
             insertEntry(house, side, side.number(house, userid, today), QString(), djh, kBatchSummary, owed, today, czy,
                         h.phone, h.party);
             writeBalance(house, side, djh, h.paid + owed, 0);
+            // What is settled is no longer ticked: a later batch must not find it chosen.
+            setTick(house, side, djh, false);
             ++settled;
         }
     });

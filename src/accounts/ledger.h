@@ -58,12 +58,13 @@ struct Balance {
 inline const QString kBatchSummary = QStringLiteral("批量还款");
 
 // Records one receipt or payment: checks the input (empty document number, party or amount,
-// a non-numeric amount, a date that is no date: DbError with the operator's message, nothing
-// written), then in one transaction inserts the entry, moves the header's paid and owed
+// a non-numeric amount, an amount that is 0.00 to the cent, a date that is no date: DbError
+// with the operator's message, nothing written), then in one transaction inserts the entry, moves the header's paid and owed
 // amounts by the amount from their stored values (a stale screen never writes old totals) and
 // keeps a new summary text once. Amounts are stored to the cent. Returns the entry's number:
 // the one shown, or a fresh one when it is empty or was taken meanwhile.
 // A document number without a header is refused.
+// czy: the operator's name, as every record an operator creates carries it.
 QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, const QString &czy,
                  const QString &userid);
 // Deletes the entry with this automatic number and moves its document's amounts back, in one
@@ -71,7 +72,7 @@ QString addEntry(Tdbhouse *house, const Ledger &side, const EntryInput &in, cons
 void deleteEntry(Tdbhouse *house, const Ledger &side, const QString &zddh);
 // Settles every document of `listed` whose tick is set and which still owes something (to the
 // cent): one entry of the owed amount each (summary kBatchSummary, dated today, czy the
-// operator's name), paid += owed, owed = 0. One transaction: all or nothing. Returns the number
+// operator's name), paid += owed, owed = 0, the tick cleared. One transaction: all or nothing. Returns the number
 // of documents settled.
 int settleTicked(Tdbhouse *house, const Ledger &side, const QStringList &listed, const QString &czy,
                  const QString &userid, const QDate &today = QDate::currentDate());

@@ -18,8 +18,8 @@ void insertCatalogueRow(Tdbhouse *house, const CatalogueItem &item)
     stock::bindItemKey(q, item.key);
     q.bind(QStringLiteral("pyzjh"), PinyinInitials(item.key.spmc));
     q.bind(QStringLiteral("dw"), item.dw);
-    q.bind(QStringLiteral("jhdj"), money::round(item.jhdj));
-    q.bind(QStringLiteral("dj"), money::round(item.dj));
+    q.bind(QStringLiteral("jhdj"), money::price(item.jhdj));
+    q.bind(QStringLiteral("dj"), money::price(item.dj));
     q.bind(QStringLiteral("jf"), 0.0);
     q.bind(QStringLiteral("ckmc"), QString(""));
     q.bind(QStringLiteral("lb"), item.lb);
@@ -80,7 +80,7 @@ CatalogueAddResult catalogue::add(Tdbhouse *house, const CatalogueItem &item, do
             return;
         }
         insertCatalogueRow(house, item);
-        stock::createRow(house, item.key, item.dw, item.lb, openingQty, money::round(openingQty * money::round(item.jhdj)));
+        stock::createRow(house, item.key, item.dw, item.lb, openingQty, money::round(openingQty * money::price(item.jhdj)));
     });
     return result;
 }
@@ -102,8 +102,8 @@ void catalogue::change(Tdbhouse *house, const CatalogueItem &item)
         }
         Query &q = house->qup();
         q.setSql(QStringLiteral("update jf_spmcb set jhdj= :jhdj,dj= :dj,dw= :dw,lb= :lb where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
-        q.bind(QStringLiteral("jhdj"), money::round(item.jhdj));
-        q.bind(QStringLiteral("dj"), money::round(item.dj));
+        q.bind(QStringLiteral("jhdj"), money::price(item.jhdj));
+        q.bind(QStringLiteral("dj"), money::price(item.dj));
         q.bind(QStringLiteral("dw"), item.dw);
         q.bind(QStringLiteral("lb"), item.lb);
         stock::bindItemKey(q, item.key);
@@ -171,8 +171,8 @@ int catalogue::importSheet(Tdbhouse *house, const XlsSheet &sheet, const std::fu
                                        p == money::Parse::TooLarge ? QStringLiteral("超出范围：绝对值必须小于1000000000000")
                                                                    : QStringLiteral("不是数字")));
         }
-        row.item.jhdj = money::round(values[0]);
-        row.item.dj = money::round(values[1]);
+        row.item.jhdj = money::price(values[0]);
+        row.item.dj = money::price(values[1]);
         row.kcsl = values[2];
         rows << row;
     }

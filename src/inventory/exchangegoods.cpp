@@ -23,7 +23,7 @@ Numbers convert(const ExchangeGood &good)
         return v;
     };
     Numbers n;
-    n.dj = money::round(field(QStringLiteral("单价"), good.dj));
+    n.dj = money::price(field(QStringLiteral("单价"), good.dj));
     n.jf = field(QStringLiteral("兑换需积分数"), good.jf);
     return n;
 }

@@ -16,14 +16,15 @@ void change(Tdbhouse *house, const ItemKey &key, double dQty, double dValue, boo
 {
     Query &q = house->q(QStringLiteral("qup"));
     if (productsOnly) {
-        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=round(kcje+ :t1,2) where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
+        q.setSql(QStringLiteral("update jf_kcb set kcsl=round(kcsl+ :t0,6),kcje=round(kcje+ :t1,2) where spmc= :spmc and spbh= :spbh and xhgg= :xhgg "));
         q.add(QStringLiteral(" and lb= :lb "));
         q.bind(QStringLiteral("lb"), kProduct);
     } else {
-        q.setSql(QStringLiteral("update jf_kcb set kcsl=kcsl+ :t0,kcje=round(kcje+ :t1,2) where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
+        q.setSql(QStringLiteral("update jf_kcb set kcsl=round(kcsl+ :t0,6),kcje=round(kcje+ :t1,2) where spbh= :spbh and spmc= :spmc and xhgg= :xhgg "));
     }
-    // The value is kept to the cent: the change is rounded, and so is the new value.
-    q.bind(QStringLiteral("t0"), dQty);
+    // The value is kept to the cent and the quantity to six decimals: the change is rounded, and
+    // so is the new level (3 x 0.1 in and out again leaves 0, not 2.8e-17).
+    q.bind(QStringLiteral("t0"), money::quantity(dQty));
     q.bind(QStringLiteral("t1"), money::round(dValue));
     stock::bindItemKey(q, key);
     q.exec();
@@ -33,7 +34,7 @@ void set(Tdbhouse *house, const ItemKey &key, double qty, double value)
 {
     Query &q = house->q(QStringLiteral("qup"));
     q.setSql(QStringLiteral("update jf_kcb set kcsl= :sl,kcje= :je  where spmc= :spmc and spbh= :spbh  and xhgg= :xhgg "));
-    q.bind(QStringLiteral("sl"), qty);
+    q.bind(QStringLiteral("sl"), money::quantity(qty));
     q.bind(QStringLiteral("je"), money::round(value));
     stock::bindItemKey(q, key);
     q.exec();
@@ -77,7 +78,7 @@ void createRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QSt
     q.add(QStringLiteral(" values(:spbh,:spmc,:dw,:kcsl,:kcje,:ckmc,:xhgg,:lb)"));
     stock::bindItemKey(q, key);
     q.bind(QStringLiteral("dw"), dw);
-    q.bind(QStringLiteral("kcsl"), qty);
+    q.bind(QStringLiteral("kcsl"), money::quantity(qty));
     q.bind(QStringLiteral("kcje"), money::round(value));
     q.bind(QStringLiteral("ckmc"), QString(""));
     q.bind(QStringLiteral("lb"), lb);

@@ -145,13 +145,15 @@ public:
             if (auto *le = qobject_cast<QLineEdit *>(editor)) {
                 // An emptied number cell holds no number. Anything else must be a finite number
                 // in range; a refused text is named to the operator and the cell keeps what it
-                // held. Prices and amounts are kept to the cent.
+                // held. Amounts are kept to the cent, prices to four decimals.
                 double d = 0;
                 const money::Parse p = money::parse(le->text(), &d);
                 if (p == money::Parse::Empty)
                     model->setData(index, QVariant());
                 else if (p == money::Parse::Ok)
-                    model->setData(index, f == QLatin1String("sl") ? d : money::round(d));
+                    model->setData(index, f == QLatin1String("sl")   ? money::quantity(d)
+                                          : f == QLatin1String("je") ? money::round(d)
+                                                                     : money::price(d));
                 else if (!m_refusing) {
                     // The message box takes the focus from the open editor, which hands its
                     // text over once more: that second time is not shown again.

@@ -970,7 +970,7 @@ void TFormwxgl::BitBtn1Click()
     }
     parts()->revertAll();
     const bool saved = guarded([&] {
-        repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().dm, session().userid);
+        repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().userid);
     });
     // Saved: the grid shows the cleaned-up lines that are printed. Not saved: nothing changed,
     // the operator goes on with the same order.

@@ -254,9 +254,9 @@ QList<PartsLine> scratchPartsLines(Tdbhouse *house)
         l.lb = q.str(QStringLiteral("lb"));
         l.zmlb = q.str(QStringLiteral("zmlb"));
         l.sl = lineNumber(q, QStringLiteral("sl"), QStringLiteral("数量"), n);
-        l.dj = money::round(lineNumber(q, QStringLiteral("dj"), QStringLiteral("单价"), n));
+        l.dj = money::price(lineNumber(q, QStringLiteral("dj"), QStringLiteral("单价"), n));
         l.je = money::round(lineNumber(q, QStringLiteral("je"), QStringLiteral("金额"), n));
-        l.jhdj = money::round(lineNumber(q, QStringLiteral("jhdj"), QStringLiteral("进货单价"), n));
+        l.jhdj = money::price(lineNumber(q, QStringLiteral("jhdj"), QStringLiteral("进货单价"), n));
         lines << l;
     }
     q.close();
@@ -371,7 +371,7 @@ bool orderExists(Tdbhouse *house, const QString &djh)
 }
 
 SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<LabourLine> &labour,
-                     const QList<PartsLine> &parts, const QString &czy, const QString &dm, const QString &userid)
+                     const QList<PartsLine> &parts, const QString &czy, const QString &userid)
 {
     OrderValues v;
     QString error;
@@ -455,14 +455,14 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
                                                         + Query::Columns{{QStringLiteral("spbh"), l.spbh},
                                                                          {QStringLiteral("spmc"), l.spmc},
                                                                          {QStringLiteral("dw"), l.dw},
-                                                                         {QStringLiteral("sl"), l.sl},
-                                                                         {QStringLiteral("dj"), money::round(l.dj)},
+                                                                         {QStringLiteral("sl"), money::quantity(l.sl)},
+                                                                         {QStringLiteral("dj"), money::price(l.dj)},
                                                                          {QStringLiteral("je"), money::round(l.je)},
                                                                          {QStringLiteral("zmlb"), l.zmlb},
                                                                          {QStringLiteral("drq"), drq},
                                                                          {QStringLiteral("czy"), czy},
                                                                          {QStringLiteral("xhgg"), l.xhgg},
-                                                                         {QStringLiteral("jhdj"), money::round(l.jhdj)},
+                                                                         {QStringLiteral("jhdj"), money::price(l.jhdj)},
                                                                          {QStringLiteral("lb"), l.lb}});
 
         // Stock taken for the lines just written (the order's stored lines are exactly these,
@@ -485,7 +485,7 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
                                                   {QStringLiteral("zy"), QStringLiteral("  ")},
                                                   {QStringLiteral("hkje"), v.fkje},
                                                   {QStringLiteral("djrq"), drq},
-                                                  {QStringLiteral("czy"), dm},
+                                                  {QStringLiteral("czy"), czy},
                                                   {QStringLiteral("lxdh"), v.khdh},
                                                   {QStringLiteral("khmc"), v.khmc},
                                                   {QStringLiteral("bz"), kReceivable}});
@@ -515,15 +515,14 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
     return result;
 }
 
-SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &dm,
-                                const QString &userid)
+SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid)
 {
     SaveResult result;
     house->transact([&] {
         cleanUpBlankPartsLines(house);
         const QList<LabourLine> labour = scratchLabourLines(house);
         const QList<PartsLine> parts = scratchPartsLines(house);
-        result = saveOrder(house, header, labour, parts, czy, dm, userid);
+        result = saveOrder(house, header, labour, parts, czy, userid);
     });
     return result;
 }

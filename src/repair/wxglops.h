@@ -90,16 +90,15 @@ struct SaveResult {
 // (its stock given back, its header and lines deleted), then the header and lines are written,
 // stock taken, the receipt recorded, the amounts received and outstanding set, the customer
 // register and the reported-items list brought up to date. Throws DbError (nothing written)
-// on a bad value or a failed statement. czy: operator name; dm: operator code (receipts);
-// userid: operator number (receipt numbers).
+// on a bad value or a failed statement. czy: operator name (the order, its lines and its
+// receipt); userid: operator number (receipt numbers).
 SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<LabourLine> &labour,
-                     const QList<PartsLine> &parts, const QString &czy, const QString &dm, const QString &userid);
+                     const QList<PartsLine> &parts, const QString &czy, const QString &userid);
 
 // The save button's writing: the blank parts lines cleaned up, the scratch lines read and the
 // order saved (saveOrder), all in one transaction; a failure leaves the scratch lines too as
 // they were.
-SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &dm,
-                                const QString &userid);
+SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid);
 
 // Deletes the stored order djh in one transaction: stock given back, return visits, header,
 // lines and receipts removed. A number without a stored order changes nothing.

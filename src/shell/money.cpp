@@ -7,30 +7,50 @@
 
 namespace money {
 
-double round(double v)
+namespace {
+// v rounded to `places` decimals, half away from zero, as the decimal text of v reads.
+double roundTo(double v, int places)
 {
     if (!std::isfinite(v))
         return v;
     const double a = std::fabs(v);
-    if (a >= 1e13) // beyond the cent's precision of a double: nothing to round
+    // Beyond 15 significant digits a double holds no further decimals: nothing to round.
+    if (a >= std::pow(10.0, 15 - places))
         return v;
-    // Most amounts are already whole cents: v is then the double nearest to c/100 and the text
-    // below would give back exactly v (-0 becomes +0 either way).
-    if (const double c = std::nearbyint(v * 100.0); c / 100.0 == v)
+    const double scale = std::pow(10.0, places);
+    // Most values already have no more decimals: v is then the double nearest to c/scale and the
+    // text below would give back exactly v (-0 becomes +0 either way).
+    if (const double c = std::nearbyint(v * scale); c / scale == v)
         return v + 0.0;
     // The decimal text of v at 15 significant digits drops the binary noise (0.30000000000000004
-    // reads 0.3, 1.0049999999999999 reads 1.005); the cents are rounded from that text.
+    // reads 0.3, 1.0049999999999999 reads 1.005); the last kept decimal is rounded from that text.
     const int intDigits = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
-    const int decimals = std::max(3, 15 - intDigits);
+    const int decimals = std::max(places + 1, 15 - intDigits);
     const QString s = QString::number(a, 'f', decimals);
     const qsizetype dot = s.indexOf(QLatin1Char('.'));
     const qint64 whole = s.left(dot).toLongLong();
     const QString frac = s.mid(dot + 1);
-    qint64 cents = whole * 100 + frac.left(2).toLongLong();
-    if (frac.at(2) >= QLatin1Char('5'))
-        ++cents;
-    const double r = double(cents) / 100.0;
+    qint64 units = qint64(std::llround(scale)) * whole + frac.left(places).toLongLong();
+    if (frac.at(places) >= QLatin1Char('5'))
+        ++units;
+    const double r = double(units) / scale;
     return v < 0 ? -r : r;
+}
+} // namespace
+
+double round(double v)
+{
+    return roundTo(v, 2);
+}
+
+double price(double v)
+{
+    return roundTo(v, kPriceDecimals);
+}
+
+double quantity(double v)
+{
+    return roundTo(v, kQuantityDecimals);
 }
 
 bool isZero(double v)

@@ -1,6 +1,9 @@
-// Money and quantities as the workshop counts them: amounts rounded to the cent before they are
-// stored, what rounds to 0.00 counted as zero, and typed numbers refused when they are not
-// finite or larger than any amount or quantity a workshop can have.
+// Money and quantities as the workshop counts them: amounts (quantity x price, totals, payments,
+// stock values) rounded to the cent before they are stored, what rounds to 0.00 counted as zero;
+// unit prices and costs kept to four decimals (bulk screws at 0.035 a piece); quantities kept to
+// six decimals, so sums and differences carry no binary residue (3 x 0.1 taken back is 0, not
+// 2.8e-17); typed numbers refused when they are not finite or larger than any amount or
+// quantity a workshop can have.
 #pragma once
 #include <QString>
 
@@ -12,6 +15,13 @@ inline constexpr double kLimit = 1e12;
 // v rounded to two decimals, half away from zero, as the decimal text of v reads
 // (1.005 -> 1.01, 0.1 * 3 -> 0.3). Non-finite values are returned unchanged.
 double round(double v);
+// A unit price or cost as it is stored: v rounded to kPriceDecimals decimals, the same way
+// (0.035 stays 0.035, 0.12345 -> 0.1235).
+inline constexpr int kPriceDecimals = 4;
+double price(double v);
+// A quantity as it is stored: v rounded to kQuantityDecimals decimals (0.1 + 0.2 -> 0.3).
+inline constexpr int kQuantityDecimals = 6;
+double quantity(double v);
 // True when v rounds to 0.00 (an order paid 1.00 + 0.10 of 1.10 owes nothing).
 bool isZero(double v);
 // a and b equal to the cent.

@@ -294,6 +294,11 @@ bool XlsSheet::open(const QString &path, QString *error)
             *error = QStringLiteral("文件不存在：%1").arg(path);
         return false;
     }
+    if (!IsRegularFile(path)) {
+        if (error)
+            *error = QStringLiteral("不是可读取的Excel文件：%1\n详细信息：不是普通文件（文件夹、管道或设备）").arg(path);
+        return false;
+    }
     QString why;
     if (openWithReader(path, &why))
         return true;
@@ -340,14 +345,15 @@ bool XlsSheet::openWithReader(const QString &path, QString *why)
         return false;
     }
     // Collect the output as it comes, within a time and size limit.
-    QByteArray out;
+    QByteArray out, errors;
     constexpr qint64 kMaxOutput = 256LL * 1024 * 1024;
     QElapsedTimer clock;
     clock.start();
     while (reader.state() != QProcess::NotRunning) {
         reader.waitForReadyRead(100);
         out += reader.readAllStandardOutput();
-        reader.readAllStandardError();
+        // The reason of a refusal is kept (a few lines at most); more is noise.
+        errors += reader.readAllStandardError().left(4096 - errors.size());
         if (out.size() > kMaxOutput || clock.elapsed() > 30000) {
             reader.kill();
             reader.waitForFinished(5000);
@@ -357,11 +363,14 @@ bool XlsSheet::openWithReader(const QString &path, QString *why)
     }
     out += reader.readAllStandardOutput();
     if (reader.exitStatus() != QProcess::NormalExit) {
-        *why = QStringLiteral("读取程序异常结束");
+        // Killed by its memory or processor limit, or a crash of FreeXL on a damaged file.
+        *why = QStringLiteral("读取程序异常结束（文件已损坏，或超出读取程序的内存或时间限制）");
         return false;
     }
     if (reader.exitCode() != 0) {
-        *why = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+        *why = QString::fromUtf8(errors + reader.readAllStandardError()).trimmed();
+        if (why->isEmpty())
+            *why = QStringLiteral("读取程序没有说明原因（退出码%1）").arg(reader.exitCode());
         return false;
     }
     if (!readReaderOutput(out)) {
@@ -399,16 +408,19 @@ bool XlsSheet::readReaderOutput(const QByteArray &out)
 bool XlsSheet::openBiff2(const QString &path, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *why = file.errorString();
         return false;
     }
-    // A BIFF2 sheet holds at most 16384 x 256 cells of 255 bytes: a larger file is not one.
-    if (file.size() > 64LL * 1024 * 1024) {
+    // A BIFF2 sheet holds at most 16384 x 256 cells of 255 bytes: a larger file is not one. The
+    // read is bounded by what is read, not by what size() says (0 for many special files).
+    constexpr qint64 kMaxBiff2 = 64LL * 1024 * 1024;
+    const QByteArray data = file.read(kMaxBiff2 + 1);
+    if (data.size() > kMaxBiff2) {
         *why = QStringLiteral("文件过大");
         return false;
     }
-    return readBiff2(file.readAll(), why);
+    return readBiff2(data, why);
 }
 
 bool XlsSheet::readBiff2(const QByteArray &data, QString *why)

@@ -4,6 +4,7 @@
 #include "shell/dbvalues.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QIODevice>
 #include <QList>
@@ -11,6 +12,8 @@
 #include <QVariant>
 #include <QVector>
 #include <cmath>
+
+#include <sys/stat.h>
 
 // How a column's values are written.
 enum class XlsKind { Text, Integer, Float, Other };
@@ -70,6 +73,14 @@ struct XlsCell {
 // Reads the cells of a BIFF2 stream in file order; false when it does not start with a BIFF2
 // BOF record, a record runs past the end or the EOF record is missing.
 bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error = nullptr);
+
+// True when path (after following links) is a regular file: a pipe, a device, a socket or a
+// folder is never opened by a reader, since a pipe blocks its open and a device never ends.
+inline bool IsRegularFile(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // The limits of the Excel formats read here: a cell beyond them marks a damaged file.
 inline constexpr int kXlsMaxRows = 65536;

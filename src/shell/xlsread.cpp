@@ -30,25 +30,53 @@ void limitResources()
     setrlimit(RLIMIT_CORE, &core);
 }
 
+// Why FreeXL refused the file, in the operator's words (the program shows it as the details).
+const char *reason(int code)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return "文件不存在或不能打开";
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return "文件太大：读取程序的内存不够（上限1GB），请把表格拆成几个文件再导入";
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return "不是Excel 97-2003格式的文件";
+    case FREEXL_INVALID_CHARACTER:
+        return "文件中有无法转换的文字";
+    default:
+        return nullptr;
+    }
+}
+
+int refuse(int code, const char *what)
+{
+    const char *why = reason(code);
+    std::fprintf(stderr, "%s（FreeXL %s，错误码%d）\n", why ? why : "Excel文件已损坏或格式不受支持", what, code);
+    return 2;
+}
+
 int readSheet(const QString &path, QIODevice *out)
 {
     const void *handle = nullptr;
     const QByteArray local = QFile::encodeName(path);
-    if (freexl_open(local.constData(), &handle) != FREEXL_OK) {
+    if (const int rc = freexl_open(local.constData(), &handle); rc != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        return 2;
+        return refuse(rc, "open");
     }
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
+    int rc = freexl_select_active_worksheet(handle, 0);
+    if (rc == FREEXL_OK)
+        rc = freexl_worksheet_dimensions(handle, &rows, &cols);
+    if (rc != FREEXL_OK) {
         freexl_close(handle);
-        return 2;
+        return refuse(rc, "worksheet");
     }
     if (rows > unsigned(kXlsMaxRows) || cols > unsigned(kXlsMaxColumns)) {
         freexl_close(handle);
-        std::fputs("sheet dimensions beyond the format's limits\n", stderr);
+        std::fputs("工作表的行数或列数超出Excel 97-2003格式的范围\n", stderr);
         return 2;
     }
     QByteArray buf;
@@ -109,6 +137,11 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         std::fputs("usage: qinghe-xlsread <file>\n", stderr);
+        return 2;
+    }
+    // Only a regular file is read: a pipe or a device would block the open or never end.
+    if (!IsRegularFile(args.at(1))) {
+        std::fputs("不是普通文件\n", stderr);
         return 2;
     }
     QFile out;

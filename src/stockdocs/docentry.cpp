@@ -175,8 +175,12 @@ TypedLine TStockDocForm::typedLine() const
 
 void TStockDocForm::addLine()
 {
-    if (guarded([&] { addScratchLine(dbhouse, m_doc, convertLine(m_doc, typedLine(), edjh->text(), session().loginuser)); }))
-        refillLine();
+    if (!guarded([&] { addScratchLine(dbhouse, m_doc, convertLine(m_doc, typedLine(), edjh->text(), session().loginuser)); }))
+        return;
+    refillLine();
+    // The next line starts in its first field: Enter on the add button again would only be
+    // refused for the empty name.
+    Edit1->setFocus();
 }
 
 void TStockDocForm::loadLine()

@@ -77,6 +77,9 @@ TFormspjhcx::TFormspjhcx(QWidget *parent) : QWidget(parent)
     StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总数量"), &m_totalQty);
     AddStatusPanels(StatusBar1, QStringLiteral("总金额"), &m_totalAmount);
+    const QList<QLabel *> captions = StatusBar1->findChildren<QLabel *>(QStringLiteral("StatusPanel0"));
+    m_totalQtyCaption = captions.value(0);
+    m_totalAmountCaption = captions.value(1);
     LayOutListWindow(this, group,
                      {new QLabel(QStringLiteral("商品编号或名称"), group), Edit1, new QLabel(QStringLiteral("日期从"), group), Edit2,
                       new QLabel(QStringLiteral("到"), group), Edit3, new QLabel(QStringLiteral("流水编号"), group), Edit4,
@@ -115,6 +118,13 @@ void TFormspjhcx::query()
 {
     const Filter f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), cbzf->currentText(), QString()};
     ShowSavedLines(DBGrid1, Doc::GoodsIn, f, kColumns, m_totalQty, m_totalAmount);
+    // With "所有" the totals take in void documents too: the captions say so, since a void
+    // document is no longer stock nor owed.
+    const QString withVoid = f.sfzf == kAll ? QStringLiteral("(含作废)") : QString();
+    if (m_totalQtyCaption && m_totalAmountCaption) {
+        m_totalQtyCaption->setText(QStringLiteral("总数量") + withVoid);
+        m_totalAmountCaption->setText(QStringLiteral("总金额") + withVoid);
+    }
 }
 
 void TFormspjhcx::addDocument()

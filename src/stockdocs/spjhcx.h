@@ -45,6 +45,8 @@ protected:
 private:
     QLabel *m_totalQty = nullptr;
     QLabel *m_totalAmount = nullptr;
+    QLabel *m_totalQtyCaption = nullptr;
+    QLabel *m_totalAmountCaption = nullptr;
     bool m_shown = false;
 };
 

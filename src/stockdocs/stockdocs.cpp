@@ -119,7 +119,7 @@ void sums(Query &q, double *sl, double *je)
 {
     q.open();
     if (sl)
-        *sl = q.num(QStringLiteral("expr1001"));
+        *sl = money::quantity(q.num(QStringLiteral("expr1001")));
     if (je)
         *je = money::round(q.num(QStringLiteral("expr1002")));
     q.close();
@@ -127,9 +127,23 @@ void sums(Query &q, double *sl, double *je)
 
 } // namespace
 
+bool goodsInNumberTaken(Tdbhouse *house, const QString &djh)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select (select count(*) from jf_jhb where djh= :d1)+(select count(*) from y_rkhzb where djh= :d2)"
+                            "+(select count(*) from y_hkb where djh= :d3) as expr1001 "));
+    q.bind(QStringLiteral("d1"), djh);
+    q.bind(QStringLiteral("d2"), djh);
+    q.bind(QStringLiteral("d3"), djh);
+    q.open();
+    const bool taken = q.num(QStringLiteral("expr1001")) != 0;
+    q.close();
+    return taken;
+}
+
 Line convertLine(Doc doc, const TypedLine &t, const QString &djh, const QString &czy)
 {
-    if (t.spmc.isEmpty())
+    if (t.spmc.trimmed().isEmpty())
         throw Refusal(QStringLiteral("商品名称不能为空！"));
     if (t.sl.trimmed().isEmpty())
         throw Refusal(QStringLiteral("数量不能为空！"));
@@ -139,14 +153,18 @@ Line convertLine(Doc doc, const TypedLine &t, const QString &djh, const QString 
     l.djh = djh;
     l.key = {t.spbh, t.spmc, t.xhgg};
     l.dw = t.dw;
-    l.sl = number(QStringLiteral("数量"), t.sl);
+    l.sl = money::quantity(number(QStringLiteral("数量"), t.sl));
     const bool in = doc == Doc::GoodsIn;
-    l.dj = money::round(number(in ? QStringLiteral("进货单价") : QStringLiteral("单价"), t.dj));
-    l.je = money::round(number(in ? QStringLiteral("入库金额") : QStringLiteral("金额"), t.je));
+    // Prices and costs keep what was typed (to four decimals); the amount is to the cent.
+    l.dj = money::price(number(in ? QStringLiteral("进货单价") : QStringLiteral("单价"), t.dj));
+    // An amount left empty is quantity x price, as the amount box proposes it: stored as 0 it
+    // would put the stock's value above the document's total and its payable.
+    l.je = t.je.trimmed().isEmpty() ? money::round(l.sl * l.dj)
+                                    : money::round(number(in ? QStringLiteral("入库金额") : QStringLiteral("金额"), t.je));
     if (in)
-        l.xsdj = money::round(number(QStringLiteral("销售价"), t.xsdj));
+        l.xsdj = money::price(number(QStringLiteral("销售价"), t.xsdj));
     else
-        l.jhdj = money::round(number(QStringLiteral("进货单价"), t.jhdj));
+        l.jhdj = money::price(number(QStringLiteral("进货单价"), t.jhdj));
     l.drq = requiredDate(t.drq);
     l.czy = czy;
     l.bzsm = in ? QString() : t.bzsm;
@@ -158,7 +176,9 @@ QString proposedAmount(const QString &sl, const QString &price)
     double a = 0, b = 0;
     if (money::parse(sl, &a) != money::Parse::Ok || money::parse(price, &b) != money::Parse::Ok)
         return {};
-    return dbv::number(money::round(a * b));
+    // From the quantity and price as they will be stored, so the amount agrees with the stock
+    // value the line adds.
+    return dbv::number(money::round(money::quantity(a) * money::price(b)));
 }
 
 void addScratchLine(Tdbhouse *house, Doc doc, const Line &l)
@@ -383,6 +403,15 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
         const QList<Line> lines = scratchLines(house, Doc::GoodsIn);
         if (lines.isEmpty())
             return;
+        // A save never writes over a document that exists: its header, lines or payments would
+        // be taken for this one's (and a void of either would remove both).
+        QStringList numbers{h.djh};
+        for (const Line &l : lines)
+            if (!numbers.contains(l.djh))
+                numbers << l.djh;
+        for (const QString &djh : numbers)
+            if (goodsInNumberTaken(house, djh))
+                throw Refusal(QStringLiteral("单据号%1已经存在，请点“新增一张单据”按钮取新的单据号！").arg(djh));
         double zsl = 0, zje = 0;
         Query &q = house->qins();
         for (const Line &l : lines) {
@@ -405,6 +434,7 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
             zsl += l.sl;
             zje += l.je;
         }
+        zsl = money::quantity(zsl);
         zje = money::round(zje);
         q.setSql(QStringLiteral("insert into y_rkhzb(djh,gysmc,lxdh,zsl,zje,drq,czy,yfkje,wfkje)"));
         q.add(QStringLiteral(" values(:djh,:gysmc,:lxdh,:zsl,:zje,:drq,:czy,:yfkje,:wfkje)"));
@@ -581,6 +611,7 @@ QStringList fillPrintTables(Tdbhouse *house, Doc doc, bool fromScratch, const Pr
         zsl += l.sl;
         zje += l.je;
     }
+    zsl = money::quantity(zsl);
     zje = money::round(zje);
     const QString zjeText = QString::number(zje, 'f', 2);
     const QString jedx = AmountInCapitals(zjeText);

@@ -108,10 +108,14 @@ struct GoodsInHeader {
 };
 // Amount paid of the header as typed (empty is 0); throws Refusal when it is not a number.
 double paidAmount(const GoodsInHeader &h);
+// True when a goods-in line, header or payment carries the number: such a number is never
+// handed out or saved again.
+bool goodsInNumberTaken(Tdbhouse *house, const QString &djh);
 // Saves the scratch lines as one goods-in document: saved lines, catalogue rows of new items
 // (with stock rows; items in the catalogue without a stock row get one), stock raised by
 // quantity x cost, header with totals and payable, first payment, supplier added when absent;
 // then empties the scratch lines. One transaction; false when there are no scratch lines.
+// Refusal when the document number is taken already (goodsInNumberTaken).
 bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h);
 
 struct IssueHeader {

@@ -281,7 +281,9 @@ void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据保存成功！"));
     QCOMPARE(amounts(fx, sql, "JH1"), QStringLiteral("500.0/500.0"));
     QCOMPARE(w.totalsText(), QStringLiteral("10|1000.00|500.00|500.00"));
-    QCOMPARE(fx.scalar("select sgdh||'|'||czy from y_hkb where hkje=200").toString(), QStringLiteral("SG-02|admin"));
+    // The operator as every record carries it: the name, not the login code.
+    QCOMPARE(fx.scalar("select sgdh||'|'||czy from y_hkb where hkje=200").toString(), QStringLiteral("SG-02|") + session().loginuser);
+    QVERIFY(session().loginuser != session().dm);
 
     const int row = cell(w.DBGrid2, 0, "sgdh") == QLatin1String("SG-02") ? 0 : 1;
     selectRow(w.DBGrid2, row);

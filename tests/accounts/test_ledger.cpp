@@ -163,6 +163,10 @@ void TestLedger::refusalsWriteNothing_data()
     QTest::newRow("payment abc") << "payable" << "D1" << "顺达" << "abc" << day(0) << "付款金额不是有效的数字：abc";
     QTest::newRow("bad date") << "receivable" << "D1" << "顺达" << "10" << "2024-13-40" << "登记日期不是有效的日期：2024-13-40";
     QTest::newRow("no document") << "payable" << "D9" << "顺达" << "10" << day(0) << "单据号为D9的单据不存在，不能登记！";
+    QTest::newRow("receipt of 0") << "receivable" << "D1" << "顺达" << "0" << day(0) << "收款金额不能为0！";
+    QTest::newRow("receipt rounding to 0.00") << "receivable" << "D1" << "顺达" << "0.004" << day(0) << "收款金额不能为0！";
+    QTest::newRow("payment of 0.00") << "payable" << "D1" << "顺达" << "0.00" << day(0) << "付款金额不能为0！";
+    QTest::newRow("payment of -0.001") << "payable" << "D1" << "顺达" << "-0.001" << day(0) << "付款金额不能为0！";
 }
 
 void TestLedger::refusalsWriteNothing()
@@ -217,6 +221,9 @@ void TestLedger::batchSettlesTickedOwing()
     QCOMPARE(fx.scalar(QStringLiteral("select group_concat(%1||'|'||hkje||'|'||zy||'|'||czy||'|'||djrq||'|'||substr(zddh,1,2)) from %2 where zddh like 'Y%'")
                            .arg(l.link, l.entries)).toString(),
              QStringLiteral("A|80.0|批量还款|管理员|%1|%2").arg(day(0), prefix));
+    // What was settled is no longer ticked; what was not keeps its tick.
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||sfxz) from (select * from %1 order by djh)").arg(l.header)).toString(),
+             QStringLiteral("A0,B1,C0,D1"));
 }
 
 void TestLedger::batchFailureWritesNothing_data()

@@ -49,8 +49,11 @@ void TestExchangeGoods::addReplaceChangeDelete()
     inventory::addExchangeGood(fx.house, {QStringLiteral("雨伞"), QStringLiteral("ys"), QString(), QStringLiteral("200")});
     QCOMPARE(table(fx), QStringLiteral("洗车卡/xck/30/0;雨伞/ys/0/200"));
     // The same name replaces its row.
-    inventory::addExchangeGood(fx.house, {QStringLiteral("洗车卡"), QStringLiteral("xc"), QStringLiteral("12.345"), QStringLiteral("80")});
-    QCOMPARE(table(fx), QStringLiteral("洗车卡/xc/12.35/80;雨伞/ys/0/200"));
+    // A price keeps four decimals (0.125 is not 0.13); a fifth is rounded.
+    inventory::addExchangeGood(fx.house, {QStringLiteral("洗车卡"), QStringLiteral("xc"), QStringLiteral("0.125"), QStringLiteral("80")});
+    QCOMPARE(table(fx), QStringLiteral("洗车卡/xc/0.125/80;雨伞/ys/0/200"));
+    inventory::addExchangeGood(fx.house, {QStringLiteral("洗车卡"), QStringLiteral("xc"), QStringLiteral("12.34567"), QStringLiteral("80")});
+    QCOMPARE(table(fx), QStringLiteral("洗车卡/xc/12.3457/80;雨伞/ys/0/200"));
     inventory::changeExchangeGood(fx.house, {QStringLiteral("洗车卡"), QString(), QStringLiteral("15"), QStringLiteral("90.5")});
     QCOMPARE(table(fx), QStringLiteral("洗车卡/xc/15/90.5;雨伞/ys/0/200"));
     // The catalogue item of the same name keeps its prices; no stock row appears.

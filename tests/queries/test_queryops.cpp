@@ -95,7 +95,7 @@ void saveOrder(const QString &djh, const QList<repair::PartsLine> &parts, const 
     h.zje = QString::number(total);
     h.zjez = h.zje;
     h.yjje = QStringLiteral("150");
-    repair::saveOrder(dbhouse, h, labour, parts, QStringLiteral("李会计"), QStringLiteral("lkj"), QStringLiteral("02"));
+    repair::saveOrder(dbhouse, h, labour, parts, QStringLiteral("李会计"), QStringLiteral("02"));
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void save(const QString &djh, const QString &khmc, const QString &cphm, const QL
     h.zje = QString::number(total - yhje.toDouble());
     h.fkje = fkje;
     repair::LabourLine l{QStringLiteral("更换机油"), QStringLiteral("机修组"), {}, 50, 50, 10, 5};
-    repair::saveOrder(dbhouse, h, {l}, parts, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+    repair::saveOrder(dbhouse, h, {l}, parts, QStringLiteral("管理员"), QStringLiteral("01"));
 }
 
 // Three orders; oil stock 10 worth 200 before the orders took their parts.

@@ -62,7 +62,7 @@ int childLoop(const QString &programDir)
             h.yjje = h.zje;
             h.zjez = h.zje;
             h.fkje = QString::number(money::round(total * rng.bounded(3) / 2), 'f', 2);
-            repair::saveOrder(&house, h, {}, parts, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+            repair::saveOrder(&house, h, {}, parts, QStringLiteral("管理员"), QStringLiteral("01"));
         } catch (const DbError &) {
             // A refused save writes nothing; the loop goes on.
         }

@@ -57,7 +57,7 @@ PartsLine oilLine(double sl = 2)
 
 SaveResult save(const OrderHeader &h, const QList<PartsLine> &parts = {oilLine()}, const QList<LabourLine> &labour = {})
 {
-    return saveOrder(dbhouse, h, labour, parts, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+    return saveOrder(dbhouse, h, labour, parts, QStringLiteral("管理员"), QStringLiteral("01"));
 }
 
 QPair<double, double> oilStock()
@@ -194,8 +194,9 @@ void TestRepairOps::receipts()
         QVERIFY(first.newReceipt.startsWith(QStringLiteral("YS")));
         QCOMPARE(fx.scalar(QStringLiteral("select bz from x_hkb where zddh=:z"), {{"z", first.newReceipt}}).toString(),
                  QStringLiteral("应收款"));
+        // The receipt carries the operator's name as the order does, not the login code.
         QCOMPARE(fx.scalar(QStringLiteral("select czy from x_hkb where zddh=:z"), {{"z", first.newReceipt}}).toString(),
-                 QStringLiteral("admin"));
+                 QStringLiteral("管理员"));
     } else {
         QVERIFY(first.newReceipt.isEmpty());
     }
@@ -511,7 +512,7 @@ void TestRepairOps::infiniteScratchLineRefused()
                            "('JY01', '机油', '5W-30', 9e999, 35, 9e999, 20, '产品类')"));
     try {
         saveOrderFromScratch(fx.house, header(QStringLiteral("WX2412010000031")), QStringLiteral("管理员"),
-                             QStringLiteral("admin"), QStringLiteral("01"));
+                             QStringLiteral("01"));
         QFAIL("the save went through");
     } catch (const DbError &e) {
         QCOMPARE(e.message(), QStringLiteral("第2行的数量超出范围：绝对值必须小于1000000000000"));

@@ -493,7 +493,7 @@ void TestRepairPrint::storedTotalIsThePrintedTotal()
         oil.spmc = QStringLiteral("机油");
         oil.sl = 1;
         oil.dj = oil.je = 30;
-        repair::saveOrder(dbhouse, h, {labour}, {oil}, session().loginuser, session().dm, session().userid);
+        repair::saveOrder(dbhouse, h, {labour}, {oil}, session().loginuser, session().userid);
     }
     Editor w;
     const QString djh = w->Edit2->text();

@@ -130,7 +130,7 @@ void storeOrder(const QString &djh, const QString &khmc, int lines, double recei
         l.je = 10;
         parts << l;
     }
-    saveOrder(dbhouse, h, {}, parts, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+    saveOrder(dbhouse, h, {}, parts, QStringLiteral("管理员"), QStringLiteral("01"));
 }
 
 void shot(QWidget *w, const QString &name)
@@ -439,7 +439,8 @@ void TestWxgl::numberCellsRefuseWhatIsNoAmount_data()
     QTest::newRow("inf") << "dj" << "inf" << QStringLiteral("单价不是有效的数字：inf") << 5.0;
     QTest::newRow("1,5") << "sl" << "1,5" << QStringLiteral("数量不是有效的数字：1,5") << 2.0;
     QTest::newRow("-0") << "sl" << "-0" << QString() << 0.0;
-    QTest::newRow("price to the cent") << "dj" << "3.125" << QString() << 3.13;
+    QTest::newRow("price keeps four decimals") << "dj" << "3.125" << QString() << 3.125;
+    QTest::newRow("price's fifth decimal rounds") << "dj" << "3.12345" << QString() << 3.1235;
 }
 
 void TestWxgl::numberCellsRefuseWhatIsNoAmount()
@@ -742,7 +743,7 @@ void TestWxgl::browseLoadsOrderWithReceipt()
     l.sl = 3;
     l.dj = 10;
     l.je = 30;
-    saveOrder(fx.house, h, {}, {l}, QStringLiteral("管理员"), QStringLiteral("admin"), QStringLiteral("01"));
+    saveOrder(fx.house, h, {}, {l}, QStringLiteral("管理员"), QStringLiteral("01"));
     // A later collection raised the receipt; the form shows the first receipt.
     fx.exec(QStringLiteral("update x_hkb set hkje=20"));
     Editor w;

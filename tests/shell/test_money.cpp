@@ -28,6 +28,30 @@ private slots:
         QFETCH(double, cents);
         QCOMPARE(money::round(value), cents);
     }
+    // Unit prices keep four decimals and quantities six, rounded the way amounts are.
+    void pricesAndQuantities_data()
+    {
+        QTest::addColumn<bool>("isPrice");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("price of a screw") << true << 0.035 << 0.035;
+        QTest::newRow("price 0.125 stays") << true << 0.125 << 0.125;
+        QTest::newRow("price fifth decimal rounds") << true << 0.12345 << 0.1235;
+        QTest::newRow("price negative half") << true << -0.00005 << -0.0001;
+        QTest::newRow("price binary noise") << true << 0.1 * 3 << 0.3;
+        QTest::newRow("large price") << true << 12345678.12345 << 12345678.1235;
+        QTest::newRow("quantity 0.1 x 3") << false << 0.1 + 0.1 + 0.1 << 0.3;
+        QTest::newRow("quantity residue") << false << 0.1 + 0.1 + 0.1 - 0.1 - 0.1 - 0.1 << 0.0;
+        QTest::newRow("quantity seventh decimal") << false << 1.0000005 << 1.000001;
+        QTest::newRow("quantity kept") << false << 2.5 << 2.5;
+    }
+    void pricesAndQuantities()
+    {
+        QFETCH(bool, isPrice);
+        QFETCH(double, value);
+        QFETCH(double, stored);
+        QCOMPARE(isPrice ? money::price(value) : money::quantity(value), stored);
+    }
     void zeroToTheCent()
     {
         QVERIFY(money::isZero(1.10 - 1.00 - 0.10));

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestXlsCases : public QObject {
     Q_OBJECT
@@ -38,6 +42,57 @@ private slots:
                  qPrintable(error));
         QVERIFY(sheet.rowCount() > 1);
         QVERIFY(!sheet.cell(0, 0).isEmpty());
+    }
+    // What is not a regular file is refused before a reader opens it: a pipe would block the
+    // open for good, a device would be read until memory runs out. A link to a file is a file.
+    void specialFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("named pipe") << "fifo" << false;
+        QTest::newRow("link to /dev/zero") << "device" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("link to a regular file") << "link" << true;
+    }
+    void specialFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, readable);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("客户.xls"));
+        const QString sample = qEnvironmentVariable("QH_SOURCE_DIR") + QStringLiteral("/tests/shell/data/sample97.xls");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(QFile::link(sample, path));
+        QElapsedTimer clock;
+        clock.start();
+        XlsSheet sheet;
+        QString error;
+        QCOMPARE(sheet.open(path, &error), readable);
+        QVERIFY2(clock.elapsed() < 1000, "answered within a second");
+        if (!readable)
+            QVERIFY2(error.contains(QStringLiteral("不是普通文件")), qPrintable(error));
+        else
+            QVERIFY(sheet.rowCount() > 1);
+    }
+    // A refusal names its reason: the reader says why FreeXL would not read the file.
+    void refusalSaysWhy()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("名单.xls"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("khmc,khdh\n张三,138\n").repeated(100));
+        f.close();
+        XlsSheet sheet;
+        QString error;
+        QVERIFY(!sheet.open(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("详细信息：不是Excel 97-2003格式的文件")), qPrintable(error));
     }
     void readerOutputIsChecked()
     {

@@ -4,6 +4,7 @@
 #include "inventory/catalogue.h"
 #include "inventory/stockrule.h"
 #include "inventory/suppliers.h"
+#include "shell/docnumbers.h"
 #include "shell/money.h"
 #include "stockdocs/stockdocs.h"
 
@@ -77,6 +78,11 @@ private slots:
     void printPagesOfSevenLines_data();
     void printPagesOfSevenLines();
     void searches();
+    void goodsInNumberNeverReused();
+    void subCentCostsKeepStockValue_data();
+    void subCentCostsKeepStockValue();
+    void emptyAmountIsQuantityTimesCost();
+    void quantitiesCarryNoResidue();
 };
 
 void TestStockDocs::goodsInSave()
@@ -111,7 +117,7 @@ void TestStockDocs::goodsInSave()
     QCOMPARE(fx.count(QStringLiteral("jf_jhlsb")), 0);
     QCOMPARE(fx.scalar(QStringLiteral("select group_concat(spmc||':'||sl||':'||dj||':'||je||':'||sfzf||':'||gysmc, ';') from (select * from jf_jhb order by iid)")).toString(),
              QStringLiteral("机油滤清器:2.0:10.0:20.0:否:利华配件;刹车片:4.0:25.5:102.0:否:利华配件;"
-                            "刹车片:1.0:25.5:25.5:否:利华配件;火花塞:3.0:3.33:9.0:否:利华配件"));
+                            "刹车片:1.0:25.5:25.5:否:利华配件;火花塞:3.0:3.333:9.0:否:利华配件"));
     // One new catalogue row with its mnemonic, cost and sale price; its stock row got both lines.
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='N1'")), 1);
     QCOMPARE(fx.scalar(QStringLiteral("select pyzjh||':'||jhdj||':'||dj||':'||lb from jf_spmcb where spbh='N1'")).toString(),
@@ -119,7 +125,7 @@ void TestStockDocs::goodsInSave()
     QCOMPARE(level(fx, fresh), qMakePair(5.0, 127.5));
     QCOMPARE(level(fx, known), qMakePair(7.0, 70.0));
     // The stock value moves by quantity x cost, the totals by the typed amount.
-    QCOMPARE(level(fx, oddAmount), qMakePair(3.0, 9.99));
+    QCOMPARE(level(fx, oddAmount), qMakePair(3.0, 10.0));
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='P2'")), 1);
     QCOMPARE(fx.scalar(QStringLiteral("select zsl||':'||zje||':'||yfkje||':'||wfkje||':'||drq||':'||gysmc from y_rkhzb where djh=:d"), {{"d", djh}}).toString(),
              QStringLiteral("10.0:156.5:50.0:106.5:2026-03-05:利华配件"));
@@ -130,6 +136,7 @@ void TestStockDocs::goodsInSave()
 
     // A second document of the same supplier adds it no second time.
     typeLine(fx, Doc::GoodsIn, QStringLiteral("JH2"), known, QStringLiteral("1"), QStringLiteral("10"));
+    h.djh = QStringLiteral("JH2");
     QVERIFY(saveGoodsIn(fx.house, h));
     QCOMPARE(fx.count(QStringLiteral("y_khmcb"), QStringLiteral("khmc='利华配件'")), 1);
     // No scratch lines: nothing saved.
@@ -508,3 +515,129 @@ void TestStockDocs::searches()
 
 QTEST_MAIN(TestStockDocs)
 #include "test_stockdocs.moc"
+
+// A document whose only line was deleted keeps its header and its payment: its number must not
+// come round again, or the next document would share them (and a void of either remove both).
+void TestStockDocs::goodsInNumberNeverReused()
+{
+    Fixture fx;
+    const ItemKey k = key("P1", "机油");
+    addItem(fx, k, 10, 18);
+    const QDate day(2026, 3, 5);
+    const QString first = docnumbers::goodsIn(fx.house, QStringLiteral("01"), day);
+    QCOMPARE(first, QStringLiteral("JH260305010001"));
+    typeLine(fx, Doc::GoodsIn, first, k, QStringLiteral("2"), QStringLiteral("10"));
+    QVERIFY(saveGoodsIn(fx.house, goodsInHeader(first, QStringLiteral("10"))));
+    deleteGoodsInLine(fx.house, fx.scalar(QStringLiteral("select iid from jf_jhb")).toLongLong());
+    QCOMPARE(fx.count(QStringLiteral("jf_jhb")), 0);
+
+    const QString next = docnumbers::goodsIn(fx.house, QStringLiteral("01"), day);
+    QCOMPARE(next, QStringLiteral("JH260305010002"));
+
+    // A save under a number that exists is refused whole, whoever typed it.
+    GoodsInHeader other = goodsInHeader(first, QStringLiteral("0"));
+    other.gysmc = QStringLiteral("利华配件");
+    typeLine(fx, Doc::GoodsIn, first, k, QStringLiteral("1"), QStringLiteral("10"));
+    try {
+        saveGoodsIn(fx.house, other);
+        QFAIL("a second header under one number");
+    } catch (const Refusal &e) {
+        QVERIFY2(e.message().contains(first), qPrintable(e.message()));
+    }
+    QCOMPARE(fx.count(QStringLiteral("y_rkhzb")), 1);
+    QCOMPARE(fx.count(QStringLiteral("jf_jhlsb")), 1); // the typed line is kept for a new number
+    QCOMPARE(level(fx, k), qMakePair(0.0, 0.0));
+
+    // Under its own number the document saves, and the first supplier keeps its payment.
+    fx.exec(QStringLiteral("update jf_jhlsb set djh=:d"), {{"d", next}});
+    other.djh = next;
+    QVERIFY(saveGoodsIn(fx.house, other));
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||':'||gysmc, ';') from (select * from y_rkhzb order by djh)")).toString(),
+             QStringLiteral("%1:顺达商行;%2:利华配件").arg(first, next));
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||':'||khmc||':'||hkje) from y_hkb")).toString(),
+             QStringLiteral("%1:顺达商行:10.0").arg(first));
+    voidDocument(fx.house, Doc::GoodsIn, next);
+    QCOMPARE(fx.count(QStringLiteral("y_rkhzb"), QStringLiteral("djh=:d"), {{"d", first}}), 1);
+    QCOMPARE(fx.count(QStringLiteral("y_hkb")), 1);
+}
+
+void TestStockDocs::subCentCostsKeepStockValue_data()
+{
+    QTest::addColumn<QString>("sl");
+    QTest::addColumn<QString>("dj");
+    QTest::addColumn<QString>("je");
+    QTest::addColumn<double>("storedCost");
+    QTest::addColumn<double>("stockValue");
+    QTest::addColumn<double>("total");
+    QTest::newRow("screws 1000 x 0.035") << "1000" << "0.035" << "35" << 0.035 << 35.0 << 35.0;
+    QTest::newRow("clips 400 x 0.0125") << "400" << "0.0125" << "" << 0.0125 << 5.0 << 5.0;
+    QTest::newRow("fifth decimal rounds") << "10000" << "0.01235" << "" << 0.0124 << 124.0 << 124.0;
+    QTest::newRow("whole cents") << "3" << "12.5" << "" << 12.5 << 37.5 << 37.5;
+}
+
+// Unit costs keep their decimals: the stock value, the catalogue cost and the document's total
+// agree with what the supplier charged.
+void TestStockDocs::subCentCostsKeepStockValue()
+{
+    QFETCH(QString, sl);
+    QFETCH(QString, dj);
+    QFETCH(QString, je);
+    QFETCH(double, storedCost);
+    QFETCH(double, stockValue);
+    QFETCH(double, total);
+    Fixture fx;
+    const ItemKey k = key("LS", "螺丝", "M6");
+    typeLine(fx, Doc::GoodsIn, QStringLiteral("JH1"), k, sl, dj, je, QStringLiteral("0.08"));
+    QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH1"), QStringLiteral("1"))));
+    QCOMPARE(fx.scalar(QStringLiteral("select dj from jf_jhb")).toDouble(), storedCost);
+    QCOMPARE(fx.scalar(QStringLiteral("select jhdj from jf_spmcb where spbh='LS'")).toDouble(), storedCost);
+    QCOMPARE(level(fx, k).second, stockValue);
+    QCOMPARE(fx.scalar(QStringLiteral("select zje from y_rkhzb")).toDouble(), total);
+    QCOMPARE(fx.scalar(QStringLiteral("select wfkje from y_rkhzb")).toDouble(), total - 1);
+
+    // Issued at the catalogue cost and voided again: the value comes back to the cent.
+    typeLine(fx, Doc::Issue, QStringLiteral("CK1"), k, QStringLiteral("1"), QStringLiteral("0.08"), {}, dj);
+    QCOMPARE(fx.scalar(QStringLiteral("select jhdj from jf_cklsb")).toDouble(), storedCost);
+    QVERIFY(saveIssue(fx.house, {QStringLiteral("CK1"), kDate, QStringLiteral("机修组"), QStringLiteral("管理员")}));
+    voidDocument(fx.house, Doc::Issue, QStringLiteral("CK1"));
+    QCOMPARE(level(fx, k).second, stockValue);
+}
+
+// Quantity and cost typed before the name propose no amount in the window: the line still
+// carries quantity x cost, never 0.
+void TestStockDocs::emptyAmountIsQuantityTimesCost()
+{
+    Fixture fx;
+    const ItemKey k = key("P1", "机油");
+    addItem(fx, k, 12, 18);
+    TypedLine t;
+    t.spbh = k.spbh;
+    t.spmc = k.spmc;
+    t.sl = QStringLiteral("4");
+    t.dj = QStringLiteral("12");
+    t.je = QStringLiteral(" ");
+    t.drq = kDate;
+    addScratchLine(fx.house, Doc::GoodsIn, convertLine(Doc::GoodsIn, t, QStringLiteral("JH1"), QStringLiteral("管理员")));
+    QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH1"), QStringLiteral("48"))));
+    QCOMPARE(fx.scalar(QStringLiteral("select je from jf_jhb")).toDouble(), 48.0);
+    QCOMPARE(fx.scalar(QStringLiteral("select zje||':'||wfkje from y_rkhzb")).toString(), QStringLiteral("48.0:0.0"));
+    QCOMPARE(level(fx, k), qMakePair(4.0, 48.0));
+
+    // A name of blanks is no name.
+    t.spmc = QStringLiteral("   ");
+    QVERIFY_THROWS_EXCEPTION(Refusal, convertLine(Doc::GoodsIn, t, QStringLiteral("JH2"), QStringLiteral("管理员")));
+}
+
+void TestStockDocs::quantitiesCarryNoResidue()
+{
+    Fixture fx;
+    const ItemKey k = key("JY", "机油", "散装");
+    addItem(fx, k, 30, 45);
+    for (int i = 0; i < 3; ++i)
+        typeLine(fx, Doc::GoodsIn, QStringLiteral("JH1"), k, QStringLiteral("0.1"), QStringLiteral("30"));
+    QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH1"), QStringLiteral("9"))));
+    QCOMPARE(fx.scalar(QStringLiteral("select zsl from y_rkhzb")).toDouble(), 0.3);
+    voidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"));
+    // Exactly nothing left, not 2.8e-17: a stock of 0 compares as 0.
+    QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("spbh='JY' and kcsl=0 and kcje=0")), 1);
+}

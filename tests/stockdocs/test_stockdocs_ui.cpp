@@ -82,6 +82,8 @@ private slots:
     void printedPdfs();
     void itemPickerOnSeveralMatches_data();
     void itemPickerOnSeveralMatches();
+    void enterAfterALineStartsTheNext();
+    void totalsSayWhenTheyIncludeVoid();
 };
 
 void TestStockDocsUi::repairPartsQuery()
@@ -380,3 +382,53 @@ void TestStockDocsUi::itemPickerOnSeveralMatches()
 
 QTEST_MAIN(TestStockDocsUi)
 #include "test_stockdocs_ui.moc"
+
+// Enter in the amount adds the line; the focus goes back to the first field, so a second Enter
+// starts the next line instead of adding an empty one ("商品名称不能为空！").
+void TestStockDocsUi::enterAfterALineStartsTheNext()
+{
+    Fixture fx;
+    TFormxzjh w;
+    w.show();
+    QVERIFY(activate(&w));
+    w.Edit2->setText(QStringLiteral("雨刮器"));
+    w.Edit4->setText(QStringLiteral("2"));
+    w.Edit5->setText(QStringLiteral("15"));
+    w.Edit6->setText(QStringLiteral("30"));
+    w.Edit6->setFocus();
+    QTest::keyClick(w.Edit6, Qt::Key_Return);
+    QCOMPARE(fx.count(QStringLiteral("jf_jhlsb")), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.Edit1));
+    QVERIFY(!fx.prompts.shown.contains(QStringLiteral("商品名称不能为空！")));
+}
+
+// "所有" lists void documents too, and so do the totals: their captions say so.
+void TestStockDocsUi::totalsSayWhenTheyIncludeVoid()
+{
+    Fixture fx;
+    addItem(fx, QStringLiteral("P1"), QStringLiteral("刹车片"), 20, 35, 0);
+    for (const char *djh : {"JH1", "JH2"}) {
+        TypedLine t;
+        t.spbh = QStringLiteral("P1");
+        t.spmc = QStringLiteral("刹车片");
+        t.sl = QStringLiteral("1");
+        t.dj = QStringLiteral("20");
+        t.drq = QDate::currentDate().toString(Qt::ISODate);
+        addScratchLine(fx.house, Doc::GoodsIn, convertLine(Doc::GoodsIn, t, QString::fromLatin1(djh), QStringLiteral("管理员")));
+        QVERIFY(saveGoodsIn(fx.house, {QString::fromLatin1(djh), QStringLiteral("顺达"), {}, t.drq, QStringLiteral("1"),
+                                       QStringLiteral("管理员"), QStringLiteral("01")}));
+    }
+    voidDocument(fx.house, Doc::GoodsIn, QStringLiteral("JH1"));
+    TFormspjhcx list;
+    list.show();
+    const auto captions = [&] {
+        QStringList texts;
+        for (QLabel *l : list.StatusBar1->findChildren<QLabel *>())
+            texts << l->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    QCOMPARE(captions(), QStringLiteral("总数量(含作废)|2|总金额(含作废)|40"));
+    list.cbzf->setCurrentText(kValid);
+    list.BitBtn1->click();
+    QCOMPARE(captions(), QStringLiteral("总数量|1|总金额|20"));
+}
