@@ -286,7 +286,7 @@ void XlsSheet::clear()
     m_columns = 0;
 }
 
-bool XlsSheet::open(const QString &path, QString *error)
+bool XlsSheet::open(const QString &path, QString *error, const std::function<bool()> &keepWaiting)
 {
     clear();
     if (!QFile::exists(path)) {
@@ -300,9 +300,15 @@ bool XlsSheet::open(const QString &path, QString *error)
         return false;
     }
     QString why;
-    if (openWithReader(path, &why))
+    bool cancelled = false;
+    if (openWithReader(path, &why, keepWaiting, &cancelled))
         return true;
     clear();
+    if (cancelled) {
+        if (error)
+            *error = kXlsCancelled;
+        return false;
+    }
     QString biffWhy;
     if (openBiff2(path, &biffWhy))
         return true;
@@ -328,7 +334,7 @@ QString XlsSheet::readerProgram()
     return beside;
 }
 
-bool XlsSheet::openWithReader(const QString &path, QString *why)
+bool XlsSheet::openWithReader(const QString &path, QString *why, const std::function<bool()> &keepWaiting, bool *cancelled)
 {
     const QString program = readerProgram();
     if (!QFileInfo(program).isExecutable()) {
@@ -349,7 +355,16 @@ bool XlsSheet::openWithReader(const QString &path, QString *why)
     constexpr qint64 kMaxOutput = 256LL * 1024 * 1024;
     QElapsedTimer clock;
     clock.start();
-    while (reader.state() != QProcess::NotRunning) {
+    for (;;) {
+        // The window is asked first: a cancel pressed at once stops even the shortest read.
+        if (keepWaiting && !keepWaiting()) {
+            reader.kill();
+            reader.waitForFinished(5000);
+            *cancelled = true;
+            return false;
+        }
+        if (reader.state() == QProcess::NotRunning)
+            break;
         reader.waitForReadyRead(100);
         out += reader.readAllStandardOutput();
         // The reason of a refusal is kept (a few lines at most); more is noise.

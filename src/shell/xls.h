@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cmath>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -82,6 +83,9 @@ inline bool IsRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The message of a reading stopped by the operator.
+inline const QString kXlsCancelled = QStringLiteral("已取消读取Excel文件");
+
 // The limits of the Excel formats read here: a cell beyond them marks a damaged file.
 inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxColumns = 256;
@@ -94,7 +98,10 @@ inline constexpr int kXlsMaxColumns = 256;
 // read here by our own bounded reader.
 class XlsSheet {
 public:
-    bool open(const QString &path, QString *error = nullptr);
+    // keepWaiting, when given, is called about ten times a second while the reader program
+    // works (a window repaints and reads its cancel button there); returning false stops the
+    // reader and open() returns false with the message kXlsCancelled.
+    bool open(const QString &path, QString *error = nullptr, const std::function<bool()> &keepWaiting = {});
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
     QString cell(int col, int row) const;
@@ -112,7 +119,7 @@ public:
     static QString readerProgram();
 
 private:
-    bool openWithReader(const QString &path, QString *why);
+    bool openWithReader(const QString &path, QString *why, const std::function<bool()> &keepWaiting, bool *cancelled);
     bool openBiff2(const QString &path, QString *why);
     QHash<quint32, QString> m_cells; // row << 8 | col
     int m_rows = 0;

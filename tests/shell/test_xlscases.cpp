@@ -94,6 +94,23 @@ private slots:
         QVERIFY(!sheet.open(path, &error));
         QVERIFY2(error.contains(QStringLiteral("详细信息：不是Excel 97-2003格式的文件")), qPrintable(error));
     }
+    // The caller is asked while the reader works: its "no" stops the reading, its "yes" lets it
+    // finish as before.
+    void readingCanBeCancelled()
+    {
+        const QString sample = qEnvironmentVariable("QH_SOURCE_DIR") + QStringLiteral("/tests/shell/data/sample97.xls");
+        XlsSheet sheet;
+        QString error;
+        int asked = 0;
+        QVERIFY(!sheet.open(sample, &error, [&] { ++asked; return false; }));
+        QCOMPARE(error, kXlsCancelled);
+        QCOMPARE(asked, 1);
+        QCOMPARE(sheet.rowCount(), 0);
+        asked = 0;
+        QVERIFY2(sheet.open(sample, &error, [&] { ++asked; return true; }), qPrintable(error));
+        QVERIFY(asked >= 1);
+        QVERIFY(sheet.rowCount() > 1);
+    }
     void readerOutputIsChecked()
     {
         XlsSheet sheet;
