@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     XlsSheet sheet;
     QString error;
     if (sheet.open(path, &error)) {
-        if (sheet.rowCount() > kXlsMaxRows || sheet.columnCount() > kXlsMaxColumns)
+        if (sheet.rowCount() > kSheetMaxRows || sheet.columnCount() > kSheetMaxColumns)
             __builtin_trap();
     } else if (error.isEmpty()) {
         __builtin_trap(); // a refusal always says why

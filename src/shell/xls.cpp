@@ -261,19 +261,19 @@ bool ReadBiff2(const QByteArray &data, QList<XlsCell> *cells, QString *error)
 
 QString XlsSheet::cell(int col, int row) const
 {
-    if (row < 0 || row >= kXlsMaxRows || col < 0 || col >= kXlsMaxColumns)
+    if (row < 0 || row >= kSheetMaxRows || col < 0 || col >= kSheetMaxColumns)
         return {};
-    return m_cells.value(quint32(row) << 8 | quint32(col));
+    return m_cells.value(quint64(row) << 16 | quint64(col));
 }
 
 bool XlsSheet::setCell(int row, int col, const QString &text)
 {
-    if (row < 0 || row >= kXlsMaxRows || col < 0 || col >= kXlsMaxColumns)
+    if (row < 0 || row >= kSheetMaxRows || col < 0 || col >= kSheetMaxColumns)
         return false;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return true;
-    m_cells.insert(quint32(row) << 8 | quint32(col), t);
+    m_cells.insert(quint64(row) << 16 | quint64(col), t);
     m_rows = std::max(m_rows, row + 1);
     m_columns = std::max(m_columns, col + 1);
     return true;
@@ -413,7 +413,7 @@ bool XlsSheet::readReaderOutput(const QByteArray &out)
             return at == out.size();
         if (!u32(&col) || !u32(&len) || len > quint32(out.size() - at))
             return false;
-        if (!setCell(int(std::min<quint32>(row, kXlsMaxRows)), int(std::min<quint32>(col, kXlsMaxColumns)),
+        if (!setCell(int(std::min<quint32>(row, kSheetMaxRows)), int(std::min<quint32>(col, kSheetMaxColumns)),
                      QString::fromUtf8(out.constData() + at, qsizetype(len))))
             return false;
         at += len;

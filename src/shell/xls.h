@@ -86,9 +86,12 @@ inline bool IsRegularFile(const QString &path)
 // The message of a reading stopped by the operator.
 inline const QString kXlsCancelled = QStringLiteral("已取消读取Excel文件");
 
-// The limits of the Excel formats read here: a cell beyond them marks a damaged file.
+// The limits of the Excel 97-2003 format: a cell beyond them marks a damaged file.
 inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxColumns = 256;
+// The limits of a sheet read here, .xlsx included.
+inline constexpr int kSheetMaxRows = 1048576;
+inline constexpr int kSheetMaxColumns = 16384;
 
 // The first worksheet of an .xls file as trimmed texts, by column and row (both from 0).
 // Cells are kept sparsely (only the non-empty ones), so a file that claims a huge sheet costs
@@ -121,7 +124,7 @@ public:
 private:
     bool openWithReader(const QString &path, QString *why, const std::function<bool()> &keepWaiting, bool *cancelled);
     bool openBiff2(const QString &path, QString *why);
-    QHash<quint32, QString> m_cells; // row << 8 | col
+    QHash<quint64, QString> m_cells; // row << 16 | col
     int m_rows = 0;
     int m_columns = 0;
 };

@@ -1,11 +1,14 @@
-// qinghe-xlsread <file>: the reader program of Excel 97-2003 files. Reads the first worksheet
-// through FreeXL and writes every non-empty cell to standard output as
+// qinghe-xlsread <file>: the reader program of spreadsheet files. Reads the first worksheet of
+// an Excel 97-2003 file through FreeXL, or of an .xlsx workbook through our streamed zip and XML
+// reader (the file's first bytes decide, not its name), and writes every non-empty cell to
+// standard output as
 //   row (u32) column (u32) length (u32) UTF-8 text
 // little-endian, ended by a row of 0xFFFFFFFF. Exit code 0 when read, 2 when the file is not
 // readable. It runs as a child of the program with limits on memory and processor time, so a
 // malformed file that crashes FreeXL or makes it allocate without end ends this process only.
 #include "shell/dbvalues.h"
 #include "shell/xls.h"
+#include "shell/xlsx.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -128,6 +131,48 @@ int readSheet(const QString &path, QIODevice *out)
     return 0;
 }
 
+// An .xlsx workbook: cells written as they are read, in pieces.
+int readWorkbook(const QString &path, QIODevice *out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fputs("文件不能打开\n", stderr);
+        return 2;
+    }
+    QByteArray buf;
+    const auto put = [&](quint32 v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        buf.append(raw, 4);
+    };
+    QString why;
+    const bool read = ReadXlsx(&file, [&](quint32 row, quint32 col, const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        put(row);
+        put(col);
+        put(quint32(bytes.size()));
+        buf += bytes;
+        if (buf.size() > 1 << 20) {
+            out->write(buf);
+            buf.clear();
+        }
+        return true;
+    }, &why);
+    if (!read) {
+        std::fprintf(stderr, "%s\n", qPrintable(why.isEmpty() ? QStringLiteral("Excel文件不能读取") : why));
+        return 2;
+    }
+    put(0xFFFFFFFFu);
+    out->write(buf);
+    return 0;
+}
+
+bool isWorkbook(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && LooksLikeZip(file.read(4));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -147,5 +192,5 @@ int main(int argc, char *argv[])
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 2;
-    return readSheet(args.at(1), &out);
+    return isWorkbook(args.at(1)) ? readWorkbook(args.at(1), &out) : readSheet(args.at(1), &out);
 }

@@ -121,11 +121,15 @@ private slots:
     void sparseCellsStayInsideTheLimits()
     {
         XlsSheet sheet;
-        QVERIFY(sheet.setCell(kXlsMaxRows - 1, kXlsMaxColumns - 1, QStringLiteral(" x ")));
-        QCOMPARE(sheet.rowCount(), kXlsMaxRows);
-        QCOMPARE(sheet.cell(kXlsMaxColumns - 1, kXlsMaxRows - 1), QStringLiteral("x"));
-        QVERIFY(!sheet.setCell(kXlsMaxRows, 0, QStringLiteral("y")));
-        QVERIFY(!sheet.setCell(0, kXlsMaxColumns, QStringLiteral("y")));
+        QVERIFY(sheet.setCell(kSheetMaxRows - 1, kSheetMaxColumns - 1, QStringLiteral(" x ")));
+        QCOMPARE(sheet.rowCount(), kSheetMaxRows);
+        QCOMPARE(sheet.cell(kSheetMaxColumns - 1, kSheetMaxRows - 1), QStringLiteral("x"));
+        QVERIFY(!sheet.setCell(kSheetMaxRows, 0, QStringLiteral("y")));
+        QVERIFY(!sheet.setCell(0, kSheetMaxColumns, QStringLiteral("y")));
+        // Row and column keep apart: (1, 0) is not (0, 256) nor (0, 65536).
+        QVERIFY(sheet.setCell(1, 0, QStringLiteral("a")));
+        QCOMPARE(sheet.cell(256, 0), QString());
+        QCOMPARE(sheet.cell(0, 1), QStringLiteral("a"));
         QCOMPARE(sheet.cell(5, 5), QString());
     }
 };
