@@ -51,8 +51,18 @@ def lex(text):
     left out, string literals as kind 'str' with their text; and the text with every comment
     gone and every literal emptied, lines kept."""
     tokens, bare, line = [], [], 1
+    directive, line_start = False, True
     for m in TOKEN.finditer(text):
         kind, value = m.lastgroup, m.group()
+        if kind == "space" and "\n" in value:
+            # A preprocessor line ends at its newline (unless continued with a backslash).
+            if directive and not (tokens and tokens[-1][1] == "\\"):
+                tokens.append(["punct", ";", line])
+                directive = False
+            line_start = True
+        elif kind not in ("space", "comment"):
+            directive = directive or (line_start and value == "#")
+            line_start = False
         if kind in ("raw", "str"):
             body = m.group("rawbody") if kind == "raw" else ESCAPE.sub(" ", m.group("body"))
             tokens.append(["str", body, line])
@@ -114,7 +124,7 @@ def statements(tokens):
     for t in unwrap(tokens):
         if t[0] == "str":
             piece.append(t)
-        elif t[1] in BREAK or t[0] == "punct" and t[1] == "#":
+        elif t[1] in BREAK:
             close()
     close()
     return out
