@@ -8,11 +8,11 @@ are the files listed in `add_library(...)` and `target_sources(...)`.
 Every source and header of a room gets a kind, 'core' or 'ui':
   - a file a library lists is of that library's kind;
   - a header is of the kind of its source (x.h goes with x.cpp);
-  - a header without a source is 'ui' when it includes a Qt Widgets header or a 'ui' file of
-    the project, else 'core';
+  - any other header or source (a header without a source, the source of a program, a source
+    listed through a variable) is 'ui' when it includes a Qt Widgets header or a 'ui' file of
+    the project (or is the header of such a source), else 'core';
   - any other included file (a .inc fragment) is 'ui' when a 'ui' file includes it, else
     'core' when a 'core' file does.
-A source no room library lists (the source of a program) has no kind.
 """
 import os
 import re
@@ -165,8 +165,7 @@ class Tree:
         return None
 
     def _includes(self, path):
-        """(line, name as written, project file or None) of every include of a file; included
-        project files that are no source or header (fragments) are followed too."""
+        """(line, name as written, project file or None) of every include of a file."""
         text = read(os.path.join(self.root, path))
         out = []
         for m in INCLUDE.finditer(text):
@@ -202,21 +201,25 @@ class Tree:
                 paired = [kind[stem + ext] for ext in SOURCE_EXT if kind.get(stem + ext)]
                 if paired:
                     kind[path] = "ui" if "ui" in paired else paired[0]
-        loose = [p for p in self.files if p.endswith(HEADER_EXT) and p not in kind]
+        # The rest (headers without a source, and sources no library lists, as a program's or
+        # one listed through a variable) are judged by what they include.
+        loose = [p for p in self.files if p not in kind]
         for path in loose:
             if any(target is None and is_widget_header(name) for _, name, target in self.includes[path]):
                 kind[path] = "ui"
-        # A header without a source that includes a window header is one too.
         changed = True
         while changed:
             changed = False
             for path in loose:
-                if path not in kind and any(kind.get(t) == "ui" for _, _, t in self.includes[path] if t):
+                if path in kind:
+                    continue
+                stem = path.rsplit(".", 1)[0]
+                if any(kind.get(t) == "ui" for _, _, t in self.includes[path] if t) or \
+                        any(kind.get(stem + ext) == "ui" for ext in SOURCE_EXT if stem + ext in loose):
                     kind[path] = "ui"
                     changed = True
         for path in loose:
-            if path not in kind and self.room_of(path) is not None:
-                kind[path] = "core"
+            kind.setdefault(path, "core")
         # Fragments (.inc and the like) take the kind of what includes them, a window's first.
         changed = True
         while changed:

@@ -128,6 +128,10 @@ FAULTS = {
     "header a _ui library lists": ("check_ui_sql", {"src/repair/rows.h": '#pragma once\ninline const char *kSql = "select * from wx_wxd";\n',
                                                     "src/repair/CMakeLists.txt": "target_sources(repair_ui PRIVATE rows.h)\n"},
                                    ["src/repair/rows.h"]),
+    "window source listed through a variable": (
+        "check_ui_sql", {"src/repair/wxlist.cpp": '#include <QTableView>\nconst char *kSql = "select * from wx_wxd";\n',
+                         "src/repair/CMakeLists.txt": "set(LISTS wxlist.cpp)\ntarget_sources(repair_ui PRIVATE ${LISTS})\n"},
+        ["src/repair/wxlist.cpp"]),
     "fragment a window includes": ("check_ui_sql", {"src/repair/orders.inc": '"select * from wx_wxd"\n',
                                                     "src/repair/wxgl.cpp": 'const char *kSql =\n#include "orders.inc"\n;\n'},
                                    ["src/repair/orders.inc"]),
