@@ -2,60 +2,84 @@
 """Fails when the rooms' layering is broken.
 
 The sources under src/ are grouped in rooms (src/<room>/), each with a `<room>_core` library
-(operations) and usually a `<room>_ui` library (windows). The layering the check keeps:
-  - a window source of one room includes, of another room, only headers of that room's `_core`
-    library; the shared layers `shell` and `report` are open to every room;
-  - a `_core` source includes no window header at all (of its own room or another);
+(operations) and usually a `<room>_ui` library (windows); the top CMakeLists.txt lists the rooms
+in dependency order, lowest first. Which library a file belongs to is read by roomlibs (headers
+without a source included). The layering the check keeps:
+  - every room folder is in the room order;
+  - no file includes a file of a room above its own, and no room library links one of a room
+    above; the shared layers `shell` and `report` are open to every room, but they themselves
+    use no room above them;
+  - a window file of one room includes, of another room, only headers of that room's `_core`
+    library; the shared layers are open to every room;
+  - an operation (a `_core` file) includes no window header (of its own room or another) and no
+    Qt Widgets header;
+  - a `_core` library links no `_ui` library and not Qt Widgets (nor Qt Print Support, which
+    brings it);
   - a `_ui` library links, of another room, only `_core` libraries (and the shared layers);
+  - every project include names a file of a room (nothing outside src/<room>/);
   - no include loop: no two files (a header and its source count as one) reach each other
     through their includes.
+Includes are followed as the compiler finds them: "x.h" beside the including file first, then
+below src/, so "../repair/x.h", "./x.h" and <repair/x.h> all count.
 Rooms reach each other's windows through the shell's hooks (shell/roomhooks.h).
 
 Usage: check_rooms.py <source dir>; prints every finding and exits 1 when there is one.
 """
-import os
 import re
 import sys
 
-from roomlibs import library_sources
+from roomlibs import SHARED, Tree, is_widget_header
 
-SHARED = {"shell", "report"}
-LINKS = re.compile(r"target_link_libraries\(\s*(\w+?)_ui\s+(?:PUBLIC|PRIVATE)?([^)]*)\)", re.S)
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-
-
-def ui_links(src):
-    """(room, other room) for every `<room>_ui` linking `<other>_ui`."""
-    out = []
-    for room in sorted(os.listdir(src)):
-        cm = os.path.join(src, room, "CMakeLists.txt")
-        if not os.path.isfile(cm):
-            continue
-        for m in LINKS.finditer(open(cm, encoding="utf-8").read()):
-            for token in m.group(2).split():
-                if token.endswith("_ui") and token[:-3] not in (m.group(1), *SHARED):
-                    out.append((m.group(1), token[:-3]))
-    return out
+# Qt modules an operation must not link: the widgets, and the modules that bring them.
+WIDGET_MODULES = re.compile(r"^Qt\S*::(?:\w*Widgets|PrintSupport|UiTools)$")
 
 
-def includes(src):
-    """unit -> set of included units (project headers only)."""
-    graph = {}
-    for room in sorted(os.listdir(src)):
-        folder = os.path.join(src, room)
-        if not os.path.isdir(folder):
-            continue
-        for name in sorted(os.listdir(folder)):
-            if not name.endswith((".cpp", ".h")):
+def include_findings(tree):
+    bad = []
+    for path in sorted(tree.includes):
+        room, kind = tree.room_of(path), tree.kind.get(path)
+        for line, name, target in tree.includes[path]:
+            where = f"{path}:{line}"
+            if target is None:
+                if kind == "core" and is_widget_header(name):
+                    bad.append(f"{where}: an operation includes the Qt Widgets header <{name}>")
                 continue
-            unit = room + "/" + name.rsplit(".", 1)[0]
-            text = open(os.path.join(folder, name), encoding="utf-8").read()
-            for inc in INCLUDE.findall(text):
-                target = inc if "/" in inc else room + "/" + inc
-                target = target.rsplit(".", 1)[0]
-                if os.path.isfile(os.path.join(src, target + ".h")) and target != unit:
-                    graph.setdefault(unit, set()).add(target)
-    return graph
+            troom, tkind = tree.room_of(target), tree.kind.get(target)
+            if troom is None or troom not in tree.order:
+                bad.append(f"{where}: includes {target}, which is in no room of the room order")
+                continue
+            if room is None or troom == room:
+                if kind == "core" and tkind == "ui":
+                    bad.append(f"{where}: an operation includes the window header {target}")
+                continue
+            if tree.above(room, troom):
+                bad.append(f"{where}: room {room} includes {target} of room {troom}, which is above it")
+            if kind == "core" and tkind == "ui":
+                bad.append(f"{where}: an operation includes the window header {target}")
+            elif kind == "ui" and tkind == "ui" and troom not in SHARED:
+                bad.append(f"{where}: a window of room {room} includes the window header {target} of room {troom}")
+    return bad
+
+
+def link_findings(tree):
+    bad = []
+    for cm, lib, item in tree.links:
+        room, kind = tree.libraries.get(lib, (lib.rsplit("_", 1)[0], lib.rsplit("_", 1)[1]))
+        if kind == "core" and WIDGET_MODULES.match(item):
+            bad.append(f"{cm}: the operations library {lib} links {item}")
+            continue
+        if item not in tree.libraries:
+            continue
+        oroom, okind = tree.libraries[item]
+        if oroom not in tree.order:
+            bad.append(f"{cm}: {lib} links {item}, which is in no room of the room order")
+        elif tree.above(room, oroom):
+            bad.append(f"{cm}: {lib} links {item} of room {oroom}, which is above room {room}")
+        if kind == "core" and okind == "ui":
+            bad.append(f"{cm}: the operations library {lib} links the windows library {item}")
+        elif kind == "ui" and okind == "ui" and oroom != room and oroom not in SHARED:
+            bad.append(f"{cm}: {lib} links the windows of room {oroom} ({item})")
+    return bad
 
 
 def loops(graph):
@@ -91,28 +115,31 @@ def loops(graph):
     return out
 
 
+def unit_graph(tree):
+    """unit -> set of included units; a unit is a file without its extension below src/ (a
+    header and its source are one unit)."""
+    graph = {}
+    for path, incs in tree.includes.items():
+        unit = path.rsplit(".", 1)[0]
+        for _, _, target in incs:
+            if target and target.startswith("src/"):
+                t = target.rsplit(".", 1)[0]
+                if t != unit:
+                    graph.setdefault(unit, set()).add(t)
+    return graph
+
+
 def main():
-    src = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "src")
-    kind = library_sources(os.path.dirname(src))
-    graph = includes(src)
-    bad = []
-    for unit, targets in sorted(graph.items()):
-        if unit not in kind:
-            continue  # a header without a source, or a program's own file
-        room = unit.split("/")[0]
-        for t in sorted(targets):
-            troom = t.split("/")[0]
-            tkind = kind.get(t)
-            if kind[unit] == "core" and tkind == "ui":
-                bad.append(f"{unit}: an operation includes the window header {t}.h")
-            elif kind[unit] == "ui" and troom != room and troom not in SHARED and tkind == "ui":
-                bad.append(f"{unit}: a window of room {room} includes the window header {t}.h of room {troom}")
-    for room, other in ui_links(src):
-        bad.append(f"{room}_ui links the windows of room {other} ({other}_ui)")
-    for group in loops(graph):
-        bad.append("include loop: " + " <-> ".join(group))
+    tree = Tree(sys.argv[1] if len(sys.argv) > 1 else ".")
+    bad = [f"src/{room}: a room folder that is not in the room order of CMakeLists.txt"
+           for room in tree.folders if room not in tree.order]
+    bad += include_findings(tree)
+    bad += link_findings(tree)
+    bad += ["include loop: " + " <-> ".join(group) for group in loops(unit_graph(tree))]
     for b in bad:
         print(b)
+    if not bad:
+        print("the rooms keep their layers")
     return 1 if bad else 0
 
 

@@ -4,11 +4,11 @@
 
 #include "dckcxx.h"
 #include "stocktake.h"
-#include "repair/lookups.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
+#include "shell/messages.h"
 #include "shell/prompts.h"
 
 #include <QApplication>
@@ -101,7 +101,7 @@ void TFormxzpd::lookup()
     }))
         return;
     if (rows == 0) {
-        prompts().message(lookups::kNoRecord);
+        prompts().message(messages::kNoRecord);
         return;
     }
     int row = 0;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "shell/messages.h"
+
 class Tdbhouse;
 
 namespace lookups {
@@ -37,7 +39,8 @@ int reportedItems(Tdbhouse *house, const QString &text);
 void deleteReportedItem(Tdbhouse *house, qint64 iid);
 
 
-inline const QString kNoRecord = QStringLiteral("没有查询到您需要的记录！");
+// The "nothing found" message; the shell holds it so rooms below this one can show it too.
+using messages::kNoRecord;
 
 // The shared slots the searches above run into.
 inline const QString kCustomerSlot = QStringLiteral("qdckh");
