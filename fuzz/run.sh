@@ -2,15 +2,16 @@
 # Builds the fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer under
 # clang) and runs each for the given number of seconds (default 60):
 #   bash fuzz/run.sh [seconds] [target ...]
-# Targets: fuzz_biff2 fuzz_xlssheet fuzz_settings. Every crash found is copied into the test
+# Targets: fuzz_biff2 fuzz_xlssheet fuzz_xlsx fuzz_settings. Every crash found is copied into the test
 # data that the normal test run opens (tests/shell/data/xls-cases/ for the spreadsheet readers,
-# tests/shell/data/ini-cases/ for the settings), so it stays fixed.
+# tests/shell/data/xlsx-cases/ for the .xlsx reader, tests/shell/data/ini-cases/ for the
+# settings), so it stays fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_biff2 fuzz_xlssheet fuzz_settings)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_biff2 fuzz_xlssheet fuzz_xlsx fuzz_settings)
 
 command -v clang++ >/dev/null || { apt-get update -qq && apt-get install -y -qq clang; }
 out=build-fuzz
@@ -21,15 +22,17 @@ export QH_PROGRAM_DIR="$PWD/build/program"
 
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isrc $(pkg-config --cflags Qt6Core))
-libs=($(pkg-config --libs Qt6Core))
+libs=($(pkg-config --libs Qt6Core) -lz)
 declare -A sources=(
   [fuzz_biff2]="src/shell/xls.cpp src/shell/dbvalues.cpp"
   [fuzz_xlssheet]="src/shell/xls.cpp src/shell/dbvalues.cpp"
+  [fuzz_xlsx]="src/shell/xlsx.cpp src/shell/dbvalues.cpp"
   [fuzz_settings]="src/shell/tglobal.cpp"
 )
 declare -A seeds=(
   [fuzz_biff2]="import-samples tests/shell/data"
   [fuzz_xlssheet]="import-samples tests/shell/data"
+  [fuzz_xlsx]="tests/shell/data/xlsx"
   [fuzz_settings]="tests/shell/data/ini-cases"
 )
 for t in "${targets[@]}"; do
@@ -37,7 +40,7 @@ for t in "${targets[@]}"; do
   corpus="$out/corpus-$t"
   mkdir -p "$corpus" "$out/crashes-$t"
   for d in ${seeds[$t]}; do
-    [ -d "$d" ] && find "$d" -maxdepth 2 -type f \( -name '*.xls' -o -name '*.ini' \) -exec cp -n {} "$corpus/" \;
+    [ -d "$d" ] && find "$d" -maxdepth 2 -type f \( -name '*.xls' -o -name '*.xlsx' -o -name '*.ini' \) -exec cp -n {} "$corpus/" \;
   done
   echo "== $t: ${seconds}s"
   set +e
@@ -46,12 +49,13 @@ for t in "${targets[@]}"; do
   set -e
   case "$t" in
     fuzz_settings) keep=tests/shell/data/ini-cases ;;
+    fuzz_xlsx) keep=tests/shell/data/xlsx-cases ;;
     *) keep=tests/shell/data/xls-cases ;;
   esac
   mkdir -p "$keep"
   for f in "$out/crashes-$t"/*; do
     [ -e "$f" ] || continue
-    ext=xls; [ "$t" = fuzz_settings ] && ext=ini
+    ext=xls; [ "$t" = fuzz_settings ] && ext=ini; [ "$t" = fuzz_xlsx ] && ext=xlsx
     cp "$f" "$keep/$t-$(basename "$f").$ext"
     echo "kept $keep/$t-$(basename "$f").$ext"
   done

@@ -123,7 +123,7 @@ def main():
     files["bad-no-workbook.xlsx"] = empty.getvalue()
     files["bad-truncated.xlsx"] = good[: len(good) // 2]
     files["bad-doctype.xlsx"] = rewrite(good, "xl/worksheets/sheet1.xml", lambda xml: xml.replace(
-        "?>", '?><!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;">]>', 1).replace(
+        "<worksheet", '<!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;">]><worksheet', 1).replace(
         "<v>2469</v>", "<v>&b;</v>"))
     bomb = io.BytesIO()
     with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
