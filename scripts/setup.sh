@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev
   libfreexl-dev qt6-serialport-dev unicode-data fonts-noto-cjk
   xvfb xauth poppler-utils python3-xlwt libsqlite3-dev qt6-translations-l10n
-  openbox xdotool x11-utils zlib1g-dev python3-openpyxl ccache
+  openbox xdotool x11-utils zlib1g-dev libxlsxwriter-dev python3-openpyxl ccache
 )
 missing=()
 for p in "${packages[@]}"; do

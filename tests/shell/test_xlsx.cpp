@@ -3,11 +3,16 @@
 // every bad file refused with its reason.
 #include "shell/xls.h"
 #include "shell/xlsx.h"
+#include "shell/xlsxwrite.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -161,6 +166,59 @@ private slots:
         QString why;
         readHere(fixture(QStringLiteral("types.xlsx")), &why, l);
         QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    // An export read back by openpyxl (another program: types and formats as Excel sees them)
+    // and by our own reader (the round trip an import of an export takes).
+    void exportReadBack()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("导出 客户.xlsx"));
+        const QList<XlsxColumn> columns = {{QStringLiteral("客户名称"), XlsxKind::Text},
+                                           {QStringLiteral("数量"), XlsxKind::Number},
+                                           {QStringLiteral("金额"), XlsxKind::Money},
+                                           {QStringLiteral("日期"), XlsxKind::Date},
+                                           {QStringLiteral("登记时间"), XlsxKind::DateTime}};
+        const QList<QVector<QVariant>> rows = {
+            {QStringLiteral("张三汽车维修有限公司"), 2.5, 1234.5, QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05 08:09:10")},
+            {QStringLiteral("李四"), QStringLiteral("12"), QStringLiteral("0.1"), QDate(2025, 12, 31), QVariant()},
+            {QStringLiteral("王五"), QStringLiteral("约5件"), QVariant(), QStringLiteral("不详"), QStringLiteral("")},
+        };
+        QString error;
+        QVERIFY2(WriteXlsxFile(path, columns, rows, &error), qPrintable(error));
+        QVERIFY(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() == 1);
+
+        const QString script = QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+print(ws.freeze_panes, ws["A1"].font.b, ws.column_dimensions["A"].width > ws.column_dimensions["B"].width)
+for row in ws.iter_rows(min_row=1, max_row=4):
+    print("|".join("%s:%s:%s" % (type(c.value).__name__, c.value, c.number_format) for c in row))
+)");
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+        QVERIFY(py.waitForFinished(30000));
+        const QString out = QString::fromUtf8(py.readAllStandardOutput());
+        QVERIFY2(py.exitCode() == 0, qPrintable(QString::fromUtf8(py.readAllStandardError())));
+        const QStringList lines = out.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("A2 True True"));
+        QCOMPARE(lines.value(1), QStringLiteral("str:客户名称:General|str:数量:General|str:金额:General|str:日期:General|str:登记时间:General"));
+        QCOMPARE(lines.value(2), QStringLiteral("str:张三汽车维修有限公司:General|float:2.5:General|float:1234.5:0.00|"
+                                                "datetime:2024-03-05 00:00:00:yyyy-mm-dd|datetime:2024-03-05 08:09:10:yyyy-mm-dd hh:mm:ss"));
+        QCOMPARE(lines.value(3), QStringLiteral("str:李四:General|int:12:General|float:0.1:0.00|"
+                                                "datetime:2025-12-31 00:00:00:yyyy-mm-dd|NoneType:None:General"));
+        QCOMPARE(lines.value(4), QStringLiteral("str:王五:General|str:约5件:General|NoneType:None:General|"
+                                                "str:不详:General|NoneType:None:General"));
+
+        const QMap<QString, QString> back = readHere(path, &error);
+        QCOMPARE(back.value(QStringLiteral("A2")), QStringLiteral("张三汽车维修有限公司"));
+        QCOMPARE(back.value(QStringLiteral("C2")), QStringLiteral("1234.5"));
+        QCOMPARE(back.value(QStringLiteral("D2")), QStringLiteral("2024-03-05"));
+        QCOMPARE(back.value(QStringLiteral("E2")), QStringLiteral("2024-03-05 08:09:10"));
+        QCOMPARE(back.value(QStringLiteral("C3")), QStringLiteral("0.1"));
+        QCOMPARE(back.value(QStringLiteral("D3")), QStringLiteral("2025-12-31"));
+        QCOMPARE(back.value(QStringLiteral("B4")), QStringLiteral("约5件"));
     }
 
     // Bytes that are no zip, or a zip cut anywhere, never crash and never read a cell.
