@@ -55,6 +55,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$keep"
   for f in "$out/crashes-$t"/*; do
     [ -e "$f" ] || continue
+    case "$(basename "$f")" in slow-unit-*) continue ;; esac # slow, not wrong: not a case to keep
     ext=xls; [ "$t" = fuzz_settings ] && ext=ini; [ "$t" = fuzz_xlsx ] && ext=xlsx
     cp "$f" "$keep/$t-$(basename "$f").$ext"
     echo "kept $keep/$t-$(basename "$f").$ext"

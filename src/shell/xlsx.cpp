@@ -129,8 +129,10 @@ public:
         if (!m_file->seek(dataAt))
             return fail(why, QStringLiteral("文件不能读取"));
 
-        constexpr qsizetype kChunk = 64 * 1024;
-        QByteArray in(kChunk, Qt::Uninitialized), out(4 * kChunk, Qt::Uninitialized);
+        // Compressed input goes in small pieces, so the ratio limit bites after a few MB of a
+        // zip bomb rather than after a large piece's worth.
+        constexpr qsizetype kChunk = 16 * 1024;
+        QByteArray in(kChunk, Qt::Uninitialized), out(16 * kChunk, Qt::Uninitialized);
         qint64 left = z.compressed, inflatedHere = 0;
         if (z.method == 0) {
             while (left > 0) {
