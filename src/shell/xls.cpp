@@ -2,6 +2,7 @@
 #include "shell/xls.h"
 
 #include "shell/dbvalues.h"
+#include "shell/xlsx.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -350,7 +351,13 @@ bool XlsSheet::openWithReader(const QString &path, QString *why, const std::func
         *why = reader.errorString();
         return false;
     }
-    // Collect the output as it comes, within a time and size limit.
+    // Collect the output as it comes, within a time and size limit: an .xlsx is streamed and
+    // may take its time (a million rows, about half a minute; the operator can cancel), an
+    // Excel 97-2003 file still running after 30 s has made FreeXL loop.
+    QFile head(path);
+    const bool workbook = head.open(QIODevice::ReadOnly) && LooksLikeZip(head.read(4));
+    head.close();
+    const qint64 timeLimitMs = workbook ? 180000 : 30000;
     QByteArray out, errors;
     constexpr qint64 kMaxOutput = 256LL * 1024 * 1024;
     QElapsedTimer clock;
@@ -369,7 +376,7 @@ bool XlsSheet::openWithReader(const QString &path, QString *why, const std::func
         out += reader.readAllStandardOutput();
         // The reason of a refusal is kept (a few lines at most); more is noise.
         errors += reader.readAllStandardError().left(4096 - errors.size());
-        if (out.size() > kMaxOutput || clock.elapsed() > 30000) {
+        if (out.size() > kMaxOutput || clock.elapsed() > timeLimitMs) {
             reader.kill();
             reader.waitForFinished(5000);
             *why = QStringLiteral("读取程序超出时间或大小限制");

@@ -21,13 +21,16 @@
 
 namespace {
 
-void limitResources()
+// Processor seconds the reader may use: an Excel 97-2003 file is read whole by FreeXL in a
+// second or two, so 20 s means a file that makes it loop; an .xlsx is streamed and its work is
+// bounded by the inflated size the reader allows (1 GB), about two minutes at the most.
+void limitResources(rlim_t cpuSeconds)
 {
     rlimit memory{};
     memory.rlim_cur = memory.rlim_max = rlim_t(1024) * 1024 * 1024;
     setrlimit(RLIMIT_AS, &memory);
     rlimit cpu{};
-    cpu.rlim_cur = cpu.rlim_max = 20;
+    cpu.rlim_cur = cpu.rlim_max = cpuSeconds;
     setrlimit(RLIMIT_CPU, &cpu);
     rlimit core{};
     setrlimit(RLIMIT_CORE, &core);
@@ -177,20 +180,22 @@ bool isWorkbook(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    limitResources();
+    // Only a regular file is read: a pipe or a device would block the open or never end.
+    const bool regular = argc == 2 && IsRegularFile(QString::fromLocal8Bit(argv[1]));
+    const bool workbook = regular && isWorkbook(QString::fromLocal8Bit(argv[1]));
+    limitResources(workbook ? 150 : 20);
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         std::fputs("usage: qinghe-xlsread <file>\n", stderr);
         return 2;
     }
-    // Only a regular file is read: a pipe or a device would block the open or never end.
-    if (!IsRegularFile(args.at(1))) {
+    if (!regular) {
         std::fputs("不是普通文件\n", stderr);
         return 2;
     }
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 2;
-    return isWorkbook(args.at(1)) ? readWorkbook(args.at(1), &out) : readSheet(args.at(1), &out);
+    return workbook ? readWorkbook(args.at(1), &out) : readSheet(args.at(1), &out);
 }

@@ -509,18 +509,9 @@ bool ReadXlsx(QIODevice *file, const XlsxCellSink &sink, QString *why, const Xls
     const bool ok = readXml(zip, sheetPath, [&](QXmlStreamReader &x) {
         if (x.isStartElement()) {
             const auto n = x.name();
-            if (n == QLatin1String("row")) {
-                const auto r = x.attributes().value(QLatin1String("r"));
-                bool okRow = false;
-                const qint64 given = r.toLongLong(&okRow);
-                row = okRow ? given - 1 : row + 1;
-                nextCol = 0;
-                if (row < 0 || row >= qint64(limits.maxRows)) {
-                    cellWhy = QStringLiteral("Excel文件已损坏：行号超出范围（%1）").arg(r.toString());
-                    return false;
-                }
-            } else if (n == QLatin1String("c")) {
-                const auto ref = x.attributes().value(QLatin1String("r"));
+            if (n == QLatin1String("c")) {
+                const QXmlStreamAttributes attributes = x.attributes();
+                const auto ref = attributes.value(QLatin1String("r"));
                 col = ref.isEmpty() ? nextCol : columnOf(ref);
                 if (!ref.isEmpty()) {
                     const qint64 r = rowOf(ref);
@@ -534,12 +525,22 @@ bool ReadXlsx(QIODevice *file, const XlsxCellSink &sink, QString *why, const Xls
                     return false;
                 }
                 nextCol = col + 1;
-                type = x.attributes().value(QLatin1String("t")).toString();
-                style = x.attributes().value(QLatin1String("s")).toInt();
+                type = attributes.value(QLatin1String("t")).toString();
+                style = attributes.value(QLatin1String("s")).toInt();
                 value.clear();
                 inlineText.clear();
             } else if (n == QLatin1String("v")) {
                 inV = true;
+            } else if (n == QLatin1String("row")) {
+                const auto r = x.attributes().value(QLatin1String("r"));
+                bool okRow = false;
+                const qint64 given = r.toLongLong(&okRow);
+                row = okRow ? given - 1 : row + 1;
+                nextCol = 0;
+                if (row < 0 || row >= qint64(limits.maxRows)) {
+                    cellWhy = QStringLiteral("Excel文件已损坏：行号超出范围（%1）").arg(r.toString());
+                    return false;
+                }
             } else if (n == QLatin1String("is")) {
                 inIs = true;
             } else if (n == QLatin1String("t")) {
@@ -564,12 +565,13 @@ bool ReadXlsx(QIODevice *file, const XlsxCellSink &sink, QString *why, const Xls
                 --phonetic;
             } else if (n == QLatin1String("c")) {
                 QString text;
+                const QString number = value.trimmed();
                 if (type == QLatin1String("s")) {
                     bool okIndex = false;
-                    const qint64 i = value.trimmed().toLongLong(&okIndex);
-                    if (!value.trimmed().isEmpty()) {
+                    const qint64 i = number.toLongLong(&okIndex);
+                    if (!number.isEmpty()) {
                         if (!okIndex || i < 0 || i >= shared.size()) {
-                            cellWhy = QStringLiteral("Excel文件已损坏：共享字符串编号%1不存在").arg(value.trimmed());
+                            cellWhy = QStringLiteral("Excel文件已损坏：共享字符串编号%1不存在").arg(number);
                             return false;
                         }
                         text = shared.at(i);
@@ -577,14 +579,12 @@ bool ReadXlsx(QIODevice *file, const XlsxCellSink &sink, QString *why, const Xls
                 } else if (type == QLatin1String("inlineStr")) {
                     text = inlineText;
                 } else if (type == QLatin1String("b")) {
-                    text = value.trimmed().isEmpty() ? QString()
-                           : value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                                  : QStringLiteral("FALSE");
+                    text = number.isEmpty() ? QString() : number == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
                     text = value;
-                } else if (!value.trimmed().isEmpty()) {
+                } else if (!number.isEmpty()) {
                     bool okNumber = false;
-                    const double d = value.trimmed().toDouble(&okNumber);
+                    const double d = number.toDouble(&okNumber);
                     if (!okNumber)
                         text = value;
                     else if (style >= 0 && style < styles.dateXf.size() && styles.dateXf.at(style))
