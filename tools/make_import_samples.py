@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""Writes the sample import spreadsheets of import-samples/ (Excel 97-2003 .xls).
+"""Writes the sample import spreadsheets of import-samples/, each as Excel 97-2003 .xls and as
+.xlsx (today's Excel, WPS and LibreOffice default).
 
-Run with Debian's python3 and its python3-xlwt package:
+Run with Debian's python3 and its python3-xlwt and python3-openpyxl packages:
     /usr/bin/python3 tools/make_import_samples.py
 The first row of each sheet is the heading; the import reads from the second row on.
 Telephones, part numbers and dates are written as text cells, prices and quantities as numbers.
 """
 import os
+
+import openpyxl
 import xlwt
+from openpyxl.styles import Font
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "import-samples")
 
@@ -56,8 +60,27 @@ def write(name, table):
     book.save(os.path.join(OUT, name))
 
 
+def write_xlsx(name, table):
+    heading, rows = table
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Sheet1"
+    sheet.append(heading)
+    for cell in sheet[1]:
+        cell.font = Font(bold=True)
+    for col in range(len(heading)):
+        sheet.column_dimensions[openpyxl.utils.get_column_letter(col + 1)].width = 16
+    for row in rows:
+        sheet.append(row)
+    sheet.freeze_panes = "A2"
+    book.save(os.path.join(OUT, name))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write("客户信息导入样例.xls", CUSTOMERS)
     write("商品信息导入样例.xls", GOODS)
     write("供货商资料导入样例.xls", SUPPLIERS)
+    write_xlsx("客户信息导入样例.xlsx", CUSTOMERS)
+    write_xlsx("商品信息导入样例.xlsx", GOODS)
+    write_xlsx("供货商资料导入样例.xlsx", SUPPLIERS)

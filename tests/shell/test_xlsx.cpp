@@ -221,6 +221,28 @@ for row in ws.iter_rows(min_row=1, max_row=4):
         QCOMPARE(back.value(QStringLiteral("B4")), QStringLiteral("约5件"));
     }
 
+    // The delivered import samples exist in both kinds and read alike, cell for cell.
+    void importSamplesReadAlike_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"客户信息导入样例", "商品信息导入样例", "供货商资料导入样例"})
+            QTest::newRow(n) << QString::fromUtf8(n);
+    }
+    void importSamplesReadAlike()
+    {
+        QFETCH(QString, name);
+        const QString base = qEnvironmentVariable("QH_SOURCE_DIR") + QStringLiteral("/import-samples/") + name;
+        XlsSheet xls, xlsx;
+        QString error;
+        QVERIFY2(xls.open(base + QStringLiteral(".xls"), &error), qPrintable(error));
+        QVERIFY2(xlsx.open(base + QStringLiteral(".xlsx"), &error), qPrintable(error));
+        QCOMPARE(xlsx.rowCount(), xls.rowCount());
+        QCOMPARE(xlsx.columnCount(), xls.columnCount());
+        for (int r = 0; r < xls.rowCount(); ++r)
+            for (int c = 0; c < xls.columnCount(); ++c)
+                QCOMPARE(xlsx.cell(c, r), xls.cell(c, r));
+    }
+
     // Bytes that are no zip, or a zip cut anywhere, never crash and never read a cell.
     void truncatedAtEveryLength()
     {
