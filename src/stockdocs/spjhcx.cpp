@@ -148,7 +148,8 @@ void TFormspjhcx::printPreview()
     if (!HasCurrentRow(DBGrid1))
         return;
     auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
-    printStockDocument(this, Doc::GoodsIn, false, {field("djh"), field("gysmc"), field("lxdh"), field("drq"), field("czy")});
+    printStockDocument(this, Doc::GoodsIn, false,
+                       {.djh = field("djh"), .khmc = field("gysmc"), .lxdh = field("lxdh"), .drq = field("drq"), .jsr = field("czy")});
 }
 
 void TFormspjhcx::deleteLine()

@@ -171,8 +171,15 @@ void TFormxzjh::saveDocument()
         return;
     if (Edit57->text().trimmed().isEmpty())
         Edit57->setText(QStringLiteral("0"));
-    const GoodsInHeader h{edjh->text(), Edit8->text(), Edit9->text(), Edit7->text(), Edit57->text(),
-                          session().loginuser, session().userid};
+    const GoodsInHeader h{
+        .djh = edjh->text(),
+        .gysmc = Edit8->text(),
+        .lxdh = Edit9->text(),
+        .drq = Edit7->text(),
+        .yfkje = Edit57->text(),
+        .czy = session().loginuser,
+        .userid = session().userid,
+    };
     double paid = 0;
     if (!guarded([&] { paid = paidAmount(h); }))
         return;
@@ -188,5 +195,6 @@ void TFormxzjh::saveDocument()
 
 void TFormxzjh::printPreview()
 {
-    printStockDocument(this, Doc::GoodsIn, true, {edjh->text(), Edit8->text(), Edit9->text(), Edit7->text(), session().loginuser});
+    printStockDocument(this, Doc::GoodsIn, true,
+                       {.djh = edjh->text(), .khmc = Edit8->text(), .lxdh = Edit9->text(), .drq = Edit7->text(), .jsr = session().loginuser});
 }
