@@ -4,6 +4,7 @@
 #include "shell/dbware.h"
 
 #include <QSqlQueryModel>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace customers {
@@ -62,6 +63,16 @@ int batchCount(const QString &typed, bool all, int listSize)
     if (digits.size() > QString::number(listSize).size())
         return listSize;
     return std::min(digits.toInt(), listSize);
+}
+
+QString clipMessage(const QString &text, int maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(maxLength);
+    const qsizetype cut = characters.isAtBoundary() ? maxLength : characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, cut));
 }
 
 QString failureHeader()

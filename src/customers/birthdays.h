@@ -30,6 +30,10 @@ CardCustomer birthdayRow(Tdbhouse *house, int row);
 // the number, is the whole list).
 int batchCount(const QString &typed, bool all, int listSize);
 
+// The message text held to `maxLength` UTF-16 units, cut before the last whole character
+// that fits: never inside a surrogate pair, nor between a letter and its combining marks.
+QString clipMessage(const QString &text, int maxLength);
+
 // The line the failure panel starts with, and the line of one customer not reached.
 QString failureHeader();
 QString failureLine(const QString &khkh, const QString &khxm, const QString &khsj);

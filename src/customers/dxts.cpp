@@ -35,7 +35,7 @@ TFormdxts::TFormdxts(bool batch, QWidget *parent) : QDialog(parent)
         const QString t = Memo1->toPlainText();
         if (t.size() > kMaxText) {
             QSignalBlocker block(Memo1);
-            Memo1->setPlainText(t.left(kMaxText));
+            Memo1->setPlainText(customers::clipMessage(t, kMaxText));
             Memo1->moveCursor(QTextCursor::End);
         }
         counter->setText(QStringLiteral("%1/%2").arg(Memo1->toPlainText().size()).arg(kMaxText));

@@ -34,6 +34,13 @@ const QList<GridColumn> kColumns = {
 };
 
 const QString kNotConnected = QStringLiteral("发短信设备没有正确连接，请先检查设备,退出软件再进入！");
+
+// The not-connected message with the device's own reason on a second line.
+void refuseUnavailable(const SmsDevice *d)
+{
+    const QString reason = d ? d->unavailableReason() : QString();
+    prompts().message(reason.isEmpty() ? kNotConnected : kNotConnected + QLatin1Char('\n') + reason);
+}
 } // namespace
 
 TFormkhsrcx::TFormkhsrcx(QWidget *parent) : QWidget(parent)
@@ -150,7 +157,7 @@ bool TFormkhsrcx::deviceReady(SmsDevice **device)
 {
     SmsDevice *d = SmsDevice::instance();
     if (!d || !d->isConnected() || d->isBusy()) {
-        prompts().message(kNotConnected);
+        refuseUnavailable(d);
         return false;
     }
     *device = d;
@@ -228,7 +235,7 @@ void TFormkhsrcx::startSending(SmsDevice *device, const QList<Recipient> &to, co
     m_links = {connect(device, &SmsDevice::sent, this, [this](int i, int result) { onSent(i, result); }),
                connect(device, &SmsDevice::finished, this, [this] { onFinished(); })};
     if (!device->sendAll(messages)) {
-        prompts().message(kNotConnected);
+        refuseUnavailable(device);
         return;
     }
     // The window waits without blocking the program: a progress box over it, cancel between

@@ -36,6 +36,7 @@ void GsmModem::close()
         m_port->close();
     m_port.reset();
     m_buffer.clear();
+    m_outOfStep = false;
 }
 
 bool GsmModem::open(const QString &portName)
@@ -50,7 +51,18 @@ bool GsmModem::open(const QString &portName)
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        failWith(QStringLiteral("无法打开串口 %1：%2").arg(portName, m_port->errorString()));
+        QString why;
+        switch (m_port->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            why = QStringLiteral("串口不存在");
+            break;
+        case QSerialPort::PermissionError:
+            why = QStringLiteral("串口被其他程序占用或没有使用权限");
+            break;
+        default:
+            why = m_port->errorString();
+        }
+        failWith(QStringLiteral("无法打开串口 %1：%2").arg(portName, why));
         m_port.reset();
         return false;
     }
@@ -66,6 +78,9 @@ bool GsmModem::open(const QString &portName)
 
 bool GsmModem::startDialogue()
 {
+    // A modem left at its prompt (a program that stopped in the middle of a message) would
+    // take the AT as message text.
+    m_port->write("\x1B");
     // A modem that was busy may need a moment; a few tries of the plain AT.
     Reply r = Reply::Timeout;
     for (int i = 0; i < 3 && r != Reply::Ok; ++i) {
@@ -74,7 +89,7 @@ bool GsmModem::startDialogue()
             break;
     }
     if (r != Reply::Ok) {
-        failWith(QStringLiteral("短信设备没有应答"));
+        failWith(r == Reply::PortLost ? QStringLiteral("短信设备已断开") : QStringLiteral("短信设备没有应答"));
         return false;
     }
     if (command("ATE0", m_timeouts.commandMs) != Reply::Ok || command("AT+CMGF=0", m_timeouts.commandMs) != Reply::Ok) {
@@ -82,9 +97,17 @@ bool GsmModem::startDialogue()
         return false;
     }
     QStringList lines;
-    if (command("AT+CPIN?", m_timeouts.commandMs, &lines) != Reply::Ok
-        || !lines.contains(QStringLiteral("+CPIN: READY"))) {
-        failWith(QStringLiteral("SIM卡没有就绪"));
+    const Reply pin = command("AT+CPIN?", m_timeouts.commandMs, &lines);
+    if (pin != Reply::Ok || !lines.contains(QStringLiteral("+CPIN: READY"))) {
+        // +CME ERROR 10 is "SIM not inserted"; +CPIN: SIM PIN (or PUK) wants a code first.
+        QString why;
+        if (pin == Reply::Error && m_lastFinal.contains(QRegularExpression(QStringLiteral("^\\+CME ERROR:\\s*10$"))))
+            why = QStringLiteral("，没有插入SIM卡");
+        else if (std::any_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(QLatin1String("+CPIN: SIM PIN")); }))
+            why = QStringLiteral("，需要输入PIN码");
+        else if (std::any_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(QLatin1String("+CPIN: SIM PUK")); }))
+            why = QStringLiteral("，需要输入PUK码");
+        failWith(QStringLiteral("SIM卡没有就绪") + why);
         return false;
     }
     lines.clear();
@@ -93,14 +116,19 @@ bool GsmModem::startDialogue()
         return false;
     }
     static const QRegularExpression creg(QStringLiteral("^\\+CREG:\\s*\\d+\\s*,\\s*(\\d+)"));
-    bool registered = false;
+    QString status;
     for (const QString &l : std::as_const(lines)) {
         const auto m = creg.match(l);
         if (m.hasMatch())
-            registered = m.captured(1) == QLatin1String("1") || m.captured(1) == QLatin1String("5");
+            status = m.captured(1);
     }
-    if (!registered) {
-        failWith(QStringLiteral("短信设备没有注册到网络"));
+    if (status != QLatin1String("1") && status != QLatin1String("5")) {
+        QString why;
+        if (status == QLatin1String("2"))
+            why = QStringLiteral("，正在搜索网络");
+        else if (status == QLatin1String("3"))
+            why = QStringLiteral("，网络拒绝注册");
+        failWith(QStringLiteral("短信设备没有注册到网络") + why);
         return false;
     }
     return true;
@@ -126,42 +154,140 @@ int GsmModem::send(const QString &mobile, const QString &text)
     return 1;
 }
 
+namespace {
+bool hasLine(const QStringList &lines, const char *prefix)
+{
+    return std::any_of(lines.cbegin(), lines.cend(), [prefix](const QString &l) { return l.startsWith(QLatin1String(prefix)); });
+}
+} // namespace
+
 bool GsmModem::sendPart(const QByteArray &hex, int length)
 {
-    const Reply prompt = command("AT+CMGS=" + QByteArray::number(length), m_timeouts.promptMs);
-    if (prompt != Reply::Prompt) {
-        if (prompt == Reply::Timeout && isOpen())
-            m_port->write("\x1B"); // leave the message input the modem may be in
-        failWith(prompt == Reply::Error ? QStringLiteral("短信设备拒绝发送：%1").arg(m_lastFinal)
-                                        : QStringLiteral("短信设备没有应答"));
+    const QByteArray cmgs = "AT+CMGS=" + QByteArray::number(length);
+    for (int attempt = 0;; ++attempt) {
+        const Reply prompt = command(cmgs, m_timeouts.promptMs);
+        if (prompt == Reply::Prompt)
+            break;
+        if (prompt == Reply::Aborted || prompt == Reply::PortLost) {
+            failWith(QStringLiteral("短信设备没有应答"));
+            return false;
+        }
+        // Whatever came instead of the prompt, the prompt may still come and swallow the next
+        // command; and an answer out of turn means later answers are out of turn too.
+        loseStep();
+        if (prompt == Reply::Error) {
+            failWith(QStringLiteral("短信设备拒绝发送：%1").arg(m_lastFinal));
+            return false;
+        }
+        // An OK here is the late answer of an earlier command. Nothing of this part went out:
+        // offered once more once the modem is back in step.
+        if (prompt == Reply::Ok && attempt == 0)
+            continue;
+        failWith(QStringLiteral("短信设备没有应答"));
         return false;
     }
     m_port->write(hex + "\x1A");
     QStringList lines;
-    const Reply r = waitFor(false, m_timeouts.submitMs, &lines);
-    if (r == Reply::Ok && std::any_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(QLatin1String("+CMGS:")); }))
+    const Reply r = waitFor(Awaited::Submit, m_timeouts.submitMs, &lines);
+    if (r == Reply::Ok)
         return true;
-    if (r == Reply::Timeout && isOpen())
-        m_port->write("\x1B");
-    failWith(r == Reply::Error ? QStringLiteral("发送失败：%1").arg(m_lastFinal) : QStringLiteral("发送超时"));
+    if (r == Reply::Error) {
+        failWith(QStringLiteral("发送失败：%1").arg(m_lastFinal));
+        return false;
+    }
+    if (r == Reply::Timeout) {
+        // The network may answer yet: a +CMGS while the modem is brought back in step means
+        // the part went out after all, a +CMS ERROR that it was refused.
+        loseStep();
+        QStringList late;
+        if (resync(&late) == Reply::Ok) {
+            if (hasLine(late, "+CMGS:"))
+                return true;
+            const auto refused = std::find_if(late.cbegin(), late.cend(), [](const QString &l) { return l.startsWith(QLatin1String("+CMS ERROR")); });
+            if (refused != late.cend()) {
+                failWith(QStringLiteral("发送失败：%1").arg(*refused));
+                return false;
+            }
+        }
+    }
+    failWith(QStringLiteral("发送超时"));
     return false;
+}
+
+void GsmModem::loseStep()
+{
+    if (isOpen())
+        m_port->write("\x1B"); // ends a message input the modem may be in
+    m_outOfStep = true;
+}
+
+GsmModem::Reply GsmModem::resync(QStringList *seen)
+{
+    for (int round = 0; round < 3; ++round) {
+        if (!isOpen())
+            return Reply::PortLost;
+        m_port->write("\x1B");
+        // What is there already came before this AT.
+        drain(seen);
+        m_port->write("AT\r");
+        QStringList lines;
+        Reply r = waitFor(Awaited::Final, m_timeouts.commandMs, &lines);
+        *seen += lines;
+        if (r == Reply::Aborted || r == Reply::PortLost)
+            return r;
+        if (r != Reply::Ok)
+            continue;
+        // The OK may be a late one, with the AT's own right behind it: fresh only when no
+        // other final result follows.
+        lines.clear();
+        r = waitFor(Awaited::Final, m_timeouts.settleMs, &lines);
+        *seen += lines;
+        if (r == Reply::Timeout) {
+            m_outOfStep = false;
+            return Reply::Ok;
+        }
+        if (r == Reply::Aborted || r == Reply::PortLost)
+            return r;
+    }
+    return Reply::Timeout;
+}
+
+void GsmModem::drain(QStringList *lines)
+{
+    while (m_port->waitForReadyRead(0))
+        m_buffer += m_port->readAll();
+    m_buffer += m_port->readAll();
+    for (const QByteArray &l : m_buffer.split('\n')) {
+        const QString line = QString::fromLatin1(l).trimmed();
+        if (!line.isEmpty())
+            lines->append(line);
+    }
+    m_buffer.clear();
 }
 
 GsmModem::Reply GsmModem::command(const QByteArray &cmd, int timeoutMs, QStringList *lines)
 {
     if (!isOpen())
         return Reply::PortLost;
-    // What came before (late answers, unsolicited notices) does not belong to this command.
-    m_port->readAll();
-    m_buffer.clear();
-    m_port->write(cmd + "\r");
     QStringList dummy;
-    return waitFor(cmd.startsWith("AT+CMGS="), timeoutMs, lines ? lines : &dummy);
+    if (m_outOfStep) {
+        const Reply r = resync(&dummy);
+        if (r != Reply::Ok)
+            return r;
+    }
+    // What came before (late answers, unsolicited notices) does not belong to this command.
+    dummy.clear();
+    drain(&dummy);
+    m_port->write(cmd + "\r");
+    dummy.clear();
+    return waitFor(cmd.startsWith("AT+CMGS=") ? Awaited::Prompt : Awaited::Final, timeoutMs, lines ? lines : &dummy);
 }
 
-GsmModem::Reply GsmModem::waitFor(bool wantPrompt, int timeoutMs, QStringList *lines)
+GsmModem::Reply GsmModem::waitFor(Awaited awaited, int timeoutMs, QStringList *lines)
 {
+    const bool wantPrompt = awaited == Awaited::Prompt;
     const QDeadlineTimer deadline(timeoutMs);
+    bool submitted = false; // a +CMGS line came
     for (;;) {
         if (m_abort && m_abort->load())
             return Reply::Aborted;
@@ -176,13 +302,19 @@ GsmModem::Reply GsmModem::waitFor(bool wantPrompt, int timeoutMs, QStringList *l
             m_buffer.remove(0, nl + 1);
             if (line.isEmpty())
                 continue;
-            if (line == QLatin1String("OK"))
-                return Reply::Ok;
+            if (line == QLatin1String("OK")) {
+                // A submit's OK follows its +CMGS; a bare OK is a late one of something else.
+                if (awaited != Awaited::Submit || submitted)
+                    return Reply::Ok;
+                continue;
+            }
             if (line == QLatin1String("ERROR") || line.startsWith(QLatin1String("+CMS ERROR"))
                 || line.startsWith(QLatin1String("+CME ERROR"))) {
                 m_lastFinal = line;
                 return Reply::Error;
             }
+            if (line.startsWith(QLatin1String("+CMGS:")))
+                submitted = true;
             lines->append(line);
         }
         if (wantPrompt && m_buffer.trimmed().startsWith('>'))

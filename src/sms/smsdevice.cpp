@@ -83,6 +83,8 @@ void SmsDevice::openFromSettings()
 {
     if (global && global->strfdxr.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
         open(global->icom);
+    else if (m_state == State::Closed)
+        m_error = QStringLiteral("没有启用发短信功能");
 }
 
 void SmsDevice::close()
@@ -91,7 +93,22 @@ void SmsDevice::close()
         cancel();
     GsmModem *modem = m_modem;
     QMetaObject::invokeMethod(m_worker, [modem] { modem->close(); }, Qt::QueuedConnection);
-    setState(State::Closed);
+    setState(State::Closed, QStringLiteral("短信设备已关闭"));
+}
+
+QString SmsDevice::unavailableReason() const
+{
+    switch (m_state) {
+    case State::Connected:
+        return m_busy ? QStringLiteral("短信设备正在发送短信，请等发送完毕") : QString();
+    case State::Opening:
+        return QStringLiteral("短信设备正在连接，请稍候");
+    case State::Failed:
+        return m_error.isEmpty() ? QStringLiteral("短信设备没有连接") : m_error;
+    case State::Closed:
+        break;
+    }
+    return m_error.isEmpty() ? QStringLiteral("短信设备没有打开") : m_error;
 }
 
 bool SmsDevice::sendAll(const QList<SmsMessage> &messages)

@@ -35,11 +35,14 @@ public:
     bool isBusy() const { return m_busy; }
     // Why the last open failed.
     QString lastError() const { return m_error; }
+    // Why no message can be sent now, in words for the operator; empty when one can.
+    QString unavailableReason() const;
 
     // Opens the device of the setting icom (see resolveModemPort). Ignored while opening or
     // sending; a missing device fails at once.
     void open(const QString &icom);
-    // At start-up: opens the device on port icom when strfdxr is "Y"; otherwise nothing.
+    // At start-up: opens the device on port icom when strfdxr is "Y"; otherwise it stays
+    // closed, the setting being the reason.
     void openFromSettings();
     void close();
 

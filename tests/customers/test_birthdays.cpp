@@ -113,7 +113,9 @@ private slots:
     void batch_data();
     void batch();
     void silentModemTimesOutAndCancels();
+    void textHeldToItsMaximum_data();
     void textHeldToItsMaximum();
+    void batchNumberField();
     void deviceOpensAfterLogin_data();
     void deviceOpensAfterLogin();
 };
@@ -152,26 +154,36 @@ void TestBirthdays::query()
 void TestBirthdays::deviceNotConnected_data()
 {
     QTest::addColumn<QString>("strfdxr");
-    QTest::addColumn<QString>("icom");
+    QTest::addColumn<QString>("icom"); // empty: the simulated modem's port
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("batch");
-    QTest::newRow("disabled, single") << "N" << "" << false;
-    QTest::newRow("disabled, batch") << "N" << "" << true;
-    QTest::newRow("missing port, single") << "Y" << "/dev/no-such-modem" << false;
-    QTest::newRow("missing port, batch") << "Y" << "/dev/no-such-modem" << true;
-    QTest::newRow("silent modem") << "Y" << "silent" << false;
+    QTest::addColumn<QString>("reason"); // the second line of the message
+    const int normal = int(SimModem::Mode::Normal);
+    QTest::newRow("disabled, single") << "N" << "" << normal << false << "没有启用发短信功能";
+    QTest::newRow("disabled, batch") << "N" << "" << normal << true << "没有启用发短信功能";
+    QTest::newRow("missing port, single") << "Y" << "/dev/no-such-modem" << normal << false
+                                          << "找不到短信设备的串口：/dev/no-such-modem";
+    QTest::newRow("missing port, batch") << "Y" << "/dev/no-such-modem" << normal << true
+                                         << "找不到短信设备的串口：/dev/no-such-modem";
+    QTest::newRow("silent modem") << "Y" << "" << int(SimModem::Mode::Silent) << false << "短信设备没有应答";
+    QTest::newRow("no sim") << "Y" << "" << int(SimModem::Mode::NoSim) << false << "SIM卡没有就绪，没有插入SIM卡";
+    QTest::newRow("pin wanted") << "Y" << "" << int(SimModem::Mode::SimPin) << true << "SIM卡没有就绪，需要输入PIN码";
+    QTest::newRow("not registered") << "Y" << "" << int(SimModem::Mode::NotRegistered) << false << "短信设备没有注册到网络";
 }
 
 void TestBirthdays::deviceNotConnected()
 {
     QFETCH(QString, strfdxr);
     QFETCH(QString, icom);
+    QFETCH(int, mode);
     QFETCH(bool, batch);
+    QFETCH(QString, reason);
     Fixture fx;
     addCardCustomers(fx);
-    SimModem sim; // enabled but does not answer (icom "silent"), or disabled with a modem there
-    sim.setMode(icom == QLatin1String("silent") ? SimModem::Mode::Silent : SimModem::Mode::Normal);
+    SimModem sim; // with the setting "N" there is a modem, which stays unused
+    sim.setMode(SimModem::Mode(mode));
     fx.settings->strfdxr = strfdxr;
-    fx.settings->icom = icom.isEmpty() || icom == QLatin1String("silent") ? sim.portPath() : icom;
+    fx.settings->icom = icom.isEmpty() ? sim.portPath() : icom;
     SmsDevice device(kFast);
     SmsDevice::set(&device);
     device.openFromSettings();
@@ -180,7 +192,8 @@ void TestBirthdays::deviceNotConnected()
     TFormkhsrcx w;
     w.BitBtn1->click();
     (batch ? w.BitBtn4 : w.BitBtn3)->click();
-    QCOMPARE(fx.prompts.shown, QStringList{kNotConnected});
+    // The message as it always was, the device's reason under it.
+    QCOMPARE(fx.prompts.shown, QStringList{kNotConnected + QLatin1Char('\n') + reason});
     QVERIFY(fx.prompts.dialogHandlers.isEmpty()); // no text dialog was offered
     QVERIFY(sim.pdus().isEmpty());
     QVERIFY(!w.Panel1->isVisibleTo(&w));
@@ -340,11 +353,35 @@ void TestBirthdays::silentModemTimesOutAndCancels()
     QVERIFY(b.w.Panel1->isVisibleTo(&b.w));
 }
 
+void TestBirthdays::textHeldToItsMaximum_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    const int max = TFormdxts::kMaxText;
+    const QString full(max, QChar(u'祝'));
+    const QString cake = QStringLiteral("🎂"); // two UTF-16 units
+    QTest::newRow("longer") << full + QString(50, QChar(u'祝')) << full;
+    QTest::newRow("exactly the maximum") << full << full;
+    QTest::newRow("pair across the limit") << QString(max - 1, QChar(u'祝')) + cake << QString(max - 1, QChar(u'祝'));
+    QTest::newRow("pair at the end fits") << QString(max - 2, QChar(u'祝')) + cake << QString(max - 2, QChar(u'祝')) + cake;
+    QTest::newRow("pair past the limit") << full + cake << full;
+    QTest::newRow("accent across the limit") << QString(max - 1, QLatin1Char('a')) + QStringLiteral("e\u0301")
+                                             << QString(max - 1, QLatin1Char('a'));
+}
+
 void TestBirthdays::textHeldToItsMaximum()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
     TFormdxts dlg(true);
-    dlg.Memo1->setPlainText(QString(TFormdxts::kMaxText + 50, QChar(u'祝')));
-    QCOMPARE(dlg.text(), QString(TFormdxts::kMaxText, QChar(u'祝')));
+    dlg.Memo1->setPlainText(typed);
+    QCOMPARE(dlg.text(), kept);
+    QVERIFY(!dlg.text().back().isHighSurrogate());
+}
+
+void TestBirthdays::batchNumberField()
+{
+    TFormdxts dlg(true);
     // the number field only while "选择前" is chosen, digits only
     dlg.rbb2->setChecked(true);
     QVERIFY(!dlg.Edit1->isEnabled());

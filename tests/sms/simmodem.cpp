@@ -2,7 +2,9 @@
 
 #include "sms/pdu.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
+#include <chrono>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -44,6 +46,14 @@ void SimModem::failNumber(const QString &number)
     m_failNumbers.insert(number);
 }
 
+void SimModem::answerNextPduLate(Late where, int delayMs)
+{
+    QMutexLocker l(&m_lock);
+    m_lateNext = true;
+    m_late = where;
+    m_lateMs = delayMs;
+}
+
 QStringList SimModem::commands() const
 {
     QMutexLocker l(&m_lock);
@@ -54,6 +64,12 @@ QStringList SimModem::pdus() const
 {
     QMutexLocker l(&m_lock);
     return m_pdus;
+}
+
+QStringList SimModem::abandonedInputs() const
+{
+    QMutexLocker l(&m_lock);
+    return m_abandoned;
 }
 
 QList<int> SimModem::announcedLengths() const
@@ -94,6 +110,10 @@ void SimModem::run()
                 const qsizetype esc = pending.indexOf('\x1B');
                 if (esc >= 0 && (end < 0 || esc < end)) {
                     m_inPdu = false; // input abandoned by the sender
+                    {
+                        QMutexLocker l(&m_lock);
+                        m_abandoned << QString::fromLatin1(pending.left(esc));
+                    }
                     pending.remove(0, esc + 1);
                     continue;
                 }
@@ -124,8 +144,24 @@ void SimModem::handleLine(const QByteArray &line)
         QMutexLocker l(&m_lock);
         m_commands << QString::fromLatin1(line);
     }
-    if (m_echo)
+    QByteArray held;
+    bool inEcho = false;
+    {
+        QMutexLocker l(&m_lock);
+        const bool cmgs = line.toUpper().startsWith("AT+CMGS=");
+        if (!m_held.isEmpty()) {
+            inEcho = m_late == Late::InNextEcho || (cmgs && m_late == Late::InNextCmgsEcho);
+            if (inEcho || cmgs)
+                held.swap(m_held);
+        }
+    }
+    if (inEcho) {
+        const qsizetype half = line.size() / 2;
+        reply(m_echo ? line.left(half) + held + line.mid(half) + "\r" : held);
+        held.clear();
+    } else if (m_echo) {
         reply(line + "\r");
+    }
     const QByteArray cmd = line.toUpper();
     const Mode mode = m_mode;
     if (cmd == "AT" || cmd == "AT+CMGF=0") {
@@ -134,7 +170,9 @@ void SimModem::handleLine(const QByteArray &line)
         m_echo = false;
         reply("\r\nOK\r\n");
     } else if (cmd == "AT+CPIN?") {
-        reply(mode == Mode::NoSim ? "\r\n+CME ERROR: 10\r\n" : "\r\n+CPIN: READY\r\n\r\nOK\r\n");
+        reply(mode == Mode::NoSim    ? "\r\n+CME ERROR: 10\r\n"
+              : mode == Mode::SimPin ? "\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"
+                                     : "\r\n+CPIN: READY\r\n\r\nOK\r\n");
     } else if (cmd == "AT+CREG?") {
         reply(mode == Mode::NotRegistered ? "\r\n+CREG: 0,0\r\n\r\nOK\r\n" : "\r\n+CREG: 0,1\r\n\r\nOK\r\n");
     } else if (cmd.startsWith("AT+CMGS=")) {
@@ -143,7 +181,7 @@ void SimModem::handleLine(const QByteArray &line)
             m_lengths << cmd.mid(8).toInt();
         }
         m_inPdu = true;
-        reply("\r\n> ");
+        reply(held + "\r\n> ");
     } else {
         reply("\r\nERROR\r\n");
     }
@@ -158,13 +196,35 @@ void SimModem::handlePdu(const QByteArray &pdu)
         m_pdus << hex;
         refusedNumber = m_failNumbers.contains(sms::decodeSubmit(hex.toLatin1()).number);
     }
+    if (m_echo)
+        reply(pdu);
     const Mode mode = m_mode;
     if (mode == Mode::SilentOnSend)
         return;
+    QByteArray answer;
     if (mode == Mode::Error)
-        reply("\r\nERROR\r\n");
+        answer = "\r\nERROR\r\n";
     else if (mode == Mode::CmsError || refusedNumber)
-        reply("\r\n+CMS ERROR: 500\r\n");
+        answer = "\r\n+CMS ERROR: 500\r\n";
     else
-        reply("\r\n+CMGS: " + QByteArray::number(++m_reference % 256) + "\r\n\r\nOK\r\n");
+        answer = "\r\n+CMGS: " + QByteArray::number(++m_reference % 256) + "\r\n\r\nOK\r\n";
+    bool late = false;
+    Late where = Late::AfterDelay;
+    int delayMs = 0;
+    {
+        QMutexLocker l(&m_lock);
+        std::swap(late, m_lateNext);
+        where = m_late;
+        delayMs = m_lateMs;
+        if (late && where != Late::AfterDelay) {
+            m_held = answer;
+            return;
+        }
+    }
+    if (late) {
+        // Busy with the network: nothing else is read meanwhile.
+        for (QDeadlineTimer until(delayMs); !until.hasExpired() && !m_stop;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    reply(answer);
 }

@@ -16,6 +16,8 @@
 namespace {
 // Short limits so a silent modem fails quickly.
 const ModemTimeouts kFast{400, 600, 800};
+// Limits for a modem that answers a PDU late: the submit wait ends well before the answer.
+const ModemTimeouts kStep{250, 250, 80, 50};
 
 QString chinese(int n)
 {
@@ -63,6 +65,8 @@ private slots:
     void modemSends();
     void modemSendFailures_data();
     void modemSendFailures();
+    void modemKeepsInStep_data();
+    void modemKeepsInStep();
     void deviceKeepsTheEventLoopRunning();
     void unpluggedModem();
 };
@@ -216,9 +220,10 @@ void TestSms::modemOpenRefused_data()
     QTest::addColumn<bool>("missingPort");
     QTest::addColumn<QString>("error");
     QTest::newRow("silent") << int(SimModem::Mode::Silent) << false << QStringLiteral("短信设备没有应答");
-    QTest::newRow("no sim") << int(SimModem::Mode::NoSim) << false << QStringLiteral("SIM卡没有就绪");
+    QTest::newRow("no sim") << int(SimModem::Mode::NoSim) << false << QStringLiteral("SIM卡没有就绪，没有插入SIM卡");
+    QTest::newRow("pin wanted") << int(SimModem::Mode::SimPin) << false << QStringLiteral("SIM卡没有就绪，需要输入PIN码");
     QTest::newRow("no network") << int(SimModem::Mode::NotRegistered) << false << QStringLiteral("短信设备没有注册到网络");
-    QTest::newRow("missing port") << 0 << true << QStringLiteral("无法打开串口");
+    QTest::newRow("missing port") << 0 << true << QStringLiteral("无法打开串口 /dev/no-such-modem：串口不存在");
 }
 
 void TestSms::modemOpenRefused()
@@ -291,6 +296,59 @@ void TestSms::modemSendFailures()
     sim.setMode(SimModem::Mode::Normal);
     QCOMPARE(modem.send(QStringLiteral("13800001111"), QStringLiteral("再来")), 1);
     QCOMPARE(joined(sim.pdus().mid(2)), QStringLiteral("再来"));
+}
+
+void TestSms::modemKeepsInStep_data()
+{
+    QTest::addColumn<int>("late");
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("firstResult");
+    QTest::addColumn<QString>("firstError");
+    using L = SimModem::Late;
+    const QString shortText = QStringLiteral("祝您生日快乐！");
+    const QString twoParts = chinese(100);
+    // The answer comes while the modem is being brought back in step: the message went out.
+    QTest::newRow("late final") << int(L::AfterDelay) << false << shortText << 1 << QString();
+    QTest::newRow("late final on the first of two parts") << int(L::AfterDelay) << false << twoParts << 1 << QString();
+    QTest::newRow("final in the echo of the next command") << int(L::InNextEcho) << true << shortText << 1 << QString();
+    // The answer comes only with the next message: the first counts as not sent, the next
+    // goes once the modem is back in step.
+    QTest::newRow("early final before the prompt") << int(L::BeforeNextPrompt) << false << shortText << 0 << QStringLiteral("发送超时");
+    QTest::newRow("final in the echo of AT+CMGS") << int(L::InNextCmgsEcho) << true << shortText << 0 << QStringLiteral("发送超时");
+}
+
+void TestSms::modemKeepsInStep()
+{
+    QFETCH(int, late);
+    QFETCH(bool, echo);
+    QFETCH(QString, first);
+    QFETCH(int, firstResult);
+    QFETCH(QString, firstError);
+    SimModem sim;
+    GsmModem modem(kStep);
+    QVERIFY(modem.open(sim.portPath()));
+    sim.setEcho(echo);
+    // A slow network: the answer to the first PDU misses the submit wait.
+    sim.answerNextPduLate(SimModem::Late(late), 160);
+    QCOMPARE(modem.send(QStringLiteral("13800000001"), first), firstResult);
+    QCOMPARE(modem.lastError(), firstError);
+    // The rest of the batch: every message whole, none taken as another's text.
+    for (const char *number : {"13800000002", "13800000003"})
+        QVERIFY2(modem.send(QLatin1String(number), QStringLiteral("周末保养八折")) == 1, qPrintable(modem.lastError()));
+    QStringList pdus = sim.pdus();
+    const int firstParts = first.size() > 70 ? 2 : 1;
+    QCOMPARE(int(pdus.size()), firstParts + 2);
+    QString number;
+    QCOMPARE(joined(pdus.mid(0, firstParts), &number), first);
+    QCOMPARE(number, QStringLiteral("13800000001"));
+    QCOMPARE(joined(pdus.mid(firstParts, 1), &number), QStringLiteral("周末保养八折"));
+    QCOMPARE(number, QStringLiteral("13800000002"));
+    QCOMPARE(joined(pdus.mid(firstParts + 1), &number), QStringLiteral("周末保养八折"));
+    QCOMPARE(number, QStringLiteral("13800000003"));
+    // No command was taken as message text.
+    for (const QString &input : sim.abandonedInputs())
+        QVERIFY2(input.trimmed().isEmpty(), qPrintable(input));
 }
 
 void TestSms::deviceKeepsTheEventLoopRunning()
