@@ -532,7 +532,8 @@ bool readPrivately(const QString &file, const QString &copy, QString *why)
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (problem.isEmpty() && (QFile::exists(copy + QStringLiteral("-wal")) || QFile::exists(copy + QStringLiteral("-journal"))))
+    // A journal that was not hot (SQLite ignores it) may stay; a log must have been folded in.
+    if (problem.isEmpty() && QFile::exists(copy + QStringLiteral("-wal")))
         problem = QStringLiteral("数据库的日志无法并入");
     return problem.isEmpty() || fail(problem);
 }
