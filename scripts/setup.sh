@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev
-  libfreexl-dev qt6-serialport-dev unicode-data fonts-noto-cjk
+  libfreexl-dev libsodium-dev qt6-serialport-dev unicode-data fonts-noto-cjk
   xvfb xauth poppler-utils python3-xlwt libsqlite3-dev qt6-translations-l10n
   openbox xdotool x11-utils zlib1g-dev libxlsxwriter-dev python3-openpyxl ccache
 )

@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -43,6 +44,25 @@ QString canonical(const QString &path)
 // ---------------------------------------------------------------------------------- login
 
 namespace login {
+
+namespace {
+// A hash of an older kind or cost is replaced, now that the typed password is known to be
+// right. The login does not depend on it: when the row cannot be written, the old hash stays
+// and is replaced at a later login.
+void rehash(Tdbhouse *house, const QString &dm, const QString &typed)
+{
+    try {
+        const QString pd = password::hash(typed);
+        Query &w = q(house, "qup");
+        w.setSql(QStringLiteral("update userk set pd=:pd where dm=:dm"));
+        w.bind(QStringLiteral("pd"), pd);
+        w.bind(QStringLiteral("dm"), dm);
+        w.exec();
+    } catch (const DbError &e) {
+        qWarning("password hash of %s not replaced: %s", qPrintable(dm), qPrintable(e.message()));
+    }
+}
+} // namespace
 
 LoginResult check(Tdbhouse *house, const QString &code, const QString &typed, QString *message)
 {
@@ -71,6 +91,8 @@ LoginResult check(Tdbhouse *house, const QString &code, const QString &typed, QS
         *message = QStringLiteral("口令错误!,请核对后重新输入！");
         result = LoginResult::Failed;
     } else {
+        if (password::needsRehash(u.str(QStringLiteral("pd"))))
+            rehash(house, u.str(QStringLiteral("dm")), typed);
         Session &s = session();
         s.dm = u.str(QStringLiteral("dm"));
         s.loginuser = u.str(QStringLiteral("loginuser"));
@@ -444,6 +466,98 @@ QString liveFile(const QString &programDir)
     return QDir(programDir).filePath(Tdbhouse::databaseRelativePath());
 }
 
+namespace {
+// Checks file in place on a read-only connection of its own. Only for a file in rollback mode
+// (a private copy): a read-only open of one creates nothing beside it.
+bool checkFile(const QString &file, QString *why)
+{
+    const QString name = QStringLiteral("adminprobe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool sound = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            if (why)
+                *why = QStringLiteral("文件无法打开\n详细信息：") + db.lastError().text();
+        } else {
+            sound = schema::verify(db, file, why);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return sound;
+}
+
+bool copyPrivately(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Reads file through SQLite into copy (in a private folder): the file is copied together with
+// its write-ahead log or hot journal, when it has one, and SQLite then applies that to the copy
+// as it would to the file itself and leaves one file in rollback mode. Nothing is written
+// beside file. False with *why when SQLite cannot read it that way.
+bool readPrivately(const QString &file, const QString &copy, QString *why)
+{
+    const auto fail = [&](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!copyPrivately(file, copy))
+        return fail(QStringLiteral("文件无法读取：%1").arg(file));
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QString beside = file + QLatin1String(suffix);
+        if (QFile::exists(beside) && !copyPrivately(beside, copy + QLatin1String(suffix)))
+            return fail(QStringLiteral("文件无法读取：%1").arg(beside));
+    }
+    const QString name = QStringLiteral("adminread-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(copy);
+        if (!db.open()) {
+            problem = QStringLiteral("文件无法打开\n详细信息：") + db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("pragma journal_mode=delete")) || !q.next())
+                problem = QStringLiteral("文件不是数据库文件，或已损坏\n详细信息：") + q.lastError().text();
+            else if (q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+                problem = QStringLiteral("数据库的日志无法并入（日志模式 %1）").arg(q.value(0).toString());
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    // A journal that was not hot (SQLite ignores it) may stay; a log must have been folded in.
+    if (problem.isEmpty() && QFile::exists(copy + QStringLiteral("-wal")))
+        problem = QStringLiteral("数据库的日志无法并入");
+    return problem.isEmpty() || fail(problem);
+}
+
+// Writes a new file to with the bytes of from and the permissions SQLite gives a database the
+// program creates (read and write for the owner, never for others, less what the umask
+// withholds), whatever permissions from has; the data is on disk when it returns true.
+bool installCopy(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    QFile::remove(to);
+    if (!in.open(QIODevice::ReadOnly)
+        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        return false;
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty())
+        if (out.write(block) != block.size())
+            return false;
+    return !in.error() && out.flush() && ::fsync(out.handle()) == 0;
+}
+} // namespace
+
 bool isProgramDatabase(const QString &file, QString *why)
 {
     QFileInfo fi(file);
@@ -452,22 +566,14 @@ bool isProgramDatabase(const QString &file, QString *why)
             *why = QStringLiteral("文件不存在：%1").arg(file);
         return false;
     }
-    const QString name = QStringLiteral("adminprobe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool sound = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(fi.absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            if (why)
-                *why = QStringLiteral("文件无法打开\n详细信息：") + db.lastError().text();
-        } else {
-            sound = schema::verify(db, fi.absoluteFilePath(), why);
-            db.close();
-        }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        if (why)
+            *why = QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString());
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return sound;
+    const QString copy = work.filePath(kDbName);
+    return readPrivately(fi.absoluteFilePath(), copy, why) && checkFile(copy, why);
 }
 
 bool isLiveFolder(const QString &programDir, const QString &folder)
@@ -528,8 +634,16 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
     const QString live = liveFile(programDir);
     if (isLiveFile(programDir, source))
         return fail(QStringLiteral("以前备份的路径或文件不对，不能备份！"));
+    // The backup is read once, through SQLite, into a private copy; that copy is what is checked
+    // and installed, so a file changed after the check never reaches the live name.
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
+    const QString checked = work.filePath(kDbName);
     QString why;
-    if (!isProgramDatabase(source, &why))
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("所选文件不是本程序的数据库，不能恢复！\n原因：") + QStringLiteral("文件不存在：%1").arg(source));
+    if (!readPrivately(QFileInfo(source).absoluteFilePath(), checked, &why) || !checkFile(checked, &why))
         return fail(QStringLiteral("所选文件不是本程序的数据库，不能恢复！\n原因：%1").arg(why));
     if (!QDir().mkpath(safetyFolder))
         return fail(QStringLiteral("无法建立文件夹 %1").arg(safetyFolder));
@@ -559,17 +673,11 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
     // 1. The safety copy of the live file, first.
     if (QFile::exists(live) && !QFile::copy(live, safety))
         return failed(QStringLiteral("无法在 %1 保留原数据库").arg(safetyFolder));
-    // 2. The new file beside the live one, written to disk and checked again.
-    QFile::remove(incoming);
-    if (!QFile::copy(source, incoming))
+    // 2. The checked copy beside the live one, with the program's own permissions, written to
+    //    disk and checked again.
+    if (!installCopy(checked, incoming))
         return failed(QStringLiteral("无法复制 %1").arg(source));
-    {
-        QFile in(incoming);
-        in.setPermissions(in.permissions() | QFileDevice::WriteOwner);
-        if (in.open(QIODevice::ReadWrite))
-            ::fsync(in.handle());
-    }
-    if (!isProgramDatabase(incoming, &why))
+    if (!checkFile(incoming, &why))
         return failed(QStringLiteral("复制后的文件无法使用：%1").arg(why));
     // 3. One atomic replacement: at every moment the live name holds either the old or the new
     //    database, whenever the program stops.

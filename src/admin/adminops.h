@@ -85,8 +85,9 @@ void revokeAll(Tdbhouse *house, const QString &user);
 
 namespace backup {
 QString liveFile(const QString &programDir);
-// Opens file on a separate read-only connection and checks that it is an intact database of
-// this program (integrity check, every required table). *why names the reason when not.
+// Reads file through SQLite (with its write-ahead log or hot journal, when it has one) into a
+// private copy and checks that it is an intact database of this program and nothing else
+// (schema::verify). Nothing is written beside file. *why names the reason when not.
 bool isProgramDatabase(const QString &file, QString *why = nullptr);
 // True when folder is the live database's own folder.
 bool isLiveFolder(const QString &programDir, const QString &folder);
@@ -96,10 +97,11 @@ bool isLiveFile(const QString &programDir, const QString &file);
 // previous copy; the connection is reopened in every case. False with *error on failure
 // (the previous copy in the folder stays as it was).
 bool backupTo(Tdbhouse *house, const QString &programDir, const QString &folder, QString *error);
-// Replaces the live database by source. source must be a database of this program. The new
-// file is copied beside the live one and checked before it takes the live name; the replaced
-// live file is kept in safetyFolder (path in *safetyCopy). Any failure leaves the live file
-// as it was and the connection open on it.
+// Replaces the live database by source. source must be a database of this program. It is read
+// as isProgramDatabase reads it; that checked copy, in rollback mode and with the permissions
+// of a database the program creates, is written beside the live one and checked again before
+// it takes the live name; the replaced live file is kept in safetyFolder (path in *safetyCopy).
+// Any failure leaves the live file as it was, nothing beside it, and the connection open on it.
 bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &source, const QString &safetyFolder,
                  QString *safetyCopy, QString *error);
 } // namespace backup

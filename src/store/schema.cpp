@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -243,24 +244,37 @@ const QList<MenuEntry> &menuEntries()
 }
 
 namespace {
-// Table -> its columns (lower case), as the program's own statements create them.
-const QHash<QString, QStringList> &expectedColumns()
+// One object of the program's schema, as SQLite keeps it.
+struct SchemaObject {
+    QString type;        // table, index
+    QString sql;         // the CREATE statement SQLite stored
+    QStringList columns; // of a table, lower case
+};
+
+// Every object the program's own statements create (name in lower case -> object), read back
+// from a database they built in memory: the one list the schema is checked against.
+const QHash<QString, SchemaObject> &expectedObjects()
 {
-    static const QHash<QString, QStringList> columns = [] {
-        QHash<QString, QStringList> out;
+    static const QHash<QString, SchemaObject> objects = [] {
+        QHash<QString, SchemaObject> out;
         const QString name = QStringLiteral("schema-expected");
         {
             QSqlDatabase mem = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             mem.setDatabaseName(QStringLiteral(":memory:"));
             if (mem.open()) {
                 create(mem);
+                QSqlQuery q(mem);
+                q.exec(QStringLiteral("select type, name, sql from sqlite_master where sql is not null"));
+                while (q.next())
+                    out.insert(q.value(1).toString().toLower(), {q.value(0).toString(), q.value(2).toString(), {}});
+                q.finish();
                 for (const QString &t : tableNames()) {
-                    QSqlQuery q(mem);
                     q.exec(QStringLiteral("pragma table_info(%1)").arg(t));
                     QStringList cols;
                     while (q.next())
                         cols << q.value(1).toString().toLower();
-                    out.insert(t.toLower(), cols);
+                    q.finish();
+                    out[t.toLower()].columns = cols;
                 }
                 mem.close();
             }
@@ -268,7 +282,34 @@ const QHash<QString, QStringList> &expectedColumns()
         QSqlDatabase::removeDatabase(name);
         return out;
     }();
-    return columns;
+    return objects;
+}
+
+QString kindName(const QString &type)
+{
+    if (type == QLatin1String("table"))
+        return QStringLiteral("表");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    return QStringLiteral("对象");
+}
+
+// SQLite's own objects: the sequence and statistics tables, and the indexes of our tables'
+// UNIQUE constraints. Anything else named sqlite_... is not SQLite's.
+bool isSqlitesOwn(const QString &type, const QString &name, const QString &table, const QVariant &sql)
+{
+    static const QRegularExpression tables(QStringLiteral("^sqlite_(sequence|stat[1-4])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (type == QLatin1String("table"))
+        return tables.match(name).hasMatch();
+    if (type == QLatin1String("index") && sql.isNull())
+        return name.startsWith(QStringLiteral("sqlite_autoindex_%1_").arg(table), Qt::CaseInsensitive)
+            && tableNames().contains(table, Qt::CaseInsensitive);
+    return false;
 }
 } // namespace
 
@@ -293,13 +334,21 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
         return fail(QStringLiteral("数据库文件不完整（文件长度与数据页数不符）"),
                     QStringLiteral("%1 bytes, %2 pages of %3").arg(size).arg(pages).arg(pageSize));
 
-    QHash<QString, QString> have; // lower -> as stored
-    if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'")))
+    struct Found {
+        QString type, name, table;
+        QVariant sql;
+    };
+    QList<Found> found;
+    QHash<QString, QString> have; // table, lower -> as stored
+    if (!q.exec(QStringLiteral("select type, name, tbl_name, sql from sqlite_master")))
         return fail(QStringLiteral("文件不是数据库文件，或已损坏"), q.lastError().text());
-    while (q.next())
-        have.insert(q.value(0).toString().toLower(), q.value(0).toString());
+    while (q.next()) {
+        found.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3)});
+        if (found.last().type == QLatin1String("table"))
+            have.insert(found.last().name.toLower(), found.last().name);
+    }
     q.finish();
-    const QHash<QString, QStringList> &expected = expectedColumns();
+    const QHash<QString, SchemaObject> &expected = expectedObjects();
     for (const QString &t : tableNames()) {
         const QString key = t.toLower();
         if (!have.contains(key))
@@ -310,9 +359,22 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
         while (q.next())
             cols << q.value(1).toString().toLower();
         q.finish();
-        for (const QString &c : expected.value(key))
+        for (const QString &c : expected.value(key).columns)
             if (!cols.contains(c))
                 return fail(QStringLiteral("不是本程序的数据库：表 %1 缺少列 %2").arg(t, c));
+    }
+    // Exactly the program's objects and SQLite's own: a trigger, view, index or table of
+    // anyone else's would act on every later write or read. An index the program adds when it
+    // opens an older database may be missing.
+    for (const Found &f : found) {
+        if (isSqlitesOwn(f.type, f.name, f.table, f.sql))
+            continue;
+        const auto ours = expected.constFind(f.name.toLower());
+        if (ours == expected.constEnd() || ours->type != f.type)
+            return fail(QStringLiteral("不是本程序的数据库：含有本程序之外的%1 %2").arg(kindName(f.type), f.name));
+        if (f.sql.toString().simplified() != ours->sql.simplified())
+            return fail(QStringLiteral("不是本程序的数据库：%1 %2 的定义与本程序不同").arg(kindName(f.type), f.name),
+                        f.sql.toString());
     }
     if (!q.exec(QStringLiteral("pragma integrity_check")))
         return fail(QStringLiteral("数据库文件已损坏"), q.lastError().text());

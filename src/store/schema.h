@@ -12,8 +12,10 @@ QStringList tableNames();
 // Creates every table and index on an open, empty database. Throws DbError on failure.
 void create(QSqlDatabase db);
 // Checks that db is a sound database of this program: every table and every column the
-// program uses is there, the file is as long as its pages say, and a full integrity check
-// passes. False with the reason in Chinese in *why (technical text after "详细信息：").
+// program uses is there, it holds no object but the program's own (every table and index as
+// the statements above create them, an index an upgrade adds may be missing) and SQLite's own
+// (sequence and statistics tables, constraint indexes), the file is as long as its pages say,
+// and a full integrity check passes. False with the reason in Chinese in *why (technical text after "详细信息：").
 bool verify(QSqlDatabase db, const QString &file, QString *why);
 // Brings a database made by an older version up to date: adds every index it lacks (data and
 // existing indexes untouched). Throws DbError on failure.

@@ -30,11 +30,13 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -161,6 +163,9 @@ private slots:
     void operatorLengthsRefused();
     void operatorFieldsLimitLength();
     void passwordFieldsRefusePastedText();
+    void olderHashReplacedAtLogin_data();
+    void olderHashReplacedAtLogin();
+    void programHashesAtMeasuredCost();
 
     void grantAndRevoke();
     void superUserRightsRefused();
@@ -410,7 +415,7 @@ void TestAdmin::changePassword()
     w.BitBtn6->click();
     QCOMPARE(fx.prompts.lastShown(), message);
     const QString pd = storedPassword(fx, QStringLiteral("admin"));
-    QVERIFY(pd.startsWith(QLatin1String("pbkdf2")));
+    QVERIFY(pd.startsWith(QLatin1String("$argon2id$")));
     QVERIFY(password::verify(storedAfter, pd));
 }
 
@@ -515,6 +520,69 @@ void TestAdmin::operatorFieldsLimitLength()
 }
 
 // Pasted text reaches a field without key presses; the password fields still take digits only.
+// A stored hash of an older kind (PBKDF2) or of another Argon2id cost still lets its operator
+// in, and that login replaces it by a hash at the current cost; a wrong password is refused and
+// leaves the hash as it was.
+void TestAdmin::olderHashReplacedAtLogin_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("PBKDF2") << password::hash(QStringLiteral("1234567"), 1000) << true;
+    QTest::newRow("Argon2id of another cost") << password::hash(QStringLiteral("1234567"), password::Cost{2, 16}) << true;
+    QTest::newRow("Argon2id of the current cost") << password::hash(QStringLiteral("1234567"), kTestPasswordCost) << false;
+}
+
+void TestAdmin::olderHashReplacedAtLogin()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, replaced);
+    Fixture fx;
+    fx.exec(QStringLiteral("update userk set pd=:pd where dm='admin'"), {{"pd", stored}});
+    QString message;
+    QCOMPARE(login::check(fx.house, QStringLiteral("admin"), QStringLiteral("7654321"), &message), LoginResult::Failed);
+    QCOMPARE(message, QStringLiteral("口令错误!,请核对后重新输入！"));
+    QCOMPARE(storedPassword(fx, QStringLiteral("admin")), stored);
+
+    QCOMPARE(login::check(fx.house, QStringLiteral("ADMIN"), QStringLiteral("1234567"), &message), LoginResult::Succeeded);
+    const QString now = storedPassword(fx, QStringLiteral("admin"));
+    QCOMPARE(now != stored, replaced);
+    QVERIFY2(now.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$")), qPrintable(now));
+    QVERIFY(!password::needsRehash(now));
+    QCOMPARE(login::check(fx.house, QStringLiteral("admin"), QStringLiteral("1234567"), &message), LoginResult::Succeeded);
+    QCOMPARE(login::check(fx.house, QStringLiteral("admin"), QStringLiteral("7654321"), &message), LoginResult::Failed);
+    QCOMPARE(storedPassword(fx, QStringLiteral("admin")), now);
+}
+
+// The program itself (not a test, which lowers the cost) hashes at the cost bench_password
+// measured: 3 passes over 64 MiB of Argon2id. The delivered database it creates proves it.
+void TestAdmin::programHashesAtMeasuredCost()
+{
+    const QString initdb = QDir(qEnvironmentVariable("QH_PROGRAM_DIR")).filePath(QStringLiteral("../tools/qinghe-initdb"));
+    QVERIFY2(QFileInfo(initdb).isExecutable(), qPrintable(initdb));
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(initdb, {dir.path()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString name = QStringLiteral("initdb-made");
+    QString pd;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.filePath(QStringLiteral("dat/kqtdemo.mdb")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("select pd from userk where dm='admin'")) && q.next());
+        pd = q.value(0).toString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY2(pd.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=3,p=1$")), qPrintable(pd));
+    // Checked with the cost the hash carries, whatever the cost of new hashes in this process.
+    QVERIFY(password::verify(QStringLiteral("1"), pd));
+    QVERIFY(!password::verify(QStringLiteral("2"), pd));
+}
+
 void TestAdmin::passwordFieldsRefusePastedText()
 {
     Fixture fx;

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -50,6 +51,61 @@ void writeAll(const QString &file, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// A copy of the fixture's database taken with the connection closed (consistent).
+QString copyOfLive(Fixture &fx, const QString &name)
+{
+    const QString file = fx.programDir + name;
+    fx.house->close();
+    const bool copied = QFile::copy(fx.databaseFile, file);
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    fx.house->open(fx.programDir);
+    return copied ? file : QString();
+}
+
+// Turns file into a backup in write-ahead-log mode whose statements live only in its -wal: the
+// statements run with automatic checkpoints off, and the file and its log are copied to backup
+// while the connection is still open (closing would fold the log into the file).
+void makeWalBackup(const QString &file, const QString &backup, const QStringList &statements)
+{
+    const QString name = QStringLiteral("wal-backup");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("pragma journal_mode=wal")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(q.exec(QStringLiteral("pragma wal_autocheckpoint=0")));
+        for (const QString &s : statements)
+            QVERIFY2(q.exec(s), qPrintable(s));
+        q.finish();
+        QVERIFY(QFile::copy(file, backup));
+        QVERIFY(QFile::copy(file + QStringLiteral("-wal"), backup + QStringLiteral("-wal")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Count of rows of a statement on a file of its own connection.
+int countOn(const QString &file, const QString &sql)
+{
+    const QString name = QStringLiteral("restore-count");
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                n = q.value(0).toInt();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return n;
+}
 } // namespace
 
 class TestRestore : public QObject {
@@ -57,6 +113,10 @@ class TestRestore : public QObject {
 private slots:
     void badFilesAreRefused_data();
     void badFilesAreRefused();
+    void foreignObjectsAreRefused_data();
+    void foreignObjectsAreRefused();
+    void restoredFileGetsProgramPermissions();
+    void walBackupIsReadWhole();
     void goodBackupIsRestoredAtomically();
     void interruptedRestoreIsRecoveredAtStart();
 };
@@ -129,6 +189,137 @@ void TestRestore::badFilesAreRefused()
     QCOMPARE(fileHash(fx.databaseFile), before);
     QVERIFY(fx.house->isOpen());
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='现有数据'")), 1);
+}
+
+// A backup holds the program's tables and indexes and SQLite's own objects, nothing else: a
+// planted trigger would act on every later save. Refused with the object named, the live file
+// untouched; an older file lacking an index the program adds on opening is admitted.
+void TestRestore::foreignObjectsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("inLog");
+    QTest::addColumn<QString>("reason");
+    const QString zeroStock = QStringLiteral("after insert on wx_pjckb begin update jf_kcb set kcsl=0; end");
+    QTest::newRow("trigger") << QStringList{QStringLiteral("create trigger zero_stock ") + zeroStock} << false
+                             << "含有本程序之外的触发器 zero_stock";
+    QTest::newRow("view") << QStringList{QStringLiteral("create view all_stock as select * from jf_kcb")} << false
+                          << "含有本程序之外的视图 all_stock";
+    QTest::newRow("index") << QStringList{QStringLiteral("create index by_phone on wx_khmcb (khdh)")} << false
+                           << "含有本程序之外的索引 by_phone";
+    QTest::newRow("table") << QStringList{QStringLiteral("create table notes (t TEXT)")} << false
+                           << "含有本程序之外的表 notes";
+    QTest::newRow("trigger in an index's name")
+        << QStringList{QStringLiteral("drop index wx_hfb_wxdh"), QStringLiteral("create trigger wx_hfb_wxdh ") + zeroStock}
+        << false << "含有本程序之外的触发器 wx_hfb_wxdh";
+    QTest::newRow("trigger in SQLite's own name")
+        << QStringList{QStringLiteral("pragma writable_schema=on"),
+                       QStringLiteral("insert into sqlite_master (type, name, tbl_name, rootpage, sql) values ('trigger',"
+                                      " 'sqlite_autoindex_userk_9', 'wx_pjckb', 0, 'CREATE TRIGGER sqlite_autoindex_userk_9 %1')")
+                           .arg(zeroStock)}
+        << false << "含有本程序之外的触发器 sqlite_autoindex_userk_9";
+    QTest::newRow("index of ours made unique")
+        << QStringList{QStringLiteral("drop index wx_tpb_cphm"), QStringLiteral("create unique index wx_tpb_cphm on wx_tpb (cphm)")}
+        << false << "索引 wx_tpb_cphm 的定义与本程序不同";
+    QTest::newRow("table of ours with a column more")
+        << QStringList{QStringLiteral("alter table jf_kcb add column kcsx REAL DEFAULT 0")} << false
+        << "表 jf_kcb 的定义与本程序不同";
+    QTest::newRow("trigger only in the write-ahead log")
+        << QStringList{QStringLiteral("create trigger zero_stock ") + zeroStock} << true
+        << "含有本程序之外的触发器 zero_stock";
+    QTest::newRow("SQLite's statistics") << QStringList{QStringLiteral("analyze")} << false << "";
+    QTest::newRow("older file without a later index") << QStringList{QStringLiteral("drop index wx_hfb_wxdh")} << false << "";
+}
+
+void TestRestore::foreignObjectsAreRefused()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, inLog);
+    QFETCH(QString, reason);
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into jf_kcb (spbh, spmc, xhgg, kcsl) values ('P1', '机油', '4L', 30)"));
+    const QString made = copyOfLive(fx, QStringLiteral("改过.mdb"));
+    QString file = made;
+    if (inLog) {
+        file = fx.programDir + QStringLiteral("日志备份.mdb");
+        makeWalBackup(made, file, statements);
+    } else {
+        runOn(made, statements);
+    }
+    const QByteArray before = fileHash(fx.databaseFile);
+    QString why, safety, error;
+    const bool restored = backup::restoreFrom(fx.house, fx.programDir, file, fx.programDir + QStringLiteral("backup"),
+                                              &safety, &error);
+    if (!reason.isEmpty()) {
+        QVERIFY(!backup::isProgramDatabase(file, &why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QVERIFY(!restored);
+        QVERIFY2(error.startsWith(QStringLiteral("所选文件不是本程序的数据库，不能恢复！")) && error.contains(reason),
+                 qPrintable(error));
+        QCOMPARE(fileHash(fx.databaseFile), before);
+        QVERIFY(fx.house->isOpen());
+        return;
+    }
+    QVERIFY2(restored, qPrintable(error));
+    // Opened and brought up to date: every index of the program is there.
+    static const QRegularExpression createIndex(QStringLiteral("^create (?:unique )?index (\\S+) on "));
+    for (const QString &s : schema::statements()) {
+        const QRegularExpressionMatch m = createIndex.match(s);
+        if (!m.hasMatch())
+            continue;
+        const QString index = m.captured(1);
+        QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name=:n"), {{"n", index}}), 1);
+    }
+    QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("kcsl=30")), 1);
+}
+
+// A backup that anyone may write (0666) does not make the live database writable by anyone: it
+// gets the permissions of a database the program creates.
+void TestRestore::restoredFileGetsProgramPermissions()
+{
+    Fixture fx;
+    const QString file = copyOfLive(fx, QStringLiteral("人人可写.mdb"));
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QVERIFY(QFile::setPermissions(file, all));
+    QString safety, error;
+    QVERIFY2(backup::restoreFrom(fx.house, fx.programDir, file, fx.programDir + QStringLiteral("backup"), &safety, &error),
+             qPrintable(error));
+    const QString fresh = fx.programDir + QStringLiteral("新/dat/kqtdemo.mdb");
+    QVERIFY(schema::createDeliveredDatabase(fresh, QStringLiteral("1")));
+    const QFileDevice::Permissions live = QFile::permissions(fx.databaseFile) & all;
+    QCOMPARE(live, QFile::permissions(fresh) & all);
+    QVERIFY(live.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(!(live & (QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+}
+
+// A backup in write-ahead-log mode is read as SQLite reads it, log included; the live database
+// stays in rollback mode, nothing is left beside it, and the backup's own files are untouched.
+void TestRestore::walBackupIsReadWhole()
+{
+    Fixture fx;
+    const QString made = copyOfLive(fx, QStringLiteral("原件.mdb"));
+    QDir().mkpath(fx.programDir + QStringLiteral("备份盘"));
+    const QString file = fx.programDir + QStringLiteral("备份盘/日志备份.mdb");
+    makeWalBackup(made, file, {QStringLiteral("insert into wx_khmcb (khmc) values ('只在日志里')")});
+    // The row is in the log only: the main file alone does not have it.
+    const QString alone = fx.programDir + QStringLiteral("只有主文件.mdb");
+    QVERIFY(QFile::copy(file, alone));
+    QCOMPARE(countOn(alone, QStringLiteral("select count(*) from wx_khmcb where khmc='只在日志里'")), 0);
+    const QStringList sourceFiles = QDir(fx.programDir + QStringLiteral("备份盘")).entryList(QDir::Files);
+    const QByteArray mainBefore = fileHash(file), logBefore = fileHash(file + QStringLiteral("-wal"));
+
+    QString safety, error;
+    QVERIFY2(backup::restoreFrom(fx.house, fx.programDir, file, fx.programDir + QStringLiteral("backup"), &safety, &error),
+             qPrintable(error));
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='只在日志里'")), 1);
+    // Bytes 18 and 19 of the header: 1 is rollback mode, 2 write-ahead log.
+    const QByteArray header = readAll(fx.databaseFile).left(20);
+    QCOMPARE(int(header.at(18)), 1);
+    QCOMPARE(int(header.at(19)), 1);
+    QCOMPARE(QDir(fx.programDir + QStringLiteral("dat")).entryList(QDir::Files), QStringList{QStringLiteral("kqtdemo.mdb")});
+    QCOMPARE(QDir(fx.programDir + QStringLiteral("备份盘")).entryList(QDir::Files), sourceFiles);
+    QCOMPARE(fileHash(file), mainBefore);
+    QCOMPARE(fileHash(file + QStringLiteral("-wal")), logBefore);
 }
 
 void TestRestore::goodBackupIsRestoredAtomically()

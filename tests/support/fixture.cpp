@@ -10,6 +10,9 @@ Fixture::Fixture(const QString &adminPassword)
 {
     m_tmp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qh 测试-XXXXXX"));
     QVERIFY2(m_tmp->isValid(), "temporary folder");
+    // Hashes at the lowest cost: a fresh database and every operator would otherwise spend a
+    // login's time each. The program's own cost is tested where it matters.
+    password::setCost(kTestPasswordCost);
     programDir = m_tmp->path() + QStringLiteral("/程序 目录/");
     QDir().mkpath(programDir);
     databaseFile = programDir + Tdbhouse::databaseRelativePath();
@@ -43,7 +46,7 @@ Fixture::~Fixture()
 void Fixture::addOperator(const QString &dm, const QString &name, const QString &userid, const QString &plainPassword)
 {
     exec(QStringLiteral("insert into userk (dm, loginuser, pd, userid, yfjejx, ckmc) values (:dm, :n, :pd, :u, 1, '配件仓库')"),
-         {{"dm", dm}, {"n", name}, {"pd", password::hash(plainPassword, 1000)}, {"u", userid}});
+         {{"dm", dm}, {"n", name}, {"pd", password::hash(plainPassword)}, {"u", userid}});
 }
 
 void Fixture::loginAs(const QString &dm)

@@ -4,6 +4,7 @@
 #pragma once
 #include "scriptedprompts.h"
 #include "shell/dbware.h"
+#include "shell/password.h"
 #include "shell/session.h"
 #include "shell/tglobal.h"
 
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
+
+// The password cost every Fixture sets for the hashes made in its process (the lowest Argon2id
+// allows: one pass over 8 KiB).
+inline constexpr password::Cost kTestPasswordCost{1, 8};
 
 class Fixture {
 public:
