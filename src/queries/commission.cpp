@@ -14,20 +14,23 @@ struct Period {
     QString rq0, rq1;
 };
 
+// Both dates are required: an empty or unreadable one is refused before anything runs.
 Period period(const QString &from, const QString &to)
 {
     const auto required = [](const QString &field, const QString &text) {
         if (text.trimmed().isEmpty())
-            throw DbError(QStringLiteral("%1不能为空！").arg(field));
-        return dates::optionalText(field, text);
+            throw Refusal(QStringLiteral("%1不能为空！").arg(field));
+        return dates::requiredText(field, text);
     };
     return {required(QStringLiteral("日期从"), from), required(QStringLiteral("日期到"), to)};
 }
 
+// The lines whose day (a stored date may carry a time) lies in the period: the statement's
+// " drq>= :rq0 and drq< :rq1 " with the day after the period as the second bound.
 void bindPeriod(Query &q, const Period &p)
 {
     q.bind(QStringLiteral("rq0"), p.rq0);
-    q.bind(QStringLiteral("rq1"), p.rq1);
+    q.bind(QStringLiteral("rq1"), dates::dayAfterText(p.rq1));
 }
 
 void crewCondition(Query &q, const QString &crew)
@@ -57,11 +60,11 @@ void searchLines(Tdbhouse *house, const QString &crew, const QString &from, cons
 {
     const Period p = period(from, to);
     Query &sum = house->qsum();
-    sum.setSql(QStringLiteral("select sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
+    sum.setSql(QStringLiteral("select sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(sum, p);
     crewCondition(sum, crew);
     Query &list = house->q(commission::kLinesSlot);
-    list.setSql(QStringLiteral("select * from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
+    list.setSql(QStringLiteral("select * from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(list, p);
     crewCondition(list, crew);
     list.add(QStringLiteral(" order by djh "));
@@ -78,11 +81,11 @@ double statistics(Tdbhouse *house, const QString &crew, const QString &from, con
 {
     const Period p = period(from, to);
     Query &sum = house->qsum();
-    sum.setSql(QStringLiteral("select sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
+    sum.setSql(QStringLiteral("select sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(sum, p);
     crewCondition(sum, crew);
     Query &list = house->q(commission::kStatisticsSlot);
-    list.setSql(QStringLiteral("select bzmc,sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq<= :rq1 "));
+    list.setSql(QStringLiteral("select bzmc,sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(list, p);
     crewCondition(list, crew);
     list.add(QStringLiteral(" group by bzmc order by bzmc "));
@@ -98,7 +101,7 @@ void fillWageDetail(Tdbhouse *house, const QString &crew, const QString &from, c
 {
     const Period p = period(from, to);
     Query &q = house->qcx();
-    q.setSql(QStringLiteral("select distinct drq from wx_gsmxb where drq>= :rq0 and drq<= :rq1 and bzmc= :bzmc order by drq "));
+    q.setSql(QStringLiteral("select distinct substr(drq,1,10) as drq from wx_gsmxb where drq>= :rq0 and drq< :rq1 and bzmc= :bzmc order by drq "));
     bindPeriod(q, p);
     q.bind(QStringLiteral("bzmc"), crew);
     q.open();
@@ -111,7 +114,7 @@ void fillWageDetail(Tdbhouse *house, const QString &crew, const QString &from, c
         QString orderno, wxmc, sl, dj, je;
     };
     QList<Item> items;
-    q.setSql(QStringLiteral("select * from wx_gsmxb where drq>= :rq0 and drq<= :rq1 and bzmc= :bzmc order by drq,iid "));
+    q.setSql(QStringLiteral("select * from wx_gsmxb where drq>= :rq0 and drq< :rq1 and bzmc= :bzmc order by drq,iid "));
     bindPeriod(q, p);
     q.bind(QStringLiteral("bzmc"), crew);
     q.open();

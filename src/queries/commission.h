@@ -21,7 +21,7 @@ QStringList crews(Tdbhouse *house);
 
 // The labour lines between the dates (of the crew unless it reads 所有) in qtccx by order
 // number; *ssje and *tcje get the sums. Both dates are required: a missing or bad one throws
-// DbError naming the field before anything runs.
+// Refusal naming the field before anything runs.
 void searchLines(Tdbhouse *house, const QString &crew, const QString &from, const QString &to, double *ssje,
                  double *tcje);
 

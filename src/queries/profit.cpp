@@ -40,16 +40,10 @@ private:
     QHash<QString, int> m_index;
 };
 
+// The rows whose day lies in the range (a stored date may carry a time).
 void addDates(Query &q, const QString &rq0, const QString &rq1)
 {
-    if (!rq0.isEmpty()) {
-        q.add(QStringLiteral(" and drq>= :rq0 "));
-        q.bind(QStringLiteral("rq0"), rq0);
-    }
-    if (!rq1.isEmpty()) {
-        q.add(QStringLiteral(" and drq<= :rq1 "));
-        q.bind(QStringLiteral("rq1"), rq1);
-    }
+    dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
 }
 
 void step(const Progress &progress, int value, int max)

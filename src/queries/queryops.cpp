@@ -48,8 +48,16 @@ void closeResults(Tdbhouse *house, const QStringList &names)
 
 OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
 {
-    const QString rq0 = dates::optionalText(QStringLiteral("填单日期从"), s.from);
-    const QString rq1 = dates::optionalText(QStringLiteral("填单日期到"), s.to);
+    QString rq0, rq1;
+    try {
+        rq0 = dates::optionalText(QStringLiteral("填单日期从"), s.from);
+        rq1 = dates::optionalText(QStringLiteral("填单日期到"), s.to);
+    } catch (const DbError &) {
+        // A refused condition leaves no list of an earlier search behind.
+        for (const QString &slot : {kOrderListSlot, kOrderLabourSlot, kOrderPartsSlot})
+            house->closeSlot(slot);
+        throw;
+    }
 
     Query &list = house->q(kOrderListSlot);
     Query &sum = house->qsum();
@@ -59,14 +67,7 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
     forBoth(list, sum, [&](Query &q) {
         q.bind(QStringLiteral("khmc"), likeBoth(s.text));
         q.bind(QStringLiteral("khdh"), likeBoth(s.text));
-        if (!rq0.isEmpty()) {
-            q.add(QStringLiteral(" and drq>= :rq0 "));
-            q.bind(QStringLiteral("rq0"), rq0);
-        }
-        if (!rq1.isEmpty()) {
-            q.add(QStringLiteral(" and drq<= :rq1 "));
-            q.bind(QStringLiteral("rq1"), rq1);
-        }
+        dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
         if (!s.plate.isEmpty()) {
             q.add(QStringLiteral(" and cphm like :cphm "));
             q.bind(QStringLiteral("cphm"), likeBoth(s.plate));
@@ -157,14 +158,7 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
     sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where cphm like :cphm "));
     forBoth(list, sum, [&](Query &q) {
         q.bind(QStringLiteral("cphm"), likeBoth(plate));
-        if (!rq0.isEmpty()) {
-            q.add(QStringLiteral(" and drq>= :rq0 "));
-            q.bind(QStringLiteral("rq0"), rq0);
-        }
-        if (!rq1.isEmpty()) {
-            q.add(QStringLiteral(" and drq<= :rq1 "));
-            q.bind(QStringLiteral("rq1"), rq1);
-        }
+        dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
         if (lb != kAll) {
             q.add(QStringLiteral(" and lb= :lb "));
             q.bind(QStringLiteral("lb"), lb);
@@ -193,14 +187,7 @@ ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QS
     forBoth(list, sum, [&](Query &q) {
         q.bind(QStringLiteral("khxm"), prefix(text));
         q.bind(QStringLiteral("khkh"), prefix(text));
-        if (!rq0.isEmpty()) {
-            q.add(QStringLiteral(" and rq>= :rq0 "));
-            q.bind(QStringLiteral("rq0"), rq0);
-        }
-        if (!rq1.isEmpty()) {
-            q.add(QStringLiteral(" and rq<= :rq1 "));
-            q.bind(QStringLiteral("rq1"), rq1);
-        }
+        dates::addDayRange(q, QStringLiteral("rq"), rq0, rq1);
         if (!ygxm.isEmpty()) {
             q.add(QStringLiteral(" and ygxm= :ygxm "));
             q.bind(QStringLiteral("ygxm"), ygxm);

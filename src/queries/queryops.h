@@ -46,7 +46,8 @@ struct OrderSums {
 };
 
 // Opens the found orders in qwxcx (by order number) and returns the sums over all of them.
-// A bad date throws DbError naming the field; nothing is opened then.
+// Dates compare the day of the stored date (which may carry a time). A bad date throws a
+// Refusal naming the field; the order list and its lines are closed then (empty).
 OrderSums searchOrders(Tdbhouse *house, const OrderSearch &search);
 // Opens the labour lines (qwxcxxm) and parts lines (qwxcxpj) of order djh; an empty number
 // gives two empty lists.

@@ -53,6 +53,7 @@ TFormxhmxcx::TFormxhmxcx(QWidget *parent) : QWidget(parent)
     ComboBox1->setMinimumWidth(110);
     cbczy = new QComboBox(box);
     cbczy->setObjectName(QStringLiteral("cbczy"));
+    cbczy->setEditable(true); // emptied, it matches every operator (for those allowed to change it)
     cbczy->setMinimumWidth(110);
     Edit2->setMaximumWidth(130);
     new DateField(Edit2, Edit3);

@@ -6,7 +6,6 @@
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
 #include "shell/keyfilter.h"
-#include "shell/gridcell.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/tglobal.h"
@@ -18,9 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -28,26 +24,6 @@
 using services::Kind;
 
 namespace {
-
-// Handled reminders ("是") are drawn in red, every other row in black.
-class HandledRowDelegate : public GridCellDelegate {
-public:
-    using GridCellDelegate::GridCellDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        GridCellDelegate::initStyleOption(option, index);
-        const auto *model = qobject_cast<const QSqlQueryModel *>(index.model());
-        if (!model)
-            return;
-        const int col = model->record().indexOf(QStringLiteral("sfcl"));
-        const bool handled = col >= 0 && model->index(index.row(), col).data().toString() == QStringLiteral("是");
-        const QColor color = handled ? QColor(Qt::red) : QColor(Qt::black);
-        option->palette.setColor(QPalette::Text, color);
-        option->palette.setColor(QPalette::HighlightedText, handled ? QColor(0xff, 0xd0, 0xd0) : QColor(Qt::white));
-    }
-};
 
 const QList<GridColumn> kInsuranceColumns = {
     {QStringLiteral("sfcl"), QStringLiteral("处理否")},    {QStringLiteral("cphm"), QStringLiteral("车牌号")},
@@ -100,7 +76,9 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
             buttons << MakeButton(group, QStringLiteral("BitBtn%1").arg(base + i), captions[i]);
         QTableView *grid = MakeListGrid(sheet);
         grid->setObjectName(tab == 0 ? QStringLiteral("DBGrid1") : QStringLiteral("DBGrid2"));
-        grid->setItemDelegate(new HandledRowDelegate(grid));
+        // Handled reminders are drawn in red, amounts included (their right-aligned cells
+        // take the row's colour from the same rule).
+        SetRedRows(grid, QStringLiteral("sfcl"), QStringLiteral("是"));
 
         auto *fields = new QHBoxLayout;
         fields->addWidget(new QLabel(QStringLiteral("提前"), group));

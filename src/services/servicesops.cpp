@@ -6,6 +6,8 @@
 #include "shell/money.h"
 #include "repair/lookups.h"
 
+#include <algorithm>
+
 namespace services {
 namespace {
 
@@ -117,7 +119,7 @@ qint64 addRecord(Tdbhouse *house, Kind kind, const VehicleRecord &r, const QStri
     house->transact([&] {
         if (!ins) {
             Query &d = house->qcx();
-            d.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where cphm= :cphm  and njrq= :njrq "));
+            d.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where cphm= :cphm collate nocase and njrq= :njrq "));
             d.bind(QStringLiteral("cphm"), r.cphm.trimmed());
             d.bind(QStringLiteral("njrq"), c.date);
             d.open();
@@ -302,19 +304,19 @@ int findCustomers(Tdbhouse *house, const QString &text)
 QDate reminderDate(const QVariant &due, int days)
 {
     const QDate d = dates::parse(dbv::text(due));
-    return d.isValid() ? d.addDays(-days) : QDate();
+    if (!d.isValid())
+        return {};
+    // Kept within the four-digit years a stored date text has: the reminder dates are compared
+    // as text, and "10000-01-10" would sort before today.
+    return std::clamp(d.addDays(-days), QDate(1, 1, 1), QDate(9999, 12, 31));
 }
 
 int reminderDays(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const int days = t.toInt(&ok);
-    // More than a century ahead or behind is no reminder lead time.
-    if (!ok || days < -36500 || days > 36500)
-        throw Refusal(QStringLiteral("提前天数不是有效的整数：%1").arg(text));
+    int days = 0;
+    QString error;
+    if (!dates::wholeDays(QStringLiteral("提前天数"), text, &days, &error))
+        throw Refusal(error);
     return days;
 }
 

@@ -50,7 +50,8 @@ void checkRecord(Kind kind, const VehicleRecord &r, bool change);
 
 // Saves a new record with its due-date row (unhandled, reminder date = due date) and, for each
 // filled drop-down, its choice-list entry, in one transaction. An inspection of a plate already
-// inspected on the same date is refused ("存在年检相同记录，不能保存！"). Returns the new iid.
+// inspected on the same date (the plate compared ignoring case) is refused
+// ("存在年检相同记录，不能保存！"). Returns the new iid.
 qint64 addRecord(Tdbhouse *house, Kind kind, const VehicleRecord &r, const QString &operatorName);
 // Rewrites the record and its due-date row (unhandled again, handler = operatorName) in one
 // transaction. A record whose due row was deleted by the reminders keeps having none.
@@ -73,9 +74,11 @@ int findCustomers(Tdbhouse *house, const QString &text);
 
 // ---------------------------------------------------------------- expiry reminders
 
-// Reminder date of a due date: `days` whole days before it; invalid for an unreadable date.
+// Reminder date of a due date: `days` whole days before it, kept within 0001-01-01 and
+// 9999-12-31; invalid for an unreadable date.
 QDate reminderDate(const QVariant &due, int days);
-// The typed day field as whole days ("" counts 0); DbError naming the field otherwise.
+// The typed day field as whole days ("" counts 0) by the lead-time rule the login announcement
+// applies too (dates::wholeDays); a Refusal with its message otherwise.
 int reminderDays(const QString &text);
 // Recomputes the reminder date of every unhandled due row from `days`, in one transaction.
 void refreshReminderDates(Tdbhouse *house, Kind kind, int days);

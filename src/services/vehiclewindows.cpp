@@ -145,18 +145,41 @@ VehicleDialog::VehicleDialog(Kind kind, bool change, QWidget *parent) : QDialog(
         hint->setStyleSheet(QStringLiteral("color: #b03020;"));
         lay->addWidget(hint);
     }
+    if (!change) {
+        // The new dialogs empty themselves after a save: this line says what was saved.
+        savedLine = new QLabel(this);
+        savedLine->setObjectName(QStringLiteral("LabelSaved"));
+        savedLine->setStyleSheet(QStringLiteral("color: #206020;"));
+        savedLine->setMinimumHeight(savedLine->fontMetrics().height());
+        lay->addWidget(savedLine);
+    }
     lay->addLayout(ButtonRow({BitBtn1, BitBtn2}));
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
 
     // Date pickers: after the insured date the kind is next, after the inspection date the fee;
     // after the due date the remark. The insurance change dialog has no due-date picker.
-    (new DateField(date, ins ? static_cast<QWidget *>(kindBox) : amount))->setParent(this);
-    if (!(ins && change))
-        (new DateField(due, remark))->setParent(this);
+    auto *dateField = new DateField(date, ins ? static_cast<QWidget *>(kindBox) : amount);
+    dateField->setParent(this);
+    // Enter: plate, number, date; the due date moves on to the remark (its ">>>" still picks).
     EnterChain({plate, number, date});
-    if (ins && change)
+    if (ins && change) {
         EnterChain({due, remark});
-    EnterChain({amount, handler});
+    } else {
+        auto *dueField = new DateField(due, remark);
+        dueField->setParent(this);
+        dueField->setEnterMovesTo(remark);
+    }
+    if (ins) {
+        // The insurance change dialog goes on from the insured date to the kind; the new one
+        // opens the picker there. The amount moves to the handler.
+        if (change)
+            dateField->setEnterMovesTo(kindBox);
+        EnterChain({amount, handler});
+    } else {
+        // An inspection goes on from its date to the fee and from the fee to the office.
+        dateField->setEnterMovesTo(amount);
+        EnterChain({amount, company});
+    }
 
     ShowWhileFocused(lookup, plate);
     connect(lookup, &QPushButton::clicked, this, &VehicleDialog::customerLookup);
@@ -239,8 +262,12 @@ void VehicleDialog::save()
         prompts().message(QStringLiteral("修改成功！"));
         accept();
     } else {
-        // The dialog stays open for the next one.
+        // The dialog stays open for the next one and says which record it saved.
+        const QString plateSaved = plate->text().trimmed();
         reset();
+        savedLine->setText((m_kind == Kind::Insurance ? QStringLiteral("保险记录已保存，车牌号：")
+                                                      : QStringLiteral("年检记录已保存，车牌号："))
+                           + plateSaved);
     }
 }
 

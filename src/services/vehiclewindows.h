@@ -39,6 +39,7 @@ public:
     QPushButton *BitBtn2;  // 返回
     QPushButton *delKind = nullptr;    // "删除" beside the kinds (new insurance dialog)
     QPushButton *delCompany = nullptr; // "删除" beside insurers / offices (new dialogs)
+    QLabel *savedLine = nullptr;       // what the last save wrote (new dialogs)
 
     // The record being changed (change dialog).
     QVariant iid;

@@ -63,4 +63,45 @@ QString normalised(const QString &text)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
+bool wholeDays(const QString &field, const QString &text, int *days, QString *error)
+{
+    const QString t = text.trimmed();
+    bool ok = true;
+    const int n = t.isEmpty() ? 0 : t.toInt(&ok);
+    QString message;
+    if (!ok)
+        message = QStringLiteral("%1不是有效的整数：%2").arg(field, t);
+    else if (n < -36500 || n > 36500)
+        message = QStringLiteral("%1必须在-36500到36500之间：%2").arg(field, t);
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    if (days)
+        *days = n;
+    return true;
+}
+
+QString dayAfterText(const QString &day)
+{
+    const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid() && d < QDate(9999, 12, 31))
+        return d.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    // The last day (callers pass days already read as dates).
+    return QStringLiteral("9999-12-32");
+}
+
+void addDayRange(Query &q, const QString &column, const QString &from, const QString &to)
+{
+    if (!from.isEmpty()) {
+        q.add(QStringLiteral(" and %1>= :rq0 ").arg(column));
+        q.bind(QStringLiteral("rq0"), from);
+    }
+    if (!to.isEmpty()) {
+        q.add(QStringLiteral(" and %1< :rq1 ").arg(column));
+        q.bind(QStringLiteral("rq1"), dayAfterText(to));
+    }
+}
+
 } // namespace dates

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+class Query;
+
 namespace dates {
 
 // The date of a typed text; invalid when the text is no date ("2024-13-40", "").
@@ -20,5 +22,22 @@ QString requiredText(const QString &field, const QString &text);
 QString optionalText(const QString &field, const QString &text);
 // The text of a typed date normalised to "yyyy-MM-dd"; empty when it is no date.
 QString normalised(const QString &text);
+
+// A count of days typed or set for a lead time (how many days ahead to remind): a whole number
+// from -36500 to 36500 (a century either way), "" counting 0. False with the message naming
+// `field` in *error: "<field>不是有效的整数：1.5", "<field>必须在-36500到36500之间：40000".
+bool wholeDays(const QString &field, const QString &text, int *days, QString *error);
+
+// The day rule of stored dates. A stored date may carry a time after its day ("2025-01-05
+// 10:00:00"); a condition on dates compares the day alone. As ranges of the stored text, which
+// an index on the column serves: the day is not before `from` when the text is >= from, and
+// not after `to` when the text is < dayAfterText(to).
+// The first text after every stored date of day `day` ("yyyy-MM-dd"): the next day; after
+// 9999-12-31, which has no next day in four digits, "9999-12-32", which still sorts after every
+// time of that day.
+QString dayAfterText(const QString &day);
+// Adds " and <column>>= :rq0 " (when `from` is not empty) and " and <column>< :rq1 " with the
+// day after `to` (when `to` is not empty) to q. from and to are "yyyy-MM-dd" texts.
+void addDayRange(Query &q, const QString &column, const QString &from, const QString &to);
 
 } // namespace dates

@@ -2,6 +2,7 @@
 // expiry notices and the closing backup copy.
 #include "main.h"
 
+#include "dates.h"
 #include "dbvalues.h"
 #include "dbware.h"
 #include "notice.h"
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -129,15 +131,30 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
     m_tgb->setSingleShot(true);
     connect(m_tgb, &QTimer::timeout, this, &TFormmain::onTgb);
 
-    m_bxNotice = new ExpiryNotice(QStringLiteral("bxNotice"));
-    m_njNotice = new ExpiryNotice(QStringLiteral("njNotice"));
-    connect(m_bxNotice, &ExpiryNotice::clicked, this, [this] {
-        m_bxNotice->close();
-        openExpiry(0);
-    });
-    connect(m_njNotice, &ExpiryNotice::clicked, this, [this] {
-        m_njNotice->close();
-        openExpiry(1);
+    m_bxNotice = new ExpiryNotice(QStringLiteral("bxNotice"), this);
+    m_njNotice = new ExpiryNotice(QStringLiteral("njNotice"), this);
+    for (int tab : {0, 1}) {
+        ExpiryNotice *n = notice(tab);
+        // Closed by the operator or clicked: it stays away for the rest of the run.
+        connect(n, &ExpiryNotice::dismissed, this, [this, tab] {
+            m_noticePending[tab] = false;
+            m_noticeEsc->setEnabled(m_bxNotice->isVisibleTo(this) || m_njNotice->isVisibleTo(this));
+        });
+        connect(n, &ExpiryNotice::clicked, this, [this, n, tab] {
+            n->dismiss();
+            openExpiry(tab);
+        });
+    }
+    // The notices rest in the lower right corner of the work area, wherever it goes.
+    m_mdi->installEventFilter(this);
+    // Esc closes the notices shown; it is live only while one is (no window is open then).
+    m_noticeEsc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_noticeEsc->setContext(Qt::WindowShortcut);
+    m_noticeEsc->setEnabled(false);
+    connect(m_noticeEsc, &QShortcut::activated, this, [this] {
+        for (int tab : {0, 1})
+            if (notice(tab)->isVisibleTo(this))
+                notice(tab)->dismiss();
     });
     if (!Formmain)
         Formmain = this;
@@ -145,8 +162,6 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
 
 TFormmain::~TFormmain()
 {
-    delete m_bxNotice;
-    delete m_njNotice;
     if (Formmain == this)
         Formmain = nullptr;
 }
@@ -357,7 +372,10 @@ void TFormmain::addChild(QWidget *w)
     sub->setWindowTitle(w->windowTitle());
     sub->setWindowIcon(QApplication::windowIcon());
     connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+    // When the last window has gone, the notices still pending come back with their count.
+    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &TFormmain::frameEmptied); });
     sub->showMaximized();
+    showNotices(false);
 }
 
 QWidget *TFormmain::activeChild() const
@@ -552,29 +570,103 @@ void TFormmain::onTgb()
 
 void TFormmain::announceExpiries()
 {
-    bool ok = false;
-    int days = global ? global->str_tqs.trimmed().toInt(&ok) : 0;
-    if (!ok) {
+    // The reminders window's rule for its day field: a setting it would refuse becomes "0".
+    int days = 0;
+    if (global && (global->str_tqs.trimmed().isEmpty()
+                   || !dates::wholeDays(QStringLiteral("提前天数"), global->str_tqs, &days, nullptr))) {
         days = 0;
-        if (global)
-            global->str_tqs = QStringLiteral("0");
+        global->str_tqs = QStringLiteral("0");
     }
+    m_noticeDays = days;
     if (!m_expiryCount)
         return;
+    for (int tab : {0, 1}) {
+        const int n = m_expiryCount(tab, days);
+        m_noticePending[tab] = n > 0;
+        if (n > 0)
+            setNoticeCount(tab, n);
+    }
+    showNotices(true);
+}
+
+ExpiryNotice *TFormmain::notice(int tab) const
+{
+    return tab == 1 ? m_njNotice : m_bxNotice;
+}
+
+void TFormmain::setNoticeCount(int tab, int count)
+{
+    if (tab == 0)
+        m_bxNotice->setContent(QStringLiteral("到期提示(有保险到期)"),
+                               QStringLiteral("到期提示:有保险到期") + QString::number(count) +
+                                   QStringLiteral("条记录未处理请点击进入") + QStringLiteral("\n\n"));
+    else
+        m_njNotice->setContent(QStringLiteral("到期提示(有年检到期)"),
+                               QStringLiteral("有年检到期") + QString::number(count) + QStringLiteral("条") +
+                                   QStringLiteral("\n\n"));
+}
+
+bool TFormmain::noticePending(int tab) const
+{
+    return m_noticePending[tab == 1 ? 1 : 0];
+}
+
+void TFormmain::showNotices(bool slide)
+{
+    // Only over the empty work area: a notice never lies over an open window's buttons.
+    const bool empty = m_mdi->subWindowList().isEmpty();
+    const QRect area = m_mdi->geometry();
     // The inspection notice stacks above the insurance one when both are due.
     int stacked = 0;
-    if (const int n = m_expiryCount(0, days); n > 0) {
-        m_bxNotice->setContent(QStringLiteral("到期提示(有保险到期)"),
-                               QStringLiteral("到期提示:有保险到期") + QString::number(n) +
-                                   QStringLiteral("条记录未处理请点击进入") + QStringLiteral("\n\n"));
-        m_bxNotice->slideIn(stacked++);
+    for (int tab : {0, 1}) {
+        ExpiryNotice *n = notice(tab);
+        if (!m_noticePending[tab] || !empty) {
+            n->hide();
+            continue;
+        }
+        if (slide && !n->isVisibleTo(this))
+            n->slideIn(area, stacked++);
+        else
+            n->place(area, stacked++);
     }
-    if (const int n = m_expiryCount(1, days); n > 0) {
-        m_njNotice->setContent(QStringLiteral("到期提示(有年检到期)"),
-                               QStringLiteral("有年检到期") + QString::number(n) + QStringLiteral("条") +
-                                   QStringLiteral("\n\n"));
-        m_njNotice->slideIn(stacked++);
+    m_noticeEsc->setEnabled(stacked > 0);
+}
+
+void TFormmain::refreshExpiryNotices()
+{
+    if (!m_expiryCount || (!m_noticePending[0] && !m_noticePending[1]))
+        return;
+    try {
+        for (int tab : {0, 1}) {
+            if (!m_noticePending[tab])
+                continue;
+            const int n = m_expiryCount(tab, m_noticeDays);
+            m_noticePending[tab] = n > 0;
+            if (n > 0)
+                setNoticeCount(tab, n);
+        }
+    } catch (const DbError &) {
+        // A count that fails leaves the notices as they were.
     }
+    showNotices(false);
+}
+
+void TFormmain::frameEmptied()
+{
+    if (m_closing || !m_mdi->subWindowList().isEmpty())
+        return;
+    refreshExpiryNotices();
+}
+
+bool TFormmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdi && event->type() == QEvent::Resize)
+        for (int tab : {0, 1})
+            if (notice(tab)->isVisibleTo(this)) {
+                showNotices(false);
+                break;
+            }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormmain::closeEvent(QCloseEvent *e)
@@ -585,8 +677,9 @@ void TFormmain::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    m_bxNotice->close();
-    m_njNotice->close();
+    m_closing = true;
+    m_bxNotice->hide();
+    m_njNotice->hide();
     const bool wasOpen = dbhouse && dbhouse->isOpen();
     if (dbhouse)
         dbhouse->close();

@@ -10,6 +10,7 @@
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QShortcut;
 class QTimer;
 class QToolButton;
 class ExpiryNotice;
@@ -77,8 +78,15 @@ public:
     // program on failure), fill an empty strautopath, save the settings, start Timer1.
     // Returns false when the database could not be opened.
     bool firstShow();
-    // The expiry announcement (tgb's tick): nothing without a counter.
+    // The expiry announcement (tgb's tick): nothing without a counter. A notice with a count
+    // stays pending until the operator closes or clicks it, or its count falls to 0; it shows
+    // only while no window is open (it never covers a window's buttons) and comes back, counted
+    // again, when the last window closes.
     void announceExpiries();
+    // Counts the pending notices again with the announcement's days (reminders were handled,
+    // changed or deleted) and shows them as they stand now.
+    void refreshExpiryNotices();
+    bool noticePending(int tab) const;
     // Opens the reminders on a tab: closes the open windows first, but only when an opener is
     // installed (never closes them to open nothing), and opens nothing when one stays open.
     void openExpiry(int tab);
@@ -91,6 +99,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -100,6 +109,12 @@ private:
     void onTgb();
     void openHelp();
     void openSupport();
+    ExpiryNotice *notice(int tab) const;
+    void setNoticeCount(int tab, int count);
+    // Shows the pending notices in the work area's corner (sliding in when `slide`), or hides
+    // them while a window is open.
+    void showNotices(bool slide);
+    void frameEmptied();
     QAction *addEntry(QMenu *menu, const QString &name, const QString &caption, bool hidden = false);
 
     QMdiArea *m_mdi = nullptr;
@@ -121,6 +136,9 @@ private:
     QList<QLabel *> m_panels;
     ExpiryNotice *m_bxNotice = nullptr;
     ExpiryNotice *m_njNotice = nullptr;
+    bool m_noticePending[2] = {false, false};
+    QShortcut *m_noticeEsc = nullptr;
+    int m_noticeDays = 0;
     bool m_shown = false;
     bool m_loginAtStart = true;
     bool m_closing = false;

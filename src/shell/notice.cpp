@@ -1,34 +1,34 @@
 // 到期提示 — the slide-in notice of insurance and inspection items falling due.
 #include "notice.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ExpiryNotice::ExpiryNotice(const QString &objectName, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+ExpiryNotice::ExpiryNotice(const QString &objectName, QWidget *parent) : QWidget(parent)
 {
     setObjectName(objectName);
     setFixedSize(300, 250);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(
         "ExpiryNotice { background: #fffbe8; border: 1px solid #c9a227; }"
         "QLabel#noticeTitle { background: #c9a227; color: white; font-weight: bold; padding: 6px; }"
         "QLabel#noticeText { color: #5a4300; padding: 10px; font-size: 11pt; }"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     auto *head = new QHBoxLayout;
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("noticeTitle"));
     auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("noticeClose"));
     close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("关闭 (Esc)"));
     close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QWidget::close);
+    close->setFocusPolicy(Qt::NoFocus);
+    connect(close, &QToolButton::clicked, this, &ExpiryNotice::dismiss);
     head->addWidget(m_title, 1);
     head->addWidget(close);
     layout->addLayout(head);
@@ -38,6 +38,7 @@ ExpiryNotice::ExpiryNotice(const QString &objectName, QWidget *parent)
     m_text->setWordWrap(true);
     m_text->setCursor(Qt::PointingHandCursor);
     layout->addWidget(m_text, 1);
+    hide();
 }
 
 void ExpiryNotice::setContent(const QString &title, const QString &text)
@@ -57,15 +58,19 @@ QString ExpiryNotice::text() const
     return m_text->text();
 }
 
-void ExpiryNotice::slideIn(int stack)
+QPoint ExpiryNotice::restingPoint(const QRect &area, int stack) const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
-    const QPoint end(area.right() - width() - 8, area.bottom() - (height() + 8) * (stack + 1));
+    return QPoint(area.right() - width() - 8, area.bottom() - (height() + 8) * (stack + 1));
+}
+
+void ExpiryNotice::slideIn(const QRect &area, int stack)
+{
+    const QPoint end = restingPoint(area, stack);
     m_rest = end;
     const QPoint start(end.x(), area.bottom());
     move(start);
     show();
+    raise();
     auto *anim = new QPropertyAnimation(this, "pos", this);
     anim->setDuration(400);
     anim->setStartValue(start);
@@ -73,9 +78,26 @@ void ExpiryNotice::slideIn(int stack)
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void ExpiryNotice::place(const QRect &area, int stack)
+{
+    // A slide still under way ends where the notice now rests.
+    for (auto *anim : findChildren<QPropertyAnimation *>())
+        anim->stop();
+    m_rest = restingPoint(area, stack);
+    move(m_rest);
+    show();
+    raise();
+}
+
 void ExpiryNotice::click()
 {
     emit clicked();
+}
+
+void ExpiryNotice::dismiss()
+{
+    hide();
+    emit dismissed();
 }
 
 void ExpiryNotice::mousePressEvent(QMouseEvent *e)

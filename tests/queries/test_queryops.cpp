@@ -120,6 +120,8 @@ private slots:
     void commissionLinesAndStatistics_data();
     void commissionLinesAndStatistics();
     void wageDetailPrint();
+    void dayOfStoredDateDecides_data();
+    void dayOfStoredDateDecides();
 };
 
 void TestQueryOps::orderSearch_data()
@@ -180,21 +182,26 @@ void TestQueryOps::orderSearch()
     QCOMPARE(parts, orders.value(0) == "WX02" ? QStringList{"刹车片"} : QStringList{});
 }
 
+// A bad date runs no search, and the list of the search before it is closed (empty) with its
+// lines: rows left on screen would read as the answer to the conditions typed now.
 void TestQueryOps::badDateRunsNothing()
 {
     Fixture fx;
     addOrder(fx, "WX01", "张三", "138", "浙A1", "2024-03-01", 100, 0, "否");
-    queries::searchOrders(fx.house, {});
-    QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 1);
+    fx.exec("insert into wx_pjckb (djh, spmc, sl, dj, je, sfzf) values ('WX01', '机油', 1, 10, 10, '否')");
     for (const auto &[from, to, field] : QList<std::tuple<QString, QString, QString>>{
              {"2024-13-40", "", "填单日期从"}, {"", "2024-02-30", "填单日期到"}}) {
+        queries::searchOrders(fx.house, {});
+        QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 1);
+        QCOMPARE(fx.house->q("qwxcxpj").model()->rowCount(), 1);
         try {
             queries::searchOrders(fx.house, {"", from, to, "", queries::kAll});
             QFAIL("a bad date was taken");
         } catch (const DbError &e) {
             QCOMPARE(e.message(), field + "不是有效的日期：" + (from.isEmpty() ? to : from));
         }
-        QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 1);
+        QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 0);
+        QCOMPARE(fx.house->q("qwxcxpj").model()->rowCount(), 0);
     }
 }
 
@@ -585,3 +592,104 @@ void TestQueryOps::wageDetailPrint()
 
 QTEST_MAIN(TestQueryOps)
 #include "test_queryops.moc"
+
+namespace {
+// Stored dates of one source, five amounts that tell which rows were taken: the day before
+// the range late at night, the first day with a time, the last day with a time and without,
+// the day after at midnight.
+const QList<QPair<QString, double>> kStoredDays = {
+    {"2024-05-31 23:59:59", 1}, {"2024-06-01 08:00:00", 10}, {"2024-06-30 10:00:00", 100},
+    {"2024-06-30", 1000}, {"2024-07-01 00:00:00", 10000}};
+
+// The amount a source lists from `from` to `to` (each may be empty), through its operation.
+double listedAmount(Fixture &fx, const QString &source, const QString &from, const QString &to)
+{
+    for (const auto &[drq, amount] : kStoredDays) {
+        const QVariantMap v{{"d", drq}, {"a", amount}};
+        if (source == "orders")
+            addOrder(fx, "WX" + drq, "张三", "138", "浙A1", drq, amount, 0, "否");
+        else if (source == "parts by plate" || source == "profit")
+            fx.exec("insert into wx_pjckb (djh, khmc, cphm, drq, sl, dj, jhdj, je, lb, sfzf) values "
+                    "('W', '张三', '浙A1', :d, 1, :a, 0, :a, '产品类', '否')", v);
+        else if (source == "commission")
+            fx.exec("insert into wx_gsmxb (djh, bzmc, drq, ssje, tcbl, tcje) values ('W', '机修组', :d, :a, 10, :a / 10.0)", v);
+        else if (source == "consumption")
+            fx.exec("insert into jf_xhgmb (khxm, rq, gmlx, czy, xhje) values ('张三', :d, '自已购买', '管理员', :a)", v);
+    }
+    // The list shows the rows the total counts.
+    const auto listSum = [&fx](const char *slot, const char *field) {
+        QSqlQueryModel *m = fx.house->q(QLatin1String(slot)).model();
+        double sum = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            sum += m->record(r).value(QLatin1String(field)).toDouble();
+        return sum;
+    };
+    double total = 0;
+    if (source == "orders") {
+        total = queries::searchOrders(fx.house, {"", from, to, "", queries::kAll}).pjje;
+        if (listSum("qwxcx", "pjje") != total)
+            return -1;
+        // The day test stays a range of the stored text: the date index serves a search between
+        // two dates (the window's default) instead of the search reading every order.
+        if (from.isEmpty() || to.isEmpty())
+            return total;
+        QSqlQuery plan(fx.house->db());
+        if (!plan.prepare("explain query plan " + fx.house->q("qwxcx").sql()))
+            return -3;
+        plan.bindValue(":khmc", "%%");
+        plan.bindValue(":khdh", "%%");
+        plan.bindValue(":rq0", from);
+        plan.bindValue(":rq1", "2024-07-01");
+        QStringList steps;
+        for (plan.exec(); plan.next();)
+            steps << plan.value(3).toString();
+        return steps.join('\n').contains("USING INDEX wx_khwxb_drq") ? total : -3;
+    }
+    if (source == "parts by plate") {
+        total = queries::searchPartsByPlate(fx.house, "", from, to, queries::kAll);
+        return listSum("qzhcx", "je") == total ? total : -1;
+    }
+    if (source == "profit")
+        return profit::rebuild(fx.house, "", from, to);
+    if (source == "consumption") {
+        total = queries::searchConsumption(fx.house, "", from, to, "", "").xhje;
+        return listSum("qxhmx", "xhje") == total ? total : -1;
+    }
+    double tcje = 0;
+    commission::searchLines(fx.house, queries::kAll, from, to, &total, &tcje);
+    if (listSum("qtccx", "ssje") != total || commission::statistics(fx.house, queries::kAll, from, to) != tcje)
+        return -1;
+    // The wage detail: one date group per day, whatever the times of its lines.
+    commission::fillWageDetail(fx.house, "机修组", from, to, QDate(2024, 7, 5), "管理员");
+    if (fx.count("items") != 3 || fx.count("orders") != 2)
+        return -2;
+    return total;
+}
+} // namespace
+
+// A stored date may carry a time after its day; every query takes a row by its day, as the
+// receivables do: a row of the last day at 10:00 is in a range ending that day.
+void TestQueryOps::dayOfStoredDateDecides_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<double>("amount");
+    for (const char *source : {"orders", "parts by plate", "profit", "commission", "consumption"}) {
+        QTest::addRow("%s, June", source) << source << "2024-06-01" << "2024-06-30" << 1110.0;
+        if (QByteArray(source) == "commission")
+            continue; // its dates are required
+        QTest::addRow("%s, up to June 30", source) << source << "" << "2024-06-30" << 1111.0;
+        QTest::addRow("%s, from June 1", source) << source << "2024-06-01" << "" << 11110.0;
+    }
+}
+
+void TestQueryOps::dayOfStoredDateDecides()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(double, amount);
+    Fixture fx;
+    QCOMPARE(listedAmount(fx, source, from, to), amount);
+}

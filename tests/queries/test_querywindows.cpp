@@ -117,6 +117,10 @@ private slots:
     void detailWindows();
     void crewCommissionWindow();
     void otherWindowsLeaveItsRows();
+    void orderQueryBadDateEmptiesTheList();
+    void consumptionOperatorCanBeCleared();
+    void commissionDatesRefusedPlainly_data();
+    void commissionDatesRefusedPlainly();
 };
 
 void TestQueryWindows::orderQueryPanelsAndLines()
@@ -159,11 +163,11 @@ void TestQueryWindows::orderQueryPanelsAndLines()
     QCOMPARE(w.DBGrid3->model()->rowCount(), 1);
     QVERIFY(w.GroupBox3->isHidden());
 
-    // A bad date names the field and leaves the list and the panels.
+    // A bad date names the field, closes the list and leaves the panels.
     w.Edit3->setText("2024-02-30");
     w.BitBtn1Click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("填单日期到不是有效的日期：2024-02-30"));
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
     QCOMPARE(w.panelText(2), QStringLiteral("238"));
 
     w.Edit3->setText(QDate::currentDate().toString("yyyy-MM-dd"));
@@ -359,3 +363,70 @@ void TestQueryWindows::otherWindowsLeaveItsRows()
 
 QTEST_MAIN(TestQueryWindows)
 #include "test_querywindows.moc"
+
+// A bad date leaves the order list closed (no rows of the last search on screen under the new
+// conditions) and the totals as they were.
+void TestQueryWindows::orderQueryBadDateEmptiesTheList()
+{
+    Fixture fx;
+    orders(fx);
+    TFormwxcx w;
+    w.BitBtn1Click();
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QVERIFY(w.DBGrid2->model()->rowCount() > 0);
+    const QString total = w.panelText(2);
+    w.Edit2->setText("2024-13-40");
+    w.BitBtn1Click();
+    QCOMPARE(fx.prompts.log.last(), QStringLiteral("message||填单日期从不是有效的日期：2024-13-40"));
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(w.DBGrid2->model()->rowCount(), 0);
+    QCOMPARE(w.panelText(2), total);
+}
+
+// An operator who sees every operator's records empties the operator field to list them all;
+// anyone else stays on their own name.
+void TestQueryWindows::consumptionOperatorCanBeCleared()
+{
+    Fixture fx;
+    fx.exec("insert into jf_xhgmb (khxm, khkh, rq, gmlx, xhje, czy) values "
+            "('张三', 'K001', date('now'), '自已购买', 100, :me), ('李四', 'K002', date('now'), '自已购买', 50, '前台')",
+            {{"me", session().loginuser}});
+    {
+        TFormxhmxcx card;
+        QVERIFY(card.cbczy->isEnabled());
+        card.BitBtn1Click();
+        QCOMPARE(card.panelText(1), QStringLiteral("100"));
+        card.cbczy->setEditText(QString());
+        card.BitBtn1Click();
+        QCOMPARE(card.DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(card.panelText(1), QStringLiteral("150"));
+    }
+    fx.exec("update userk set yfjejx=0 where dm=:dm", {{"dm", session().dm}});
+    TFormxhmxcx own;
+    QVERIFY(!own.cbczy->isEnabled());
+    QCOMPARE(own.cbczy->currentText(), session().loginuser);
+}
+
+void TestQueryWindows::commissionDatesRefusedPlainly_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "日期从不能为空！";
+    QTest::newRow("no date") << "2024-02-30" << "日期从不是有效的日期：2024-02-30";
+}
+
+// Both pages refuse a missing or unreadable date as a plain message, not as a failure.
+void TestQueryWindows::commissionDatesRefusedPlainly()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, message);
+    Fixture fx;
+    TFormbztccx w;
+    w.Edit2->setText(from);
+    w.BitBtn1Click();
+    QCOMPARE(fx.prompts.log.last(), "message||" + message);
+    w.Edit1->setText(from);
+    w.BitBtn4Click();
+    QCOMPARE(fx.prompts.log.size(), 2);
+    QCOMPARE(fx.prompts.log.last(), "message||" + message);
+}

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 
 using services::Kind;
 
@@ -110,11 +111,15 @@ int main(int argc, char **argv)
     xghf.setVisit(v);
     shot(&xghf, QStringLiteral("xghf"), {});
 
-    // The frame's announcement with both notices due, stacked.
+    // The frame's announcement with both notices due, stacked in the work area's corner.
     TFormmain frame;
+    frame.setLoginAtStart(false);
     registerServicesWindows(&frame);
+    frame.resize(1366, 768);
+    frame.show();
     frame.announceExpiries();
-    QApplication::processEvents();
+    QTest::qWait(600); // the slide-in
+    shot(&frame, QStringLiteral("notices_in_frame"), {});
     shot(frame.insuranceNotice(), QStringLiteral("notice_insurance"), {});
     shot(frame.inspectionNotice(), QStringLiteral("notice_inspection"), {});
     std::printf("insurance notice at %d,%d; inspection notice at %d,%d\n", frame.insuranceNotice()->restingGeometry().x(),

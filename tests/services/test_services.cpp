@@ -85,6 +85,9 @@ private slots:
     void handledRowsKeepTheirReminderDate();
     void reminderDays_data();
     void reminderDays();
+    void reminderDatesStayFourDigitYears_data() { kinds(); }
+    void reminderDatesStayFourDigitYears();
+    void inspectionDuplicateIgnoresCase();
     void orderVisitReplacesAndFlags();
     void failingVisitInsertKeepsEarlierVisit();
     void otherVisits();
@@ -359,28 +362,71 @@ void TestServices::reminderDays_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("days");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("whole") << "10" << 10 << true;
-    QTest::newRow("negative") << "-3" << -3 << true;
-    QTest::newRow("blanks") << " 7 " << 7 << true;
-    QTest::newRow("empty") << "" << 0 << true;
-    QTest::newRow("fraction") << "1.5" << 0 << false;
-    QTest::newRow("text") << "abc" << 0 << false;
-    QTest::newRow("too far") << "99999999" << 0 << false;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole") << "10" << 10 << "";
+    QTest::newRow("negative") << "-3" << -3 << "";
+    QTest::newRow("blanks") << " 7 " << 7 << "";
+    QTest::newRow("empty") << "" << 0 << "";
+    QTest::newRow("a century ahead") << "36500" << 36500 << "";
+    QTest::newRow("a century behind") << "-36500" << -36500 << "";
+    QTest::newRow("fraction") << "1.5" << 0 << "提前天数不是有效的整数：1.5";
+    QTest::newRow("text") << "abc" << 0 << "提前天数不是有效的整数：abc";
+    // A whole number out of range is named as such, not as "not a whole number".
+    QTest::newRow("beyond a century") << "40000" << 0 << "提前天数必须在-36500到36500之间：40000";
+    QTest::newRow("far behind") << "-36501" << 0 << "提前天数必须在-36500到36500之间：-36501";
+    QTest::newRow("too far") << "99999999" << 0 << "提前天数必须在-36500到36500之间：99999999";
 }
 
 void TestServices::reminderDays()
 {
     QFETCH(QString, text);
     QFETCH(int, days);
-    QFETCH(bool, ok);
+    QFETCH(QString, message);
     try {
         QCOMPARE(services::reminderDays(text), days);
-        QVERIFY(ok);
-    } catch (const DbError &e) {
-        QVERIFY(!ok);
-        QCOMPARE(e.message(), QStringLiteral("提前天数不是有效的整数：") + text);
+        QVERIFY(message.isEmpty());
+    } catch (const Refusal &e) {
+        QCOMPARE(e.message(), message);
     }
+}
+
+// A due date of 9999-12-31 with days behind would remind on "10000-01-10", a text that sorts
+// before today: the reminder date stays 9999-12-31, so the list shows what the count counts.
+void TestServices::reminderDatesStayFourDigitYears()
+{
+    QFETCH(Kind, kind);
+    Fixture fx;
+    dueIn(kind, -20, QStringLiteral("浙A1"));
+    VehicleRecord r = record(kind);
+    r.cphm = QStringLiteral("浙A9");
+    r.dueDate = QStringLiteral("9999-12-31");
+    addRecord(fx.house, kind, r, session().loginuser);
+    const int counted = countDue(fx.house, kind, -10, QDate::currentDate());
+    refreshReminderDates(fx.house, kind, -10);
+    QCOMPARE(listDue(fx.house, kind, QStringLiteral("否"), QDate::currentDate()), counted);
+    QCOMPARE(listedPlates(kind), QStringList{QStringLiteral("浙A1")});
+    QCOMPARE(fx.scalar(QStringLiteral("select %1 from %2 where cphm='浙A9'").arg(reminderColumn(kind), dueTable(kind))).toString(),
+             QStringLiteral("9999-12-31"));
+    QCOMPARE(reminderDate(QStringLiteral("0001-01-05"), 10), QDate(1, 1, 1));
+}
+
+// The same plate typed in other letter case on the same date is the same inspection.
+void TestServices::inspectionDuplicateIgnoresCase()
+{
+    Fixture fx;
+    VehicleRecord r = record(Kind::Inspection);
+    r.cphm = QStringLiteral("dup1");
+    r.date = QStringLiteral("2025-01-05");
+    addRecord(fx.house, Kind::Inspection, r, session().loginuser);
+    r.cphm = QStringLiteral("DUP1");
+    try {
+        addRecord(fx.house, Kind::Inspection, r, session().loginuser);
+        QFAIL("duplicate accepted");
+    } catch (const Refusal &e) {
+        QCOMPARE(e.message(), QStringLiteral("存在年检相同记录，不能保存！"));
+    }
+    QCOMPARE(fx.count(QStringLiteral("cl_yjjlb")), 1);
+    QCOMPARE(fx.count(QStringLiteral("cl_njdqb")), 1);
 }
 
 void TestServices::orderVisitReplacesAndFlags()

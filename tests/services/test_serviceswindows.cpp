@@ -7,6 +7,7 @@
 #include "services/bxcx.h"
 #include "services/dqts.h"
 #include "services/njcx.h"
+#include "services/vehiclewindows.h"
 #include "services/register.h"
 #include "services/servicesops.h"
 #include "services/xzhf.h"
@@ -15,11 +16,14 @@
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
+#include "shell/pickdate.h"
 #include "shell/notice.h"
 #include "shell/session.h"
 #include "shell/roomhooks.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -65,7 +69,7 @@ int announced(ExpiryNotice *n)
     for (QChar c : n->text())
         if (c.isDigit())
             digits += c;
-    return n->isVisible() ? digits.toInt() : 0;
+    return n->isVisibleTo(n->parentWidget()) ? digits.toInt() : 0;
 }
 
 } // namespace
@@ -82,6 +86,13 @@ private slots:
     void orderVisitThroughTheHook();
     void customerLookup_data();
     void customerLookup();
+    void handledRowsRedInEveryColumn_data();
+    void handledRowsRedInEveryColumn();
+    void enterChains_data();
+    void enterChains();
+    void newDialogsSayWhatTheySaved_data();
+    void newDialogsSayWhatTheySaved();
+    void noticeFollowsHandledReminders();
 };
 
 void TestServicesWindows::remindersOpenOnTheirTab_data()
@@ -138,6 +149,8 @@ void TestServicesWindows::announcedCountEqualsListedRows_data()
     QTest::newRow("0") << "0";
     QTest::newRow("-3") << "-3";
     QTest::newRow("not whole") << "2.5";
+    QTest::newRow("beyond a century") << "40000";
+    QTest::newRow("far behind") << "-40000";
 }
 
 void TestServicesWindows::announcedCountEqualsListedRows()
@@ -152,19 +165,23 @@ void TestServicesWindows::announcedCountEqualsListedRows()
     dueIn(Kind::Inspection, 1, QStringLiteral("浙H2"), true);
     // A due row written by an older version with an unreadable date is neither counted nor listed.
     fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (999, '浙X', '', '否')"));
+    // The last day there is: with days behind, its reminder date stays within four-digit years.
+    fx.exec(QStringLiteral("insert into cl_bxdqb (riid, cphm, Dqrq, Sfcl) values (998, '浙Y', '9999-12-31', '否')"));
+    fx.exec(QStringLiteral("insert into cl_njdqb (riid, cphm, Xcnjrq, Sfcl) values (998, '浙Y', '9999-12-31', '否')"));
     fx.settings->str_tqs = days;
     TFormmain frame;
     registerServicesWindows(&frame);
     frame.announceExpiries();
+    // What was announced, read before a window opens (the notices make way for windows).
+    const int counts[2] = {announced(frame.insuranceNotice()), announced(frame.inspectionNotice())};
     for (int tab : {0, 1}) {
-        ExpiryNotice *notice = tab == 0 ? frame.insuranceNotice() : frame.inspectionNotice();
         frame.openExpiry(tab);
         QVERIFY(Formdqts);
         // The window shows the settings' day count (a fraction was replaced by "0").
         QCOMPARE((tab == 0 ? Formdqts->Edit1 : Formdqts->Edit5)->text(), fx.settings->str_tqs);
         const int listed = rows(tab == 0 ? Formdqts->DBGrid1 : Formdqts->DBGrid2);
         QVERIFY(listed > 0);
-        QCOMPARE(announced(notice), listed);
+        QCOMPARE(counts[tab], listed);
     }
     frame.closeChildren();
 }
@@ -342,6 +359,198 @@ void TestServicesWindows::customerLookup()
     QCOMPARE(pickerShown, pickRow != -1);
     QCOMPARE(v.Edit1->text(), name.isEmpty() ? typed : name);
     QCOMPARE(v.Edit2->text().isEmpty(), name.isEmpty());
+}
+
+namespace {
+// Pixels of the rectangle drawn in red (handled reminders' text).
+int redPixels(const QImage &img, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 110 && c.blue() < 110)
+                ++n;
+        }
+    return n;
+}
+} // namespace
+
+void TestServicesWindows::handledRowsRedInEveryColumn_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("insurance") << 0;
+    QTest::newRow("inspection") << 1;
+}
+
+// A handled reminder is drawn in red in every column, the right-aligned amount included; an
+// unhandled one has no red at all.
+void TestServicesWindows::handledRowsRedInEveryColumn()
+{
+    QFETCH(int, tab);
+    Fixture fx;
+    const Kind kind = tab == 0 ? Kind::Insurance : Kind::Inspection;
+    dueIn(kind, -5, QStringLiteral("浙A1"), true);
+    dueIn(kind, -4, QStringLiteral("浙A2"));
+    TFormdqts w;
+    w.resize(1300, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openOnTab(tab);
+    (tab == 0 ? w.ComboBox2 : w.ComboBox10)->setCurrentText(QString());
+    w.query(tab);
+    QTableView *grid = tab == 0 ? w.DBGrid1 : w.DBGrid2;
+    QCOMPARE(rows(grid), 2);
+    grid->clearSelection();
+    grid->setCurrentIndex(QModelIndex());
+    grid->clearFocus();
+    const QImage img = grid->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    int amountColumns = 0;
+    for (int row = 0; row < 2; ++row) {
+        // The first column is the handled flag.
+        const bool handled = grid->model()->index(row, 0).data().toString() == QStringLiteral("是");
+        for (int col = 0; col < grid->model()->columnCount(); ++col) {
+            if (grid->isColumnHidden(col))
+                continue;
+            const QModelIndex idx = grid->model()->index(row, col);
+            if (idx.data().toString().isEmpty())
+                continue;
+            const QString field = grid->model()->headerData(col, Qt::Horizontal).toString();
+            if (field == QStringLiteral("投保金额") || field == QStringLiteral("年检金额"))
+                ++amountColumns;
+            const QRect r = grid->visualRect(idx);
+            const QRect px(QPoint(int(r.left() * dpr), int(r.top() * dpr)), QSize(int(r.width() * dpr), int(r.height() * dpr)));
+            const int red = redPixels(img, px.intersected(img.rect()));
+            if (handled)
+                QVERIFY2(red > 0, qPrintable(field));
+            else
+                QVERIFY2(red == 0, qPrintable(field));
+        }
+    }
+    QCOMPARE(amountColumns, 2);
+}
+
+void TestServicesWindows::enterChains_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("picker"); // Enter opens the date picker (chosen: the focus moves on)
+    QTest::newRow("new policy: plate") << "xzbx" << "plate" << "number" << false;
+    QTest::newRow("new policy: number") << "xzbx" << "number" << "date" << false;
+    QTest::newRow("new policy: insured date") << "xzbx" << "date" << "kind" << true;
+    QTest::newRow("new policy: due date") << "xzbx" << "due" << "remark" << false;
+    QTest::newRow("change policy: insured date") << "xgbx" << "date" << "kind" << false;
+    QTest::newRow("change policy: amount") << "xgbx" << "amount" << "handler" << false;
+    QTest::newRow("change policy: due date") << "xgbx" << "due" << "remark" << false;
+    QTest::newRow("new inspection: number") << "xznj" << "number" << "date" << false;
+    QTest::newRow("new inspection: date") << "xznj" << "date" << "amount" << false;
+    QTest::newRow("new inspection: fee") << "xznj" << "amount" << "company" << false;
+    QTest::newRow("new inspection: due date") << "xznj" << "due" << "remark" << false;
+    QTest::newRow("change inspection: fee") << "xgnj" << "amount" << "company" << false;
+    QTest::newRow("change inspection: due date") << "xgnj" << "due" << "remark" << false;
+}
+
+void TestServicesWindows::enterChains()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, picker);
+    Fixture fx;
+    std::unique_ptr<VehicleDialog> d;
+    if (dialog == QLatin1String("xzbx"))
+        d.reset(new TFormxzbx);
+    else if (dialog == QLatin1String("xgbx"))
+        d.reset(new TFormxgbx);
+    else if (dialog == QLatin1String("xznj"))
+        d.reset(new TFormxznj);
+    else
+        d.reset(new TFormxgnj);
+    const QHash<QString, QWidget *> fields = {
+        {"plate", d->plate},   {"number", d->number},   {"date", d->date},     {"kind", d->kindBox},
+        {"amount", d->amount}, {"company", d->company}, {"handler", d->handler}, {"due", d->due},
+        {"remark", d->remark}};
+    d->show();
+    QWidget *field = fields.value(from);
+    field->setFocus();
+    if (picker)
+        fx.prompts.dialogHandlers.enqueue([](QDialog *) { return int(QDialog::Accepted); });
+    QTest::keyClick(field, Qt::Key_Return);
+    QWidget *focus = d->focusWidget();
+    QWidget *expected = fields.value(to);
+    QVERIFY2(focus == expected || expected->isAncestorOf(focus),
+             qPrintable(focus ? focus->objectName() : QStringLiteral("none")));
+    QCOMPARE(fx.prompts.log.filter(QStringLiteral("dialog|")).size(), picker ? 1 : 0);
+}
+
+void TestServicesWindows::newDialogsSayWhatTheySaved_data()
+{
+    QTest::addColumn<bool>("insurance");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("new policy") << true << "保险记录已保存，车牌号：浙A1";
+    QTest::newRow("new inspection") << false << "年检记录已保存，车牌号：浙A1";
+}
+
+// The new dialogs empty themselves after a save; their status line says what was saved.
+void TestServicesWindows::newDialogsSayWhatTheySaved()
+{
+    QFETCH(bool, insurance);
+    QFETCH(QString, said);
+    Fixture fx;
+    std::unique_ptr<VehicleDialog> d(insurance ? static_cast<VehicleDialog *>(new TFormxzbx) : new TFormxznj);
+    auto *line = d->findChild<QLabel *>(QStringLiteral("LabelSaved"));
+    QVERIFY(line);
+    QCOMPARE(line->text(), QString());
+    d->plate->setText(QStringLiteral("浙A1"));
+    d->amount->setText(QStringLiteral("100"));
+    d->due->setText(day(300));
+    d->BitBtn1->click();
+    QCOMPARE(fx.count(insurance ? QStringLiteral("cl_bxjlb") : QStringLiteral("cl_yjjlb")), 1);
+    QCOMPARE(d->plate->text(), QString());
+    QCOMPARE(line->text(), said);
+    QVERIFY(fx.prompts.shown.isEmpty());
+}
+
+// The notice counts again when the operator comes back from the reminders: one handled of two
+// leaves "1"; the last handled leaves no notice.
+void TestServicesWindows::noticeFollowsHandledReminders()
+{
+    Fixture fx;
+    fx.settings->str_tqs = QStringLiteral("10");
+    dueIn(Kind::Insurance, 3, QStringLiteral("浙A1"));
+    dueIn(Kind::Insurance, 4, QStringLiteral("浙A2"));
+    TFormmain::setProgramDir(fx.programDir);
+    TFormmain frame;
+    frame.setLoginAtStart(false);
+    registerServicesWindows(&frame);
+    frame.resize(1200, 760);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.announceExpiries();
+    ExpiryNotice *notice = frame.insuranceNotice();
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("到期提示:有保险到期2条记录未处理请点击进入\n\n"));
+    for (int left : {1, 0}) {
+        frame.navButton(QStringLiteral("nav_N28"))->click();
+        QVERIFY(Formdqts);
+        // The reminders window's buttons are not covered.
+        QVERIFY(!notice->isVisible());
+        Formdqts->DBGrid1->selectRow(0);
+        fx.prompts.questionAnswers.enqueue(true);
+        Formdqts->BitBtn2->click();
+        Formdqts->BitBtn6->click();
+        QTRY_VERIFY(!Formdqts);
+        if (left > 0) {
+            QTRY_VERIFY(notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("到期提示:有保险到期1条记录未处理请点击进入\n\n"));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!notice->isVisible());
+        }
+    }
+    TFormmain::setProgramDir(QString());
 }
 
 QTEST_MAIN(TestServicesWindows)

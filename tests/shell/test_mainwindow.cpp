@@ -45,6 +45,9 @@ private slots:
     void successfulLoginSetsSession();
     void loginHintNamesDefaultPasswordOnlyWhileKept();
     void expiryNotices();
+    void noticesKeepOffOpenWindows();
+    void leadDaysSetting_data();
+    void leadDaysSetting();
     void closingBackupOnePerHour();
     void firstShowFailsOnMissingDatabase();
     void loginTimerAtStart_data();
@@ -276,7 +279,7 @@ void TestMainWindow::expiryNotices()
     });
     w.announceExpiries();
     QCOMPARE(asked, (QList<QPair<int, int>>{{0, 10}, {1, 10}}));
-    QVERIFY(w.insuranceNotice()->isVisible());
+    QVERIFY(w.insuranceNotice()->isVisibleTo(&w));
     QCOMPARE(w.insuranceNotice()->title(), QStringLiteral("到期提示(有保险到期)"));
     QCOMPARE(w.insuranceNotice()->text(), QStringLiteral("到期提示:有保险到期2条记录未处理请点击进入\n\n"));
     QVERIFY(!w.inspectionNotice()->isVisible());
@@ -293,7 +296,7 @@ void TestMainWindow::expiryNotices()
     QCOMPARE(w.inspectionNotice()->title(), QStringLiteral("到期提示(有年检到期)"));
     QCOMPARE(w.inspectionNotice()->text(), QStringLiteral("有年检到期3条\n\n"));
     // Both due: the two notices come to rest one above the other, both readable.
-    QVERIFY(w.insuranceNotice()->isVisible() && w.inspectionNotice()->isVisible());
+    QVERIFY(w.insuranceNotice()->isVisibleTo(&w) && w.inspectionNotice()->isVisibleTo(&w));
     QVERIFY(!w.insuranceNotice()->restingGeometry().intersects(w.inspectionNotice()->restingGeometry()));
     QVERIFY(w.inspectionNotice()->restingGeometry().bottom() < w.insuranceNotice()->restingGeometry().top());
 
@@ -315,6 +318,107 @@ void TestMainWindow::expiryNotices()
     w.navButton(QStringLiteral("nav_N28"))->click();
     w.inspectionNotice()->click();
     QCOMPARE(opened, (QList<int>{0, 0, 0, 1}));
+}
+
+// The notices lie in the frame's work area, in its lower right corner, and only while no window
+// is open there: an open window's buttons are never covered. They come back, counted again,
+// when the last window closes; Esc closes them for the rest of the run.
+void TestMainWindow::noticesKeepOffOpenWindows()
+{
+    Fixture fx;
+    fx.settings->str_tqs = QStringLiteral("10");
+    TFormmain::setProgramDir(fx.programDir);
+    TFormmain w;
+    w.setLoginAtStart(false);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int counts[2] = {2, 1};
+    w.setExpiryCounter([&counts](int tab, int) { return counts[tab]; });
+    w.announceExpiries();
+    ExpiryNotice *bx = w.insuranceNotice();
+    ExpiryNotice *nj = w.inspectionNotice();
+    const QRect area = w.mdiArea()->geometry();
+    for (ExpiryNotice *n : {bx, nj}) {
+        // A part of the frame: never over a dialog or another program.
+        QVERIFY(!n->isWindow());
+        QCOMPARE(n->parentWidget(), &w);
+        QVERIFY(n->isVisible());
+        QTRY_COMPARE(n->geometry(), n->restingGeometry());
+        QVERIFY(area.contains(n->geometry()));
+        QVERIFY(area.right() - n->geometry().right() < 20);
+    }
+    QVERIFY(area.bottom() - bx->geometry().bottom() < 20);
+    QVERIFY(nj->geometry().bottom() < bx->geometry().top());
+
+    // A window with a button in its lower right corner opens: the notices make way.
+    registerChild<Child>(&w, QStringLiteral("s_khzlgl"), FormA);
+    w.openEntry(QStringLiteral("s_khzlgl"));
+    QVERIFY(FormA);
+    auto *button = new QPushButton(QStringLiteral("返回"), FormA);
+    QTRY_VERIFY(FormA->isVisible());
+    button->move(FormA->width() - button->width() - 5, FormA->height() - button->height() - 5);
+    button->show();
+    QVERIFY(!bx->isVisible() && !nj->isVisible());
+    // Reminders were handled meanwhile: back with the counts of now, the insurance one gone.
+    counts[0] = 0;
+    counts[1] = 4;
+    FormA->close();
+    QTRY_VERIFY(nj->isVisible());
+    QVERIFY(!bx->isVisible());
+    QCOMPARE(nj->text(), QStringLiteral("有年检到期4条\n\n"));
+    QTRY_COMPARE(nj->geometry(), nj->restingGeometry());
+    QVERIFY(area.bottom() - nj->geometry().bottom() < 20);
+    // The work area grows: the notice keeps to its corner.
+    w.resize(1200, 760);
+    QTRY_VERIFY(w.mdiArea()->geometry().right() - nj->geometry().right() < 20);
+    QVERIFY(w.mdiArea()->geometry().contains(nj->geometry()));
+
+    // Esc closes it; it does not come back after another window.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!nj->isVisible());
+    w.openEntry(QStringLiteral("s_khzlgl"));
+    QVERIFY(FormA);
+    w.closeChildren();
+    QTest::qWait(20);
+    QVERIFY(!nj->isVisible() && !bx->isVisible());
+    TFormmain::setProgramDir(QString());
+}
+
+// The lead time of the announcement follows the reminders window's rule: what the window
+// would refuse counts as 0 days and the setting becomes "0".
+void TestMainWindow::leadDaysSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("whole") << "15" << 15 << "15";
+    QTest::newRow("negative") << "-3" << -3 << "-3";
+    QTest::newRow("a century") << "36500" << 36500 << "36500";
+    QTest::newRow("beyond a century") << "40000" << 0 << "0";
+    QTest::newRow("far behind") << "-40000" << 0 << "0";
+    QTest::newRow("fraction") << "2.5" << 0 << "0";
+    QTest::newRow("empty") << "" << 0 << "0";
+}
+
+void TestMainWindow::leadDaysSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, days);
+    QFETCH(QString, stored);
+    Fixture fx;
+    fx.settings->str_tqs = setting;
+    TFormmain w;
+    QList<int> asked;
+    w.setExpiryCounter([&asked](int, int d) {
+        asked << d;
+        return 0;
+    });
+    w.announceExpiries();
+    QCOMPARE(asked, (QList<int>{days, days}));
+    QCOMPARE(fx.settings->str_tqs, stored);
 }
 
 void TestMainWindow::closingBackupOnePerHour()
