@@ -173,7 +173,7 @@ void addOrderDays(Query &q, const QString &rq0, const QString &rq1, bool whole, 
         return;
     q.add(QStringLiteral(" and drq>= :drq0 and drq< :drq1 "));
     q.bind(QStringLiteral("drq0"), rq0);
-    q.bind(QStringLiteral("drq1"), to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    q.bind(QStringLiteral("drq1"), dates::dayAfterText(rq1));
 }
 
 } // namespace

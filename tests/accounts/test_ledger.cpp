@@ -327,6 +327,8 @@ void TestLedger::receivablesGoByTheDayOfTheStoredDate_data()
     QTest::newRow("a month") << "2024-03-01" << "2024-03-30" << QStringList{"WXa", "WXb", "WXd", "WXf"};
     QTest::newRow("fifteen months") << "2023-01-01" << "2024-03-30" << QStringList{"WXa", "WXb", "WXc", "WXd", "WXf", "WXh"};
     QTest::newRow("one day") << "2024-03-30" << "2024-03-30" << QStringList{"WXd"};
+    // The last day there is: its next day has no four-digit year, the bound still sorts after it.
+    QTest::newRow("up to 9999-12-31") << "9999-12-01" << "9999-12-31" << QStringList{"WXz"};
 }
 
 void TestLedger::receivablesGoByTheDayOfTheStoredDate()
@@ -339,7 +341,7 @@ void TestLedger::receivablesGoByTheDayOfTheStoredDate()
     const QList<QPair<QString, QString>> orders = {
             {"WXa", "2024-03-01"}, {"WXb", "2024-03-01 00:00:00"}, {"WXc", "2024-02-29 23:59:59"},
             {"WXd", "2024-03-30 23:59:59"}, {"WXe", "2024-03-31"}, {"WXf", "2024-03-15T08:00"},
-            {"WXg", QString()}, {"WXh", "2023-06-01 09:30"}, {"WXi", "2022-12-31"}};
+            {"WXg", QString()}, {"WXh", "2023-06-01 09:30"}, {"WXi", "2022-12-31"}, {"WXz", "9999-12-31 18:00:00"}};
     for (const auto &o : orders)
         addDocument(fx, l, o.first, QStringLiteral("甲"), 10, 0, o.second, true);
     accounts::Search s{QString(), QString(), from, to, accounts::Settled::All};
