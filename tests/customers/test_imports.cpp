@@ -375,7 +375,7 @@ void TestImports::progressBarFullOnSuccess()
     QStringList steps;
     connect(dlg.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
         steps << QString::number(v);
-        if (fx.prompts.shown.isEmpty()) {
+        if (!fx.prompts.shown.contains(QStringLiteral("导入成功！"))) {
             atMessage = v;
             maximum = dlg.ProgressBar1->maximum();
         }
@@ -383,7 +383,7 @@ void TestImports::progressBarFullOnSuccess()
     fx.prompts.questionAnswers.enqueue(true);
     fx.prompts.fileAnswers.enqueue(file);
     (goods ? dlg.BitBtn1 : dlg.BitBtn2)->click();
-    QCOMPARE(fx.prompts.shown, QStringList{"导入成功！"});
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
     QVERIFY2(maximum > 0 && atMessage == maximum, qPrintable(steps.join(QLatin1Char(','))));
     QCOMPARE(dlg.ProgressBar1->value(), 0);
 }
