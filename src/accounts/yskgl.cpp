@@ -90,7 +90,7 @@ TFormyskgl::TFormyskgl(QWidget *parent) : QWidget(parent)
     PageControl2 = new QTabWidget(page1);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     auto *receipts = new QWidget(PageControl2);
-    auto *receiptHint = new QLabel(QStringLiteral("提示：先点中上面一条要收款的记录，再点“新增收款”按钮"), receipts);
+    auto *receiptHint = new QLabel(QStringLiteral("提示：先点中上面一条要收款的记录，再点“新增应收款”按钮"), receipts);
     receiptHint->setObjectName(QStringLiteral("Label6"));
     receiptHint->setStyleSheet(QStringLiteral("color: #b03020;"));
     BitBtn4 = MakeButton(receipts, "BitBtn4", QStringLiteral("新增应收款"), 0);

@@ -95,7 +95,8 @@ bool TFormdyzl::chooseSheet(const QString &question, XlsSheet *sheet)
         prompts().error(error);
         return false;
     }
-    ProgressBar1->setRange(0, std::max(1, sheet->rowCount()));
+    // One step per data row: the header row is never imported.
+    ProgressBar1->setRange(0, std::max(1, sheet->rowCount() - 1));
     ProgressBar1->setValue(0);
     return true;
 }
@@ -123,6 +124,8 @@ void TFormdyzl::runImport(const QString &question, const Importer &import)
         ProgressBar1->setValue(0);
         return;
     }
+    // Rows without a name take no step; the bar is full all the same when the import is done.
+    ProgressBar1->setValue(ProgressBar1->maximum());
     prompts().message(QStringLiteral("导入成功！"));
     ProgressBar1->setValue(0);
     accept();

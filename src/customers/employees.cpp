@@ -31,8 +31,9 @@ void closeEmployees(Tdbhouse *house)
 
 void saveEmployee(Tdbhouse *house, const Employee &e)
 {
-    if (e.ygxm.isEmpty())
-        throw DbError(QStringLiteral("员工姓名不能为空！"));
+    // A name of spaces alone is no name: the list would show an empty row nobody can find.
+    if (e.ygxm.trimmed().isEmpty())
+        throw Refusal(QStringLiteral("员工姓名不能为空！"));
     house->transact([&] {
         Query &d = house->qdel();
         d.setSql(QStringLiteral("delete from jf_ygb where ygxm= :ygxm "));

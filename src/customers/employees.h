@@ -26,7 +26,7 @@ QSqlQueryModel *employees(Tdbhouse *house);
 void closeEmployees(Tdbhouse *house);
 
 // Replaces every row with the employee's name by one new row, in one transaction; an empty
-// name is refused with DbError and nothing written.
+// name (or one of spaces alone) is refused with Refusal and nothing written.
 void saveEmployee(Tdbhouse *house, const Employee &e);
 
 void deleteEmployee(Tdbhouse *house, const QVariant &iid);

@@ -45,7 +45,7 @@ TFormxzyg::TFormxzyg(QWidget *parent) : QDialog(parent)
 
 void TFormxzyg::BitBtn1Click()
 {
-    if (Edit1->text().isEmpty()) {
+    if (Edit1->text().trimmed().isEmpty()) {
         prompts().message(QStringLiteral("员工姓名不能为空！"));
         return;
     }

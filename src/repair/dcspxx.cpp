@@ -30,7 +30,7 @@ TFormdcspxx::TFormdcspxx(QWidget *parent)
 
 void TFormdcspxx::search()
 {
-    if (lookups::catalogueItems(dbhouse, Edit1->text(), true, false, pinyinStartsWith) == 0)
+    if (lookups::stockedProducts(dbhouse, Edit1->text(), pinyinStartsWith) == 0)
         prompts().message(lookups::kNoRecord);
 }
 

@@ -45,7 +45,10 @@ int repairItems(Tdbhouse *house, const QString &text)
     return rows(q);
 }
 
-int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere, bool pinyinStartsWith)
+namespace {
+// The catalogue joined to its stock rows, matched on the typed text, in the given order.
+int searchCatalogue(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere, bool pinyinStartsWith,
+                    const QString &orderBy)
 {
     Query &q = house->q(lookups::kCatalogueSlot);
     q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,"
@@ -53,16 +56,31 @@ int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool
                             "jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
     if (productsOnly) {
         q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
-                             "or jf_spmcb.pyzjh like :pyzjh ) and jf_spmcb.lb= :lb order by jf_spmcb.spbh,jf_spmcb.spmc  "));
+                             "or jf_spmcb.pyzjh like :pyzjh ) and jf_spmcb.lb= :lb ") + orderBy);
         q.bind(QStringLiteral("lb"), stock::kProduct);
     } else {
         q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
-                             "or jf_spmcb.pyzjh like :pyzjh )  order by jf_spmcb.spbh,jf_spmcb.spmc  "));
+                             "or jf_spmcb.pyzjh like :pyzjh ) ") + orderBy);
     }
     q.bind(QStringLiteral("spbh"), numberAnywhere ? contains(text) : startsWith(text));
     q.bind(QStringLiteral("spmc"), contains(text));
     q.bind(QStringLiteral("pyzjh"), pinyinStartsWith ? startsWith(text) : contains(text));
     return rows(q);
+}
+
+const QString kByNumber = QStringLiteral(" order by jf_spmcb.spbh,jf_spmcb.spmc  ");
+const QString kByName = QStringLiteral("order by jf_spmcb.spmc  ");
+} // namespace
+
+int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere, bool pinyinStartsWith)
+{
+    // The goods-in and issue lookups (products only) list by name; the editor's by number.
+    return searchCatalogue(house, text, productsOnly, numberAnywhere, pinyinStartsWith, productsOnly ? kByName : kByNumber);
+}
+
+int stockedProducts(Tdbhouse *house, const QString &text, bool pinyinStartsWith)
+{
+    return searchCatalogue(house, text, true, false, pinyinStartsWith, kByNumber);
 }
 
 int repairOrders(Tdbhouse *house, const OrderFilter &f)

@@ -18,9 +18,13 @@ int repairItems(Tdbhouse *house, const QString &text);
 // qdcspxx: catalogue items that have a stock row, number starting with text (containing it when
 // numberAnywhere, as the editor's number cell searches) or name or pinyin initials containing
 // it (starting with it when pinyinStartsWith, as the warehouse issue searches); productsOnly
-// leaves out every category but "产品类".
+// leaves out every category but "产品类". Products only (the goods-in and issue item lookups)
+// are listed by name, all categories (the editor's) by number, then name.
 int catalogueItems(Tdbhouse *house, const QString &text, bool productsOnly, bool numberAnywhere = false,
                    bool pinyinStartsWith = false);
+// qdcspxx: the stocked-product picker's own search: products as catalogueItems finds them, by
+// number, then name.
+int stockedProducts(Tdbhouse *house, const QString &text, bool pinyinStartsWith = false);
 
 // Conditions of the stored repair order search; empty texts and invalid dates do not filter.
 struct OrderFilter {

@@ -6,6 +6,10 @@ namespace repair {
 
 void registerPrintDataSets()
 {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     Tdbhouse::registerPrintDataSets({
         {"qkhdb_s", "qkh", "select * from wx_khwxbdy", "", "", ""},
         {"qdddb_s", "qdd", "select * from wx_gsmxbdy", "qkh", "djh", "djh, ixh"},

@@ -3,6 +3,7 @@
 #pragma once
 
 namespace repair {
-// Registers the sets with the data session; calling it again changes nothing.
+// Registers the sets with the data session; calling it again changes nothing. Filling the
+// print tables (wxprintops.h) registers them, so a print works whichever window filled them.
 void registerPrintDataSets();
 } // namespace repair

@@ -1,5 +1,7 @@
 #include "wxprintops.h"
 
+#include "printsets.h"
+
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -38,9 +40,12 @@ QVariant requiredDate(const QString &text, const QString &field)
     return v;
 }
 
-// The print data sets read their rows again once their query objects are closed.
+// The print data sets read their rows again once their query objects are closed. Whoever
+// fills the tables (the editor or the order query) makes their data sets known to the report
+// engine, whichever window printed first.
 void closeDataSets(Tdbhouse *house, std::initializer_list<const char *> names)
 {
+    registerPrintDataSets();
     for (const char *n : names)
         house->q(QString::fromLatin1(n)).close();
 }

@@ -2,7 +2,9 @@
 // parts lines in wx_pjckbdy) and the approval form (x_spdyb). Both are filled from an order as
 // values: the editor builds one from the header as typed and its scratch tables, the order
 // query reads a stored one (readStoredOrder). Each print table holds one document; filling one
-// empties it first. No widgets here.
+// empties it first, and makes the data sets that read it known to the report engine
+// (printsets.h), so the print that follows finds them whichever window filled the tables. No
+// widgets here.
 #pragma once
 #include "wxglops.h"
 

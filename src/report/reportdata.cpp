@@ -119,6 +119,9 @@ QStringList MemorySource::dataSets() const
     for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
         if (!out.contains(it.key()))
             out << it.key();
+    for (auto it = m_links.begin(); it != m_links.end(); ++it)
+        if (!out.contains(it.key()))
+            out << it.key();
     return out;
 }
 

@@ -24,6 +24,7 @@ public:
     virtual QList<Row> rows(const QString &dataSet, const QVariant &linkValue) = 0;
     // Column names of a data set (the designer's field picker).
     virtual QStringList fields(const QString &dataSet) = 0;
+    // The data sets this source can give rows of (a report over any other is refused).
     virtual QStringList dataSets() const = 0;
 };
 
@@ -34,6 +35,7 @@ struct DataSetInfo {
 const QList<DataSetInfo> &standardDataSets();
 
 // Rows kept in memory; data sets not declared otherwise take their links from the standard list.
+// It knows the standard sets, those declared and those given rows.
 class MemorySource : public DataSource {
 public:
     void declare(const QString &dataSet, const QString &master = {}, const QString &link = {});

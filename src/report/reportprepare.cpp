@@ -1,5 +1,7 @@
 #include "report/reportprepare.h"
 
+#include "shell/dbware.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -503,6 +505,12 @@ Prepared Preparer::run()
     m_sums.clear();
     m_unknown.clear();
     m_page = 0;
+    // A band over a data set the source does not know would print an empty body as if the
+    // document had no rows: refuse it, naming the set.
+    const QStringList known = m_src->dataSets();
+    for (const Band &b : m_t.bands)
+        if (!b.dataSet.isEmpty() && !known.contains(b.dataSet, Qt::CaseInsensitive))
+            throw Refusal(QStringLiteral("报表用到的数据集“%1”没有登记，不能打印").arg(b.dataSet));
     // Top-level data sets stand on their first row from the start, so titles and page headers
     // can show the document's header fields.
     QList<int> tops;

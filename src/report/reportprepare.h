@@ -70,6 +70,7 @@ QString formatValue(const QVariant &v, const QString &format);
 class Preparer {
 public:
     Preparer(const Template &t, DataSource *source) : m_t(t), m_src(source) {}
+    // A band over a data set the source does not know throws Refusal naming it.
     Prepared run();
     // Expressions the template refers to that no data set knows, for the designer's check.
     QStringList unknownFields() const { return m_unknown; }

@@ -197,6 +197,9 @@ bool ExportGridToExcel(QTableView *grid)
         return true;
     fetchAll(model);
     const int rows = model->rowCount();
+    // An empty list has nothing to export: no save dialog, no workbook.
+    if (rows == 0)
+        return true;
     if (rows > 65536
         && !prompts().question(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"),
                                QStringLiteral("询问")))

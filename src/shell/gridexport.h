@@ -11,6 +11,6 @@ void ExportGridToXls(QTableView *grid);
 
 // Writes the grid's visible columns, packed from the first column, to a new .xls workbook
 // (header row, at most 65535 data rows; numeric fields as number cells, the rest as text) and
-// opens it. False when the operator stopped or the file could not be written; true otherwise
-// (a cancelled save dialog included).
+// opens it. Does nothing when the grid has no rows. False when the operator stopped or the
+// file could not be written; true otherwise (a cancelled save dialog and an empty grid included).
 bool ExportGridToExcel(QTableView *grid);

@@ -1,5 +1,6 @@
 #include "listgrid.h"
 #include "gridcell.h"
+#include "dbvalues.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <typeinfo>
 
 namespace {
 
@@ -93,6 +96,51 @@ protected:
     }
 };
 
+// Money: two decimals, as the printed documents show amounts. A value that is no number (a
+// text left in a money column) is shown as it is.
+class MoneyCell : public RightAligned {
+public:
+    using RightAligned::RightAligned;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        if (value.isNull())
+            return {};
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || value.typeId() == QMetaType::Bool)
+            return RightAligned::displayText(value, locale);
+        return dbv::money(v);
+    }
+};
+
+// The grid's one delegate of type D for its columns, made on first use.
+template <typename D>
+D *columnDelegate(QTableView *grid)
+{
+    for (QObject *child : grid->children())
+        if (typeid(*child) == typeid(D))
+            return static_cast<D *>(child);
+    return new D(grid);
+}
+
+// Sets the column's delegate for the kind of value it shows. The column's place may hold
+// another field after the grid shows another statement: a delegate of these kinds left from
+// the earlier field goes; one a window set for its own purpose stays.
+void setColumnKind(QTableView *grid, int column, bool money, bool amount)
+{
+    QAbstractItemDelegate *now = grid->itemDelegateForColumn(column);
+    const bool ours = now && (typeid(*now) == typeid(MoneyCell) || typeid(*now) == typeid(RightAligned));
+    if (now && !ours)
+        return;
+    QAbstractItemDelegate *want = nullptr;
+    if (money)
+        want = columnDelegate<MoneyCell>(grid);
+    else if (amount)
+        want = columnDelegate<RightAligned>(grid);
+    if (want != now)
+        grid->setItemDelegateForColumn(column, want);
+}
+
 class EnterMoves : public QObject {
 public:
     EnterMoves(QWidget *owner, QWidget *next, QWidget *button) : QObject(owner), m_next(next), m_button(button) {}
@@ -147,8 +195,7 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
         }
         grid->setColumnHidden(c, false);
         model->setHeaderData(c, Qt::Horizontal, it->title);
-        if (it->amount && !grid->itemDelegateForColumn(c))
-            grid->setItemDelegateForColumn(c, new RightAligned(grid));
+        setColumnKind(grid, c, it->money || IsMoneyField(field), it->amount);
     }
     // Wide enough for titles and values, never narrower than the default. The values measured
     // are those of the rows on screen (Qt measures up to 1000 rows for each column otherwise).
@@ -157,6 +204,22 @@ void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridCo
     for (int c = 0; c < rec.count(); ++c)
         if (!grid->isColumnHidden(c))
             grid->setColumnWidth(c, std::clamp(grid->columnWidth(c) + 12, 90, 320));
+}
+
+bool IsMoneyField(const QString &field)
+{
+    // The money columns of the schema's tables and print tables.
+    static const QSet<QString> money = {
+        QStringLiteral("je"),     QStringLiteral("dj"),     QStringLiteral("jhdj"),   QStringLiteral("xsdj"),
+        QStringLiteral("zje"),    QStringLiteral("kcje"),   QStringLiteral("fkje"),   QStringLiteral("qkje"),
+        QStringLiteral("hkje"),   QStringLiteral("yfkje"),  QStringLiteral("wfkje"),  QStringLiteral("gsje"),
+        QStringLiteral("ssje"),   QStringLiteral("pjje"),   QStringLiteral("yhje"),   QStringLiteral("zjez"),
+        QStringLiteral("yjje"),   QStringLiteral("sjje"),   QStringLiteral("tcje"),   QStringLiteral("tbje"),
+        QStringLiteral("bxje"),   QStringLiteral("njfy"),   QStringLiteral("njje"),   QStringLiteral("zwxje"),
+        QStringLiteral("gstcje"), QStringLiteral("pjxsje"), QStringLiteral("pjcbje"), QStringLiteral("pjllje"),
+        QStringLiteral("llje"),   QStringLiteral("xhje"),   QStringLiteral("cbje"),   QStringLiteral("ylje"),
+    };
+    return money.contains(field.toLower());
 }
 
 void SetRedRows(QTableView *grid, const QString &field, const QVariant &value)
@@ -378,25 +441,144 @@ QGroupBox *MakeConditionsBox(QWidget *window)
     return box;
 }
 
+FlowRow::FlowRow(int spacing) : m_spacing(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(6); // between lines
+}
+
+FlowRow::~FlowRow()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void FlowRow::addItem(QLayoutItem *item)
+{
+    m_items << item;
+}
+
+void FlowRow::addLayout(QLayout *layout)
+{
+    addChildLayout(layout);
+    addItem(layout);
+}
+
+int FlowRow::count() const
+{
+    return int(m_items.size());
+}
+
+QLayoutItem *FlowRow::itemAt(int index) const
+{
+    return m_items.value(index);
+}
+
+QLayoutItem *FlowRow::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+Qt::Orientations FlowRow::expandingDirections() const
+{
+    return {};
+}
+
+bool FlowRow::hasHeightForWidth() const
+{
+    return true;
+}
+
+int FlowRow::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize FlowRow::minimumSize() const
+{
+    // The widest piece: everything else can go onto lines of its own.
+    QSize size;
+    for (const QLayoutItem *item : m_items)
+        if (!item->isEmpty())
+            size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowRow::sizeHint() const
+{
+    // All on one line.
+    int width = 0, height = 0, shown = 0;
+    for (const QLayoutItem *item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize s = item->sizeHint();
+        width += s.width() + (shown++ ? m_spacing : 0);
+        height = std::max(height, s.height());
+    }
+    const QMargins m = contentsMargins();
+    return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+void FlowRow::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int FlowRow::arrange(const QRect &rect, bool place) const
+{
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    const int lineGap = std::max(0, spacing());
+    // Lines of items, each item at its preferred width (never wider than the area).
+    QList<QList<QPair<QLayoutItem *, QSize>>> lines(1);
+    int x = 0;
+    for (QLayoutItem *item : m_items) {
+        if (item->isEmpty())
+            continue;
+        QSize s = item->sizeHint().expandedTo(item->minimumSize());
+        s.setWidth(std::min(s.width(), std::max(area.width(), item->minimumSize().width())));
+        if (!lines.last().isEmpty() && x + m_spacing + s.width() > area.width()) {
+            lines.emplaceBack();
+            x = 0;
+        }
+        x += (lines.last().isEmpty() ? 0 : m_spacing) + s.width();
+        lines.last().append({item, s});
+    }
+    int y = area.top();
+    for (const auto &line : lines) {
+        int height = 0;
+        for (const auto &[item, s] : line)
+            height = std::max(height, s.height());
+        int left = area.left();
+        for (const auto &[item, s] : line) {
+            if (place)
+                item->setGeometry(QRect(left, y + (height - s.height()) / 2, s.width(), s.height()));
+            left += s.width() + m_spacing;
+        }
+        y += height + lineGap;
+    }
+    const QMargins m = contentsMargins();
+    return y - lineGap - area.top() + m.top() + m.bottom();
+}
+
 void LayOutListWindow(QWidget *window, QGroupBox *conditions, const QList<QWidget *> &fields,
                       const QList<QPushButton *> &buttons, QTableView *grid, QStatusBar *bar, bool oneRow)
 {
-    auto *first = new QHBoxLayout;
+    // Each label with the fields after it is one piece; the pieces wrap onto the next line
+    // where the window is too narrow for them all, so no field or hint runs past its edge.
+    auto *first = new FlowRow(12);
+    QHBoxLayout *piece = nullptr;
     for (QWidget *w : fields) {
-        if (w != fields.first() && qobject_cast<QLabel *>(w))
-            first->addSpacing(12);
-        first->addWidget(w);
+        if (!piece || qobject_cast<QLabel *>(w)) {
+            piece = new QHBoxLayout;
+            first->addLayout(piece);
+        }
+        piece->addWidget(w);
     }
-    QHBoxLayout *second = first;
-    if (oneRow) {
-        first->addSpacing(12);
-    } else {
-        first->addStretch();
-        second = new QHBoxLayout;
-    }
+    FlowRow *second = oneRow ? first : new FlowRow(6);
     for (QPushButton *b : buttons)
         second->addWidget(b);
-    second->addStretch();
     auto *box = new QVBoxLayout(conditions);
     box->addLayout(first);
     if (second != first)

@@ -2,6 +2,7 @@
 // titles, right-aligned amounts, the wheel moving the current row), the status bar panels,
 // finding a row again by its iid, and the Enter chain of entry dialogs.
 #pragma once
+#include <QLayout>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,14 +21,23 @@ class QWidget;
 struct GridColumn {
     QString field;
     QString title;
-    bool amount = false; // right-aligned
+    bool amount = false; // right-aligned, general number format (quantities, rates, points)
+    // Right-aligned with two decimals ("45.50"). Fields that hold money by their name (see
+    // IsMoneyField) are shown so without it; set it for a computed column under another name.
+    bool money = false;
 };
+
+// Fields that hold money wherever they appear: amounts, prices, costs, values, sums received,
+// owed and paid (je, dj, jhdj, zje, kcje, hkje, ...); compared ignoring case. List grids show
+// them with two decimals. Quantities (sl, kcsl, zsl), rates and points are not among them.
+bool IsMoneyField(const QString &field);
 
 // Read-only grid with whole-row selection and alternating rows; while it has the focus a
 // wheel notch moves the current row by one (towards the operator: down) instead of scrolling.
 void SetupListGrid(QTableView *grid);
 // Shows `model` in `grid` with the listed fields titled, in the model's order; every other
-// field is hidden. Call after each reopen (titles are kept on the model).
+// field is hidden. Money columns show two decimals, amount columns the general format, both
+// right-aligned. Call after each reopen (titles are kept on the model).
 void ShowGridColumns(QTableView *grid, QSqlQueryModel *model, const QList<GridColumn> &columns);
 // Rows whose `field` equals `value` are drawn in red (void documents, handled reminders); the
 // rest keep the normal text colour. Call once; holds over reopens of the model.
@@ -79,9 +89,38 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 QGroupBox *MakeConditionsBox(QWidget *window);
 // Lays out a list window: in the conditions box the search fields (each label after the first
 // set off by a gap) and under them the buttons (in the same row when oneRow), then the grid
-// taking the height, then the status bar.
+// taking the height, then the status bar. Fields and buttons wrap onto further lines where the
+// window is narrower than they are (FlowRow), a label staying with the fields after it.
 void LayOutListWindow(QWidget *window, QGroupBox *conditions, const QList<QWidget *> &fields,
                       const QList<QPushButton *> &buttons, QTableView *grid, QStatusBar *bar, bool oneRow = false);
+// A row of pieces (widgets or small layouts) laid left to right at their preferred widths that
+// goes on in a further line where the next piece would pass the right edge: a row of search
+// fields or buttons that fits a narrow window. `spacing` between pieces of a line; lines are
+// apart by the layout's spacing().
+class FlowRow : public QLayout {
+public:
+    explicit FlowRow(int spacing = 6);
+    ~FlowRow() override;
+    void addItem(QLayoutItem *item) override;
+    // A piece made of several widgets side by side (a label and its field), kept on one line.
+    void addLayout(QLayout *layout);
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    // Lays the pieces out in rect (only measures unless place); returns the height used.
+    int arrange(const QRect &rect, bool place) const;
+    QList<QLayoutItem *> m_items;
+    int m_spacing;
+};
+
 // The list grid "DBGrid1" of a list window, set up as SetupListGrid does.
 QTableView *MakeListGrid(QWidget *parent);
 // The status bar "StatusBar1" under a list grid.

@@ -38,6 +38,8 @@ class TestEmployees : public QObject {
 private slots:
     void saveReplacesByName();
     void failedSaveKeepsRow();
+    void blankNameRefused_data();
+    void blankNameRefused();
     void search_data();
     void search();
     void windows();
@@ -72,6 +74,36 @@ void TestEmployees::failedSaveKeepsRow()
     fx.exec(QStringLiteral("create trigger no_insert before insert on jf_ygb begin select raise(abort, 'full'); end"));
     QVERIFY_THROWS_EXCEPTION(DbError, customers::saveEmployee(fx.house, {QStringLiteral("张三"), QStringLiteral("zs"), QStringLiteral("139"), QString()}));
     QCOMPARE(all(fx), QStringLiteral("张三/zs/138/"));
+}
+
+void TestEmployees::blankNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces") << "   ";
+    QTest::newRow("ideographic space and tab") << "\u3000\t";
+}
+
+// A name of blanks is no name, in the operation and in the dialog: the message, nothing saved,
+// and the dialog keeps what was typed.
+void TestEmployees::blankNameRefused()
+{
+    QFETCH(QString, name);
+    Fixture fx;
+    QString error;
+    try {
+        customers::saveEmployee(fx.house, {name, QString(), QStringLiteral("138"), QString()});
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, QStringLiteral("员工姓名不能为空！"));
+    TFormxzyg dlg;
+    dlg.Edit1->setText(name);
+    dlg.Edit3->setText(QStringLiteral("138"));
+    dlg.BitBtn1->click();
+    QCOMPARE(fx.prompts.shown, QStringList{"员工姓名不能为空！"});
+    QCOMPARE(dlg.Edit3->text(), QStringLiteral("138"));
+    QCOMPARE(fx.count(QStringLiteral("jf_ygb")), 0);
 }
 
 void TestEmployees::search_data()

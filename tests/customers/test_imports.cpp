@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <limits>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -68,6 +69,8 @@ private slots:
     void exportedCustomerListImportsAgain();
     void exportedCatalogueImportsAgain();
     void entriesOpenTheirWindows();
+    void progressBarFullOnSuccess_data();
+    void progressBarFullOnSuccess();
 };
 
 void TestImports::customerSample()
@@ -342,6 +345,47 @@ void TestImports::entriesOpenTheirWindows()
     // the import dialog is modal
     frame.openEntry(QStringLiteral("N2"));
     QVERIFY(fx.prompts.log.contains(QStringLiteral("dialog|导入资料信息|")));
+}
+
+void TestImports::progressBarFullOnSuccess_data()
+{
+    QTest::addColumn<bool>("goods");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("customers") << false << sample(QStringLiteral("客户信息导入样例.xls"));
+    QTest::newRow("goods") << true << sample(QStringLiteral("商品信息导入样例.xls"));
+    QTest::newRow("goods, a row without a name") << true << QString();
+}
+
+// When "导入成功！" shows, the bar stands at its end (the header row is no step of it), and
+// it starts again from 0 afterwards.
+void TestImports::progressBarFullOnSuccess()
+{
+    QFETCH(bool, goods);
+    QFETCH(QString, file);
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    if (file.isEmpty())
+        file = goodsFile(fx.programDir, {{"P1", "机油", "", "桶", "80", "120", "产品类", "5"},
+                                         {"P2", "", "", "", "", "", "", ""},
+                                         {"P3", "刹车片", "", "副", "60", "90", "产品类", "2"}});
+    TFormdyzl dlg;
+    dlg.show();
+    int atMessage = -1;
+    int maximum = 0;
+    QStringList steps;
+    connect(dlg.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+        steps << QString::number(v);
+        if (!fx.prompts.shown.contains(QStringLiteral("导入成功！"))) {
+            atMessage = v;
+            maximum = dlg.ProgressBar1->maximum();
+        }
+    });
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(file);
+    (goods ? dlg.BitBtn1 : dlg.BitBtn2)->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
+    QVERIFY2(maximum > 0 && atMessage == maximum, qPrintable(steps.join(QLatin1Char(','))));
+    QCOMPARE(dlg.ProgressBar1->value(), 0);
 }
 
 QTEST_MAIN(TestImports)

@@ -55,6 +55,8 @@ private slots:
     void searches_data();
     void searches();
     void countsCoverRowsNotFetchedYet();
+    void catalogueOrder_data();
+    void catalogueOrder();
     void repairOrders_data();
     void repairOrders();
     void deleteReportedItem();
@@ -126,6 +128,38 @@ void TestLookups::searches()
         n = stock::lookup(fx.house, text, warehouse);
     QCOMPARE(column(fx.house->q(query), field), expected);
     QCOMPARE(n, expected.size());
+}
+
+void TestLookups::catalogueOrder_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("numbers");
+    // Numbers and names sort differently: 刹车盘 (A2), 机油 (B1), 雨刮片 (A1) by name.
+    QTest::newRow("goods-in lookup: by name") << "goods-in" << QStringList{"A2", "B1", "A1"};
+    QTest::newRow("issue lookup: by name") << "issue" << QStringList{"A2", "B1", "A1"};
+    QTest::newRow("stocked-product picker: by number") << "picker" << QStringList{"A1", "A2", "B1"};
+    QTest::newRow("editor's catalogue: by number") << "editor" << QStringList{"A1", "A2", "B1"};
+}
+
+void TestLookups::catalogueOrder()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, numbers);
+    Fixture fx;
+    for (const auto &[spbh, spmc] : QList<QPair<QString, QString>>{{"A1", "雨刮片"}, {"B1", "机油"}, {"A2", "刹车盘"}}) {
+        fx.exec(QStringLiteral("insert into jf_spmcb (spbh,spmc,xhgg,dw,jhdj,dj,lb,pyzjh) values (:b,:m,'','个',1,2,'产品类','x')"),
+                {{"b", spbh}, {"m", spmc}});
+        stock::createRow(fx.house, {spbh, spmc, ""}, "个", stock::kProduct, 1, 1);
+    }
+    if (search == "goods-in")
+        lookups::catalogueItems(fx.house, QString(), true, false, false);
+    else if (search == "issue")
+        lookups::catalogueItems(fx.house, QString(), true, false, true);
+    else if (search == "picker")
+        lookups::stockedProducts(fx.house, QString());
+    else
+        lookups::catalogueItems(fx.house, QString(), false, true);
+    QCOMPARE(column(fx.house->q(lookups::kCatalogueSlot), QStringLiteral("spbh")), numbers);
 }
 
 // A list longer than the grid's first fetch is counted whole.

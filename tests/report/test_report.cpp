@@ -121,6 +121,8 @@ private slots:
     void growingRowsAndRowTallerThanPage();
 
     void missingTemplateAndUnknownObject();
+    void unknownDataSetRefused_data();
+    void unknownDataSetRefused();
     void previewNavigatesAndExports();
     void previewFindsText();
     void previewOpensMaximisedAtPageWidth();
@@ -590,6 +592,47 @@ void TestReport::missingTemplateAndUnknownObject()
     QVERIFY(!r.load("bad"));
     QVERIFY(f.prompts.lastShown().startsWith("报表模板格式错误"));
     QVERIFY(!r.isLoaded());
+}
+
+void TestReport::unknownDataSetRefused_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("master band") << R"(<band kind="masterData" height="6" dataset="qnobody_s">)" << "qnobody_s";
+    QTest::newRow("detail band") << R"(<band kind="detailData" height="6" dataset="qlines_x">)" << "qlines_x";
+    QTest::newRow("registered set") << R"(<band kind="masterData" height="6" dataset="qkh3db_s">)" << "";
+}
+
+// A template over a data set nobody registered is refused with its name (it would print an
+// empty body as if the document had no rows); nothing is previewed.
+void TestReport::unknownDataSetRefused()
+{
+    QFETCH(QString, band);
+    QFETCH(QString, refused);
+    Fixture f;
+    f.exec("insert into tb_khb (djh, khmc, zdjh) values ('CK01', '机修组', 'CK01_1')");
+    QDir().mkpath(f.programDir + "report");
+    QFile file(f.programDir + "report/odd.xml");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"(<report title="x"><page width="210" height="148"/>%1)"
+                              R"(<text x="0" y="0" w="50" h="6" text="单号[qkh3db_s.djh]"/></band></report>)")
+                   .arg(band)
+                   .toUtf8());
+    file.close();
+    TReport r;
+    r.setProgramDir(f.programDir);
+    QVERIFY(r.load("odd"));
+    QCOMPARE(r.prepare(), refused.isEmpty());
+    if (!refused.isEmpty()) {
+        QCOMPARE(f.prompts.shown, QStringList{QStringLiteral("报表用到的数据集“%1”没有登记，不能打印").arg(refused)});
+        r.showPreview();
+        QVERIFY(!f.prompts.log.join(' ').contains("dialog|"));
+        MemorySource mem;
+        QVERIFY_THROWS_EXCEPTION(Refusal, prepareReport(r.templ(), &mem));
+    } else {
+        QVERIFY(f.prompts.shown.isEmpty());
+        QCOMPARE(r.prepared().pages.value(0).texts(), QStringList{"单号CK01"});
+    }
 }
 
 void TestReport::previewNavigatesAndExports()

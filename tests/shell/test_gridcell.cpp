@@ -2,6 +2,7 @@
 // and colour of the text (selected, right-aligned, too long for its column, in scripts drawn
 // glyph by glyph and in scripts that must be shaped), and column widths the text fits in.
 #include "shell/gridcell.h"
+#include "shell/listgrid.h"
 #include "shell/look.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ private slots:
     void columnWidthsFitTheText_data();
     void columnWidthsFitTheText();
     void numbersShowInTheGeneralFormat();
+    void moneyColumnsShowTwoDecimals();
 };
 
 void TestGridCell::drawsLikeTheStyle_data()
@@ -233,6 +235,53 @@ void TestGridCell::numbersShowInTheGeneralFormat()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("numbers"));
     QLocale::setDefault(before);
+}
+
+namespace {
+// The texts row 0 of the grid shows, column by column, as its delegates make them.
+QStringList shownTexts(QTableView *grid)
+{
+    QStringList out;
+    QAbstractItemModel *m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QModelIndex i = m->index(0, c);
+        auto *d = static_cast<QStyledItemDelegate *>(grid->itemDelegateForIndex(i));
+        out << d->displayText(i.data(), QLocale());
+    }
+    return out;
+}
+} // namespace
+
+// List grids show money with two decimals wherever the field holds money (amounts, prices,
+// costs, stock values, sums received), and quantities, rates and points in the general format;
+// a column's delegate follows the field when the grid shows another statement.
+void TestGridCell::moneyColumnsShowTwoDecimals()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("money"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    {
+        QSqlQueryModel model;
+        model.setQuery(QSqlQuery(QStringLiteral("select 45.5 as je, 128 as dj, 480.0 as KCJE, 3.5 as sl, 2.0 as kcsl, "
+                                                "'见备注' as zje, null as hkje, 1.5 as expr1001, 12.5 as tcbl, 45.5 as jf"),
+                                 db));
+        QTableView grid;
+        SetupListGrid(&grid);
+        const QList<GridColumn> columns = {
+            {"je", "金额", true}, {"dj", "单价"},     {"KCJE", "库存金额", true}, {"sl", "数量", true},
+            {"kcsl", "库存", true}, {"zje", "合计"}, {"hkje", "收款"}, {"expr1001", "提成金额", true, true},
+            {"tcbl", "提成比例", true}, {"jf", "积分", true}};
+        ShowGridColumns(&grid, &model, columns);
+        QCOMPARE(shownTexts(&grid), (QStringList{"45.50", "128.00", "480.00", "3.5", "2", "见备注", "", "1.50", "12.5", "45.5"}));
+        QCOMPARE(IsMoneyField("Tbje"), true);
+        QCOMPARE(IsMoneyField("zsl"), false);
+
+        // Another statement in the same grid: the columns take the kinds of their new fields.
+        model.setQuery(QSqlQuery(QStringLiteral("select 3.5 as sl, 7.25 as je, 9 as djh"), db));
+        ShowGridColumns(&grid, &model, {{"sl", "数量", true}, {"je", "金额"}, {"djh", "单号"}});
+        QCOMPARE(shownTexts(&grid), (QStringList{"3.5", "7.25", "9"}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("money"));
 }
 
 QTEST_MAIN(TestGridCell)

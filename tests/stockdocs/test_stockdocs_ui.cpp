@@ -12,6 +12,7 @@
 #include "stockdocs/ckgl.h"
 #include "stockdocs/dcrxx.h"
 #include "stockdocs/docprint.h"
+#include "report/treport.h"
 #include "stockdocs/spjhcx.h"
 #include "stockdocs/xsckcx.h"
 #include "stockdocs/xzck.h"
@@ -80,6 +81,7 @@ private slots:
     void issueEntryAndList();
     void repairPartsQuery();
     void printedPdfs();
+    void issuePrintShowsRemarks();
     void itemPickerOnSeveralMatches_data();
     void itemPickerOnSeveralMatches();
     void enterAfterALineStartsTheNext();
@@ -319,6 +321,39 @@ void TestStockDocsUi::printedPdfs()
     // Without a date the entry window prints nothing.
     QVERIFY(!printStockDocument(nullptr, Doc::Issue, true, {QStringLiteral("CK01"), {}, {}, {}, {}}, out + "x"));
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("日期不能为空！"));
+}
+
+// The issue document prints each line's remark beside its amount, on every page.
+void TestStockDocsUi::issuePrintShowsRemarks()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    QDir().mkpath(fx.programDir + QStringLiteral("report"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("QH_SOURCE_DIR") + QStringLiteral("/report/sdgr3.xml"),
+                        fx.programDir + QStringLiteral("report/sdgr3.xml")));
+    for (int i = 1; i <= 8; ++i) {
+        TypedLine t;
+        t.spbh = QStringLiteral("P%1").arg(i);
+        t.spmc = QStringLiteral("配件%1号").arg(i);
+        t.sl = QStringLiteral("1");
+        t.dj = QStringLiteral("10");
+        t.je = QStringLiteral("10");
+        t.drq = QStringLiteral("2026-03-05");
+        t.bzsm = QStringLiteral("给%1号车").arg(i);
+        addScratchLine(fx.house, Doc::Issue, convertLine(Doc::Issue, t, "CK01", QStringLiteral("管理员")));
+    }
+    fillPrintTables(fx.house, Doc::Issue, true,
+                    {QStringLiteral("CK01"), QStringLiteral("机修组"), QString(), QStringLiteral("2026-03-05"), QStringLiteral("管理员")});
+    TReport report;
+    report.setProgramDir(fx.programDir);
+    QVERIFY(report.load(kIssueTemplate));
+    QVERIFY(report.prepare());
+    QStringList texts;
+    for (const rpt::Page &p : report.prepared().pages)
+        texts << p.texts();
+    QVERIFY(texts.contains(QStringLiteral("备注")));
+    for (int i = 1; i <= 8; ++i)
+        QVERIFY2(texts.contains(QStringLiteral("给%1号车").arg(i)), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 // Several matches open the repair room's stocked-product picker with the typed text (the issue's

@@ -1,5 +1,7 @@
 // Renders the program's windows offscreen into PNG files for looking at them:
-//   qinghe-shots <output folder>
+//   qinghe-shots <output folder> [<width>x<height>]
+// The frame has the given size (1366x768 when none is given): 1024x768 shows how the windows
+// fit a small screen.
 // Uses a temporary program folder with a fresh delivered database.
 #include "app/rooms.h"
 #include "admin/login.h"
@@ -46,6 +48,17 @@ int main(int argc, char *argv[])
     applyLook(app);
     installQtTranslations(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QSize frameSize(1366, 768);
+    if (argc > 2) {
+        const QStringList wh = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
+        bool okW = false, okH = false;
+        const QSize asked(wh.value(0).toInt(&okW), wh.value(1).toInt(&okH));
+        if (wh.size() != 2 || !okW || !okH || asked.width() < 640 || asked.height() < 480) {
+            std::fprintf(stderr, "size: <width>x<height>, at least 640x480\n");
+            return 2;
+        }
+        frameSize = asked;
+    }
     QDir().mkpath(out);
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/程序/");
@@ -61,7 +74,7 @@ int main(int argc, char *argv[])
     auto *frame = new TFormmain;
     Formmain = frame;
     registerAllWindows(frame);
-    frame->resize(1366, 768);
+    frame->resize(frameSize);
     // The tool logs in by itself below; the frame's login timer would open a second, modal
     // login in the middle of the shots.
     frame->setLoginAtStart(false);
