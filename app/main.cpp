@@ -46,6 +46,12 @@ int main(int argc, char *argv[])
     auto *frame = new TFormmain;
     Formmain = frame;
     Tdbhouse::setUpgrade(schema::upgrade);
+    // A new, empty database on a PostgreSQL server becomes the delivered one at the first start.
+    Tdbhouse::setInitializer([](QSqlDatabase db) {
+        QString error;
+        if (!schema::createInEmptyDatabase(db, global->stradminpd, &error))
+            throw DbError(error);
+    });
     dbhouse = new Tdbhouse;
 
     // Each room registers the windows its menu entries open.

@@ -11,6 +11,7 @@ packages=(
   libfreexl-dev libsodium-dev qt6-serialport-dev unicode-data fonts-noto-cjk
   xvfb xauth poppler-utils python3-xlwt libsqlite3-dev qt6-translations-l10n
   openbox xdotool x11-utils zlib1g-dev libxlsxwriter-dev python3-openpyxl ccache
+  libqt6sql6-psql postgresql-15
 )
 missing=()
 for p in "${packages[@]}"; do

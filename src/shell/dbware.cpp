@@ -2,6 +2,8 @@
 #include "dbware.h"
 
 #include "dbvalues.h"
+#include "sqldialect.h"
+#include "tglobal.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -440,9 +442,76 @@ QStringList parameterNames(const QString &text)
     return names;
 }
 
+// A value read through a driver other than SQLite's, as the program reads SQLite's: whole
+// numbers as qlonglong, other numbers as double, NULL of any column as a null text.
+QVariant asSqliteReads(const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: return QVariant(v.toLongLong());
+    case QMetaType::Float: return QVariant(v.toDouble());
+    default: return v;
+    }
+}
+
+// True when text holds a second statement after a ";" (outside quotes and comments). Qt's
+// PostgreSQL driver would run it while preparing the first.
+bool holdsSecondStatement(const QString &text)
+{
+    const qsizetype n = text.size();
+    bool ended = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (ended && !c.isSpace())
+            return true;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            if (end < 0)
+                return false;
+            i = end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return false;
+            i = end + 1;
+        } else if (c == QLatin1Char(';')) {
+            ended = true;
+        }
+    }
+    return false;
+}
+
 void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<QString, QVariant>> &binds,
                   Rows *rows, int *affected, QVariant *lastInsertId)
 {
+    const bool sqlite = &house->dialect() == &SqlDialect::sqlite();
+    if (!sqlite && holdsSecondStatement(text))
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
+    if (!house->dialect().preparesDefinitions() && binds.isEmpty() && SqlDialect::isDefinition(text)) {
+        // A statement that makes or drops a table runs unprepared where the engine cannot
+        // prepare it.
+        QSqlQuery q(house->db());
+        if (!q.exec(text))
+            throw DbError(errorText(q.lastError()));
+        if (affected)
+            *affected = 0;
+        if (lastInsertId)
+            *lastInsertId = QVariant();
+        return;
+    }
     QSqlQuery *q = keptRead(house, house->db(), text);
     if (!q)
         throw DbError(QStringLiteral("数据库未打开"));
@@ -452,7 +521,10 @@ void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<
     bindAll(*q, binds);
     if (!q->exec()) {
         const QString e = errorText(q->lastError());
-        dropKept(house, text);
+        // A statement PostgreSQL refused stays prepared and sound; inside a transaction, which
+        // the failure has spoiled, the server could not even take it back.
+        if (sqlite || !house->inTransaction())
+            dropKept(house, text);
         throw DbError(e);
     }
     if (rows) {
@@ -467,14 +539,18 @@ void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<
         rows->count = 0;
         while (q->next()) {
             for (int c = 0; c < r.count(); ++c)
-                rows->values.append(q->value(c));
+                rows->values.append(sqlite ? q->value(c) : asSqliteReads(q->value(c)));
             ++rows->count;
         }
     }
     if (affected)
         *affected = q->numRowsAffected();
+    // Qt's PostgreSQL driver would ask the server for lastval(): another statement after each
+    // one, a wrong id after an insert into a table without a key, and an error (that spoils a
+    // transaction) before any key was handed out. Query::lastInsertId() asks for the table's
+    // own key instead, only when it is wanted.
     if (lastInsertId)
-        *lastInsertId = q->lastInsertId();
+        *lastInsertId = sqlite ? q->lastInsertId() : QVariant();
     q->finish();
 }
 } // namespace
@@ -500,8 +576,43 @@ void Query::exec()
     close();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    if (!runDirect(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId))
+    m_lastInsertTable.clear();
+    if (!runDirect(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId)) {
         runThroughQt(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId);
+        if (!m_lastInsertId.isValid() && m_house->onServer()) {
+            static const QRegularExpression insertInto(QStringLiteral(R"(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_]*))"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = insertInto.match(sql());
+            if (m.hasMatch())
+                m_lastInsertTable = m.captured(1);
+        }
+    }
+}
+
+QVariant Query::lastInsertId() const
+{
+    if (!m_lastInsertTable.isEmpty()) {
+        // The key iid of a table is an identity column: its sequence's value in this session is
+        // the row just inserted. A table without iid gives none.
+        // Inside a transaction a failed question (an iid given by the insert itself leaves the
+        // sequence unused) is taken back to a savepoint, so the transaction goes on.
+        const QString table = std::exchange(m_lastInsertTable, QString());
+        QSqlQuery q(m_house->db());
+        const bool inside = m_house->inTransaction();
+        if (inside)
+            q.exec(QStringLiteral("savepoint qh_last_id"));
+        const bool ok = q.exec(QStringLiteral("select currval(pg_get_serial_sequence(table_name, column_name)) "
+                                              "from information_schema.columns where table_schema = current_schema() "
+                                              "and table_name = '%1' and column_name = 'iid'")
+                                   .arg(table.toLower()))
+                        && q.next();
+        const QVariant id = ok ? asSqliteReads(q.value(0)) : QVariant();
+        q.finish();
+        if (inside)
+            q.exec(ok ? QStringLiteral("release savepoint qh_last_id") : QStringLiteral("rollback to savepoint qh_last_id"));
+        m_lastInsertId = id.isNull() ? QVariant() : id;
+    }
+    return m_lastInsertId;
 }
 
 void Query::openModel()
@@ -511,6 +622,8 @@ void Query::openModel()
     // is prepared apart from the cached statement of open()/exec().
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
+    if (m_house->onServer() && holdsSecondStatement(sql()))
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
     QSqlQuery q(m_house->db());
     if (!q.prepare(sql()))
         throw DbError(errorText(q.lastError()));
@@ -610,7 +723,7 @@ int Query::modelRowCount()
         const QRegularExpressionMatch m = tailOrder.match(counted);
         if (m.hasMatch() && !m.captured().contains(QLatin1String("limit"), Qt::CaseInsensitive))
             counted.truncate(m.capturedStart());
-        const QString text = QStringLiteral("select count(*) from (%1)").arg(counted);
+        const QString text = QStringLiteral("select count(*) from (%1) as counted").arg(counted);
         Rows rows;
         if (!runDirect(m_house, text, m_binds, &rows))
             runThroughQt(m_house, text, m_binds, &rows);
@@ -747,8 +860,7 @@ QStringList Tdbhouse::requiredTables()
 
 Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 {
-    m_connection = QStringLiteral("adoacccon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    useDriver(QStringLiteral("QSQLITE"));
     for (const QString &n : queryNames())
         m_queries.insert(n, new Query(n, this));
 }
@@ -760,12 +872,40 @@ Tdbhouse::~Tdbhouse()
     m_queries.clear();
     for (QObject *c : children())
         delete c; // query models hold the connection
-    QSqlDatabase::removeDatabase(m_connection);
+    for (const QString &name : std::as_const(m_connections))
+        QSqlDatabase::removeDatabase(name);
+}
+
+void Tdbhouse::useDriver(const QString &driver)
+{
+    auto it = m_connections.find(driver);
+    if (it == m_connections.end()) {
+        const QString name = QStringLiteral("adoacccon-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QSqlDatabase::addDatabase(driver, name);
+        it = m_connections.insert(driver, name);
+    }
+    m_connection = *it;
 }
 
 QSqlDatabase Tdbhouse::db() const
 {
     return QSqlDatabase::database(m_connection, false);
+}
+
+const SqlDialect &Tdbhouse::dialect() const
+{
+    return m_dialect ? *m_dialect : SqlDialect::sqlite();
+}
+
+bool Tdbhouse::onServer() const
+{
+    return m_dialect == &SqlDialect::postgresql();
+}
+
+ServerSettings ServerSettings::from(const TGlobal &settings)
+{
+    return {settings.db_host.trimmed(), settings.db_port.trimmed(), settings.db_name.trimmed(),
+            settings.db_user.trimmed(), settings.db_sslmode.trimmed(), settings.path()};
 }
 
 bool Tdbhouse::isOpen() const
@@ -777,6 +917,17 @@ bool Tdbhouse::isOpen() const
 
 bool Tdbhouse::open(const QString &programDir, QString *error)
 {
+    if (global) {
+        const SqlDialect *engine = SqlDialect::named(global->db_engine);
+        if (!engine) {
+            if (error)
+                *error = QStringLiteral("设置文件 %1 中的数据库类型 db_engine=%2 无法识别：应为 sqlite 或 postgresql。")
+                             .arg(global->path(), global->db_engine);
+            return false;
+        }
+        if (engine == &SqlDialect::postgresql())
+            return openServer(ServerSettings::from(*global), error);
+    }
     QString dir = programDir;
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
@@ -788,6 +939,42 @@ std::function<void(QSqlDatabase)> &upgradeHook()
 {
     static std::function<void(QSqlDatabase)> hook;
     return hook;
+}
+
+std::function<void(QSqlDatabase)> &initializeHook()
+{
+    static std::function<void(QSqlDatabase)> hook;
+    return hook;
+}
+
+// What the operator reads when the server's database cannot be opened: what went wrong in
+// words, where it was looked for and what to correct, then libpq's own text.
+QString serverOpenMessage(const ServerSettings &s, const QString &detail)
+{
+    const QString host = s.host.isEmpty() ? QStringLiteral("本机") : s.host;
+    const QString port = s.port.isEmpty() ? QStringLiteral("5432") : s.port;
+    const QString user = s.user.isEmpty() ? QString::fromLocal8Bit(qgetenv("USER")) : s.user;
+    const QString d = detail.toLower();
+    QString what;
+    if (d.contains(QLatin1String("password authentication failed")) || d.contains(QLatin1String("no password supplied"))
+        || d.contains(QLatin1String("password is required")))
+        what = QStringLiteral("数据库服务器 %1:%2 拒绝了用户 %3 的密码。请在本机的 ~/.pgpass（或环境变量 PGPASSWORD）中写入正确的密码。")
+                   .arg(host, port, user);
+    else if (d.contains(QLatin1String("database \"")) && d.contains(QLatin1String("does not exist")))
+        what = QStringLiteral("数据库服务器 %1:%2 上没有数据库 %3。请先在服务器上建好这个空数据库，或改正设置文件 %4 中的 db_name。")
+                   .arg(host, port, s.database, s.settingsFile);
+    else if (d.contains(QLatin1String("role \"")) && d.contains(QLatin1String("does not exist")))
+        what = QStringLiteral("数据库服务器 %1:%2 上没有用户 %3。请先在服务器上建好这个用户，或改正设置文件 %4 中的 db_user。")
+                   .arg(host, port, user, s.settingsFile);
+    else if (d.contains(QLatin1String("could not connect")) || d.contains(QLatin1String("connection refused"))
+             || d.contains(QLatin1String("no such file or directory")) || d.contains(QLatin1String("could not translate host name"))
+             || d.contains(QLatin1String("timeout expired")) || d.contains(QLatin1String("no route to host"))
+             || d.contains(QLatin1String("network is unreachable")) || d.contains(QLatin1String("connection to server")))
+        what = QStringLiteral("无法连接数据库服务器 %1 的端口 %2。请确认服务器已开启、网络畅通，以及设置文件 %3 中的 db_host 和 db_port 是否正确。")
+                   .arg(host, port, s.settingsFile);
+    else
+        what = QStringLiteral("无法打开数据库服务器 %1:%2 上的数据库 %3（设置文件 %4）。").arg(host, port, s.database, s.settingsFile);
+    return detail.trimmed().isEmpty() ? what : what + QStringLiteral("\n详细信息：") + detail.trimmed();
 }
 } // namespace
 
@@ -804,6 +991,8 @@ void Tdbhouse::recoverInterruptedRestore(const QString &file)
 bool Tdbhouse::openFile(const QString &file, QString *error)
 {
     close();
+    useDriver(QStringLiteral("QSQLITE"));
+    m_dialect = &SqlDialect::sqlite();
     m_file = file;
     recoverInterruptedRestore(file);
     QFileInfo fi(file);
@@ -820,20 +1009,84 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
             *error = errorText(d.lastError());
         return false;
     }
-    // A usable database of this program opens and has its tables; anything else is refused.
-    QSqlQuery q(d);
-    QStringList have;
-    if (q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
-        while (q.next())
-            have << q.value(0).toString().toLower();
-    } else {
+    return adopt(error);
+}
+
+bool Tdbhouse::openServer(const ServerSettings &server, QString *error)
+{
+    close();
+    m_file.clear();
+    m_dialect = &SqlDialect::postgresql();
+    const auto fail = [&](const QString &message) {
         if (error)
-            *error = errorText(q.lastError());
-        q.finish();
+            *error = message;
+        return false;
+    };
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return fail(QStringLiteral("本机没有 Qt 的 PostgreSQL 驱动（Debian 软件包 libqt6sql6-psql），无法连接设置文件 %1 中的数据库服务器。")
+                        .arg(server.settingsFile));
+    bool portOk = true;
+    const int port = server.port.isEmpty() ? 5432 : server.port.toInt(&portOk);
+    if (!portOk || port <= 0 || port > 65535)
+        return fail(QStringLiteral("设置文件 %1 中的 db_port=%2 不是端口号。").arg(server.settingsFile, server.port));
+    if (server.database.isEmpty())
+        return fail(QStringLiteral("设置文件 %1 中没有写数据库名 db_name。").arg(server.settingsFile));
+    useDriver(QStringLiteral("QPSQL"));
+    QSqlDatabase d = db();
+    d.setHostName(server.host);
+    d.setPort(port);
+    d.setDatabaseName(server.database);
+    d.setUserName(server.user);
+    // Never a password here: libpq takes it from ~/.pgpass or PGPASSWORD by itself.
+    d.setPassword(QString());
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    if (!server.sslmode.isEmpty())
+        options << QStringLiteral("sslmode=") + server.sslmode;
+    d.setConnectOptions(options.join(QLatin1Char(';')));
+    // Exact numbers are read as double, as SQLite's REAL columns are.
+    d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!d.open())
+        return fail(serverOpenMessage(server, errorText(d.lastError())));
+    // The server's notices ("already exists, skipping" of the upgrade's indexes) are no news
+    // for the operator.
+    QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
+    return adopt(error);
+}
+
+bool Tdbhouse::adopt(QString *error)
+{
+    QSqlDatabase d = db();
+    // A usable database of this program opens and has its tables; anything else is refused.
+    const auto tables = [&](QStringList *have) {
+        QSqlQuery q(d);
+        if (!q.exec(dialect().tableNamesQuery())) {
+            if (error)
+                *error = errorText(q.lastError());
+            return false;
+        }
+        while (q.next())
+            *have << q.value(0).toString().toLower();
+        return true;
+    };
+    QStringList have;
+    if (!tables(&have)) {
         d.close();
         return false;
     }
-    q.finish();
+    if (have.isEmpty() && onServer() && initializeHook()) {
+        try {
+            initializeHook()(d);
+        } catch (const DbError &e) {
+            if (error)
+                *error = QStringLiteral("在数据库 %1 中建表失败：%2").arg(d.databaseName(), e.message());
+            d.close();
+            return false;
+        }
+        if (!tables(&have)) {
+            d.close();
+            return false;
+        }
+    }
     for (const QString &t : requiredTables())
         if (!have.contains(t)) {
             if (error)
@@ -841,11 +1094,13 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
             d.close();
             return false;
         }
-    QSqlQuery pragma(d);
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    // 32 MB of page cache: the lists of a busy workshop's orders stay in memory.
-    pragma.exec(QStringLiteral("PRAGMA cache_size=-32000"));
-    pragma.finish();
+    if (!onServer()) {
+        QSqlQuery pragma(d);
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // 32 MB of page cache: the lists of a busy workshop's orders stay in memory.
+        pragma.exec(QStringLiteral("PRAGMA cache_size=-32000"));
+        pragma.finish();
+    }
     if (upgradeHook()) {
         try {
             upgradeHook()(d);
@@ -863,6 +1118,11 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
 void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
 {
     upgradeHook() = std::move(upgrade);
+}
+
+void Tdbhouse::setInitializer(std::function<void(QSqlDatabase)> initialize)
+{
+    initializeHook() = std::move(initialize);
 }
 
 namespace {
@@ -971,7 +1231,8 @@ void Tdbhouse::close()
     QSqlDatabase d = db();
     if (d.isOpen()) {
         // Lets SQLite refresh the statistics its query planner uses, cheaply, as it advises.
-        QSqlQuery(d).exec(QStringLiteral("PRAGMA optimize"));
+        if (!onServer())
+            QSqlQuery(d).exec(QStringLiteral("PRAGMA optimize"));
         d.close();
     }
     m_depth = 0;

@@ -16,6 +16,8 @@
 #include <stdexcept>
 
 class QSqlQueryModel;
+class SqlDialect;
+class TGlobal;
 class Tdbhouse;
 
 // A failed statement (or a refused operation): carries the text shown to the operator.
@@ -79,7 +81,8 @@ public:
     int pos() const { return m_pos; }
     void seek(int row) { m_pos = row; }
     int numRowsAffected() const { return m_affected; }
-    QVariant lastInsertId() const { return m_lastInsertId; }
+    // The iid the last insertRow()/exec() of an insert gave its row.
+    QVariant lastInsertId() const;
 
     // Field of the current row; null when there is no current row or no such field. The name
     // is matched ignoring case, "table.field" names a column of that table.
@@ -117,7 +120,10 @@ private:
     int m_pos = 0;
     bool m_open = false;
     int m_affected = 0;
-    QVariant m_lastInsertId;
+    mutable QVariant m_lastInsertId;
+    // The table of the last insert whose iid is asked of the server when wanted (PostgreSQL
+    // gives no row id by itself); empty once asked or when the id is known.
+    mutable QString m_lastInsertTable;
     QSqlQueryModel *m_model = nullptr;
 };
 
@@ -131,20 +137,43 @@ struct PrintDataSet {
     QString order;      // order by, empty for as stored
 };
 
+// Where a PostgreSQL database is, as the settings file gives it (no password: libpq reads it
+// from ~/.pgpass or PGPASSWORD).
+struct ServerSettings {
+    QString host;     // empty: this computer's socket
+    QString port;     // empty: 5432
+    QString database;
+    QString user;     // empty: the system user's name
+    QString sslmode;  // empty: libpq's default
+    QString settingsFile; // named in the messages, so the operator knows what to correct
+    static ServerSettings from(const TGlobal &settings);
+};
+
 class Tdbhouse : public QObject {
     Q_OBJECT
 public:
     explicit Tdbhouse(QObject *parent = nullptr);
     ~Tdbhouse() override;
 
-    // Opens programDir/dat/kqtdemo.mdb. Fails (false, *error set) when the file is missing or
-    // is not a usable database of this program; a missing file is never created.
+    // Opens the database the settings (the process-wide ones) name: programDir/dat/kqtdemo.mdb
+    // by default, or the PostgreSQL database of the settings when their engine is postgresql.
+    // Fails (false, *error set) when the file is missing or is not a usable database of this
+    // program; a missing file is never created.
     bool open(const QString &programDir, QString *error = nullptr);
     bool openFile(const QString &file, QString *error = nullptr);
+    // Opens a database on a PostgreSQL server. Fails (false, *error set in Chinese, naming
+    // what to correct) when the server cannot be reached, refuses the role or its password, has
+    // no such database, or the database is not one of this program. A database without any
+    // table is first made into the delivered one by the initializer (setInitializer).
+    bool openServer(const ServerSettings &server, QString *error = nullptr);
     void close();
     bool isOpen() const;
+    // The SQLite file; empty while the session is on a server.
     QString databaseFile() const { return m_file; }
     QSqlDatabase db() const;
+    // The SQL of the engine the session is on (SQLite's while closed).
+    const SqlDialect &dialect() const;
+    bool onServer() const;
 
     // The named query object; an unknown name is a programming error and throws.
     Query &q(const QString &name);
@@ -183,6 +212,10 @@ public:
     // Runs on every database this process opens, before it is used: the schema's upgrade of an
     // older file (installed by the program at start-up; the shell knows no tables).
     static void setUpgrade(std::function<void(QSqlDatabase)> upgrade);
+    // Runs on a server database that has no table at all, before it is used: makes the
+    // delivered database in it (installed by the program; the shell knows no tables). Throws
+    // DbError when it cannot.
+    static void setInitializer(std::function<void(QSqlDatabase)> initialize);
     // The copy a restore writes beside the live file before it replaces it in one step.
     static QString incomingRestoreFile(const QString &live) { return live + QStringLiteral(".restore"); }
     // Clears what an interrupted restore left beside the database file: an unfinished incoming
@@ -197,7 +230,13 @@ public:
     Query &qdel() { return q(QStringLiteral("qdel")); }
 
 private:
+    // Makes the connection of driver the session's (one connection per driver, made once).
+    void useDriver(const QString &driver);
+    // The checks and set-up after a connection opened: the program's tables, the upgrade.
+    bool adopt(QString *error);
     QString m_connection;
+    QHash<QString, QString> m_connections; // driver -> connection name
+    const SqlDialect *m_dialect = nullptr;
     QString m_file;
     QHash<QString, Query *> m_queries;
     QHash<QString, QObject *> m_connectionObjects;

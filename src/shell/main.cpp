@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "dbvalues.h"
 #include "dbware.h"
+#include "sqldialect.h"
 #include "notice.h"
 #include "prompts.h"
 #include "session.h"
@@ -529,7 +530,10 @@ bool TFormmain::firstShow()
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QString error;
     if (!dbhouse || !dbhouse->open(programDir(), &error)) {
-        prompts().message(QStringLiteral("bddata error"));
+        // On a server the operator is told what failed and what to correct (the server, the
+        // password, the database); the file keeps its one short message.
+        const bool file = !global || SqlDialect::named(global->db_engine) == &SqlDialect::sqlite();
+        prompts().message(file ? QStringLiteral("bddata error") : QStringLiteral("bddata error\n\n") + error);
         return false;
     }
     if (global) {

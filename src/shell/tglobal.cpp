@@ -44,6 +44,12 @@ const KeyDefault kReadOnly[] = {
     {"strjfz2", "1"},
     {"strjfz3", "1"},
     {"stradminpd", "1"},
+    {"db_engine", "sqlite"},
+    {"db_host", ""},
+    {"db_port", "5432"},
+    {"db_name", "qinghe"},
+    {"db_user", ""},
+    {"db_sslmode", "prefer"},
 };
 
 // A value as written: control characters (line breaks above all) and the Unicode line and
@@ -135,6 +141,9 @@ QString *TGlobal::field(const QString &key)
         {"strjdz", &TGlobal::strjdz},           {"strjdh", &TGlobal::strjdh},
         {"str_tqs", &TGlobal::str_tqs},         {"strjfz2", &TGlobal::strjfz2},
         {"strjfz3", &TGlobal::strjfz3},         {"stradminpd", &TGlobal::stradminpd},
+        {"db_engine", &TGlobal::db_engine},     {"db_host", &TGlobal::db_host},
+        {"db_port", &TGlobal::db_port},         {"db_name", &TGlobal::db_name},
+        {"db_user", &TGlobal::db_user},         {"db_sslmode", &TGlobal::db_sslmode},
     };
     for (const auto &m : map)
         if (key.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)

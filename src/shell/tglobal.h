@@ -30,6 +30,13 @@ public:
     QString strjfz2, strjfz3;
     // Password the delivered database gives the operator "admin" (read only, never written back).
     QString stradminpd;
+    // The database (read only, set by hand, never written back): db_engine "sqlite" (the file
+    // dat/kqtdemo.mdb beside the program, the default) or "postgresql", a server reached at
+    // db_host (a name, an address or a socket folder; empty for this computer's socket) and
+    // db_port, its database db_name, as the role db_user (empty: the system user's name) with
+    // db_sslmode (libpq's sslmode). The password is never here: libpq reads it from the
+    // operator's ~/.pgpass or PGPASSWORD.
+    QString db_engine, db_host, db_port, db_name, db_user, db_sslmode;
 
     static const QStringList &writtenKeys();
     // The value of a key (any case); empty for an unknown key.

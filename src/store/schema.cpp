@@ -3,6 +3,7 @@
 
 #include "../shell/dbware.h"
 #include "../shell/password.h"
+#include "../shell/sqldialect.h"
 
 #include <QDir>
 #include <QHash>
@@ -14,160 +15,176 @@
 #include <QUuid>
 
 namespace {
-// Column kinds: every iid is an AUTOINCREMENT key (never reused); money and numbers are REAL;
-// dates are TEXT "yyyy-MM-dd" (date-times "yyyy-MM-dd HH:mm:ss"); yes/no is INTEGER 0/1.
-#define AUTO "iid INTEGER PRIMARY KEY AUTOINCREMENT"
-
-const QStringList kStatements = {
-    // Customers, vehicles and visits
-    "create table wx_khmcb (" AUTO ", khmc TEXT, khdh TEXT, khdz TEXT, cph TEXT, cx TEXT, cjh TEXT, fdjh TEXT,"
-    " gmrq TEXT, pyzjh TEXT, czy TEXT)",
-    "create index wx_khmcb_khmc_cph on wx_khmcb (khmc, cph)",
-    "create table wx_hfb (" AUTO ", wxdh TEXT, wxrq TEXT, khmc TEXT, khdh TEXT, drq TEXT, hfr TEXT, hfnr TEXT,"
-    " khpj TEXT, khjy TEXT)",
-    "create table wx_tpb (" AUTO ", cphm TEXT, wjmc TEXT, tp BLOB)",
-    "create index wx_tpb_cphm on wx_tpb (cphm)",
-
-    // Repair orders
-    "create table wx_khwxb (" AUTO ", djh TEXT, drq TEXT, khmc TEXT, khdh TEXT, khdz TEXT, cphm TEXT, cx TEXT,"
-    " cjh TEXT, fdjh TEXT, gmrq TEXT, xxlc TEXT, wxsj TEXT, jcsj TEXT, wgsj TEXT, wxlb TEXT,"
-    " gsje REAL DEFAULT 0, pjje REAL DEFAULT 0, zjez REAL DEFAULT 0, yhje REAL DEFAULT 0, zje REAL DEFAULT 0,"
-    " fkje REAL DEFAULT 0, qkje REAL DEFAULT 0, yjje REAL DEFAULT 0, bxxm TEXT, bzsm TEXT, czy TEXT,"
-    " sfhf TEXT DEFAULT '否', sfxz INTEGER DEFAULT 0)",
-    "create unique index wx_khwxb_djh on wx_khwxb (djh)",
-    "create table wx_gsmxb (" AUTO ", djh TEXT, wxmc TEXT, bzmc TEXT, gsje REAL DEFAULT 0, ssje REAL DEFAULT 0,"
-    " zmlb TEXT, tcbl REAL DEFAULT 0, tcje REAL DEFAULT 0, khmc TEXT, khdh TEXT, cphm TEXT, cx TEXT, drq TEXT, czy TEXT)",
-    "create index wx_gsmxb_djh on wx_gsmxb (djh)",
-    "create table wx_pjckb (" AUTO ", djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL DEFAULT 0,"
-    " dj REAL DEFAULT 0, je REAL DEFAULT 0, jhdj REAL DEFAULT 0, lb TEXT, zmlb TEXT, khmc TEXT, khdh TEXT,"
-    " cphm TEXT, cx TEXT, drq TEXT, czy TEXT, sfzf TEXT DEFAULT '否')",
-    "create index wx_pjckb_djh on wx_pjckb (djh)",
-    "create table wx_gsmxbbd (" AUTO ", djh TEXT, wxmc TEXT, bzmc TEXT, gsje REAL, ssje REAL, zmlb TEXT,"
-    " tcbl REAL, tcje REAL)",
-    "create table wx_pjckbbd (" AUTO ", djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL, dj REAL,"
-    " je REAL, jhdj REAL, lb TEXT, zmlb TEXT)",
-    // print tables of a repair order
-    "create table wx_khwxbdy (djh TEXT, khmc TEXT, khdh TEXT, khdz TEXT, wxsj TEXT, jcsj TEXT, cx TEXT, cjh TEXT,"
-    " cphm TEXT, fdjh TEXT, gmrq TEXT, xxlc TEXT, wgsj TEXT, czy TEXT, drq TEXT, gsje REAL, pjje REAL, zje REAL,"
-    " zjedx TEXT, wxlb TEXT, yhje REAL, zjez REAL, bzsm TEXT, bxxm TEXT, yjje REAL)",
-    "create table wx_gsmxbdy (djh TEXT, ixh INTEGER, wxmc TEXT, bzmc TEXT, gsje REAL, ssje REAL, zmlb TEXT)",
-    "create table wx_pjckbdy (djh TEXT, ixh INTEGER, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL, dj REAL,"
-    " je REAL, zmlb TEXT)",
-    "create table x_spdyb (djh TEXT, drq TEXT, khmc TEXT, cphm TEXT, bxxm TEXT, yjje REAL, sjje REAL, gls TEXT,"
-    " dyrq TEXT, bzsm1 TEXT, bzsm2 TEXT)",
-    // lists of the order editor
-    "create table wx_wxxmb (" AUTO ", wxmc TEXT, dj REAL DEFAULT 0, pyzjh TEXT)",
-    "create table wx_bzmcb (" AUTO ", bzmc TEXT, tcbl REAL DEFAULT 0)",
-    "create table wx_zmb (" AUTO ", zmlb TEXT, pyzjh TEXT)",
-    "create table wx_lbb (" AUTO ", wxlb TEXT)",
-    "create table x_bxxmb (" AUTO ", bxxm TEXT)",
-    "create table wx_hzb (" AUTO ", djh TEXT, khmc TEXT, cphm TEXT, drq TEXT, zje REAL, bz TEXT)",
-
-    // Vehicle services
-    "create table cl_bxjlb (" AUTO ", Cphm TEXT, Bsdh TEXT, Tbrq TEXT, Bszl TEXT, Bsgsmc TEXT, Tbje REAL DEFAULT 0,"
-    " Dqrq TEXT, Jsr TEXT, khmc TEXT, khdh TEXT, bz TEXT, sscd TEXT, czy TEXT)",
-    "create table cl_bxdqb (" AUTO ", riid INTEGER, cphm TEXT, Tbrq TEXT, Tbdh TEXT, Bxzl TEXT, bxje REAL DEFAULT 0,"
-    " Bxgs TEXT, Dqrq TEXT, Jsr TEXT, bz TEXT, sscd TEXT, Sfcl TEXT DEFAULT '否', cxdqrq TEXT)",
-    "create index cl_bxdqb_riid on cl_bxdqb (riid)",
-    "create table cl_yjjlb (" AUTO ", Cphm TEXT, Njh TEXT, Njrq TEXT, Njfy REAL DEFAULT 0, Cgsmc TEXT, Jsr TEXT,"
-    " Dqrq TEXT, Bz TEXT, sscd TEXT, czy TEXT, khmc TEXT, khdh TEXT)",
-    "create table cl_njdqb (" AUTO ", riid INTEGER, cphm TEXT, Njrq TEXT, Xcnjrq TEXT, cxXcnjrq TEXT, Njh TEXT,"
-    " njje REAL DEFAULT 0, Cgsmc TEXT, Jsr TEXT, Sfcl TEXT DEFAULT '否', sscd TEXT, bz TEXT)",
-    "create index cl_njdqb_riid on cl_njdqb (riid)",
-    "create table cl_fzb (" AUTO ", bz TEXT, nr TEXT)",
-
-    // Goods and stock
-    "create table jf_spmcb (" AUTO ", spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, jhdj REAL DEFAULT 0,"
-    " dj REAL DEFAULT 0, lb TEXT, pyzjh TEXT, jf REAL DEFAULT 0, ckmc TEXT DEFAULT '')",
-    "create index jf_spmcb_item on jf_spmcb (spbh, spmc, xhgg)",
-    "create index jf_spmcb_spmc on jf_spmcb (spmc)",
-    "create table jf_kcb (" AUTO ", spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, kcsl REAL DEFAULT 0,"
-    " kcje REAL DEFAULT 0, lb TEXT, ckmc TEXT DEFAULT '')",
-    "create index jf_kcb_item on jf_kcb (spbh, spmc, xhgg)",
-    "create table jf_jhb (" AUTO ", djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL DEFAULT 0,"
-    " dj REAL DEFAULT 0, je REAL DEFAULT 0, xsdj REAL DEFAULT 0, drq TEXT, gysmc TEXT, lxdh TEXT, czy TEXT,"
-    " sfzf TEXT DEFAULT '否', ckmc TEXT DEFAULT '', zdjh TEXT)",
-    "create index jf_jhb_djh on jf_jhb (djh)",
-    "create table jf_jhlsb (" AUTO ", djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL, dj REAL,"
-    " je REAL, xsdj REAL, drq TEXT, czy TEXT, zdjh TEXT)",
-    "create table y_rkhzb (" AUTO ", djh TEXT, gysmc TEXT, lxdh TEXT, drq TEXT, zsl REAL DEFAULT 0,"
-    " zje REAL DEFAULT 0, yfkje REAL DEFAULT 0, wfkje REAL DEFAULT 0, czy TEXT, sfxz INTEGER DEFAULT 0)",
-    "create index y_rkhzb_djh on y_rkhzb (djh)",
-    "create table jf_ckmxb (" AUTO ", djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL DEFAULT 0,"
-    " dj REAL DEFAULT 0, je REAL DEFAULT 0, jhdj REAL DEFAULT 0, drq TEXT, llr TEXT, bzsm TEXT, czy TEXT,"
-    " sfzf TEXT DEFAULT '否', zdjh TEXT)",
-    "create index jf_ckmxb_djh on jf_ckmxb (djh)",
-    "create table jf_cklsb (" AUTO ", djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL, dj REAL,"
-    " je REAL, jhdj REAL, drq TEXT, bzsm TEXT, czy TEXT, zdjh TEXT)",
-    "create table jf_pdb (" AUTO ", spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, kcsl REAL DEFAULT 0,"
-    " pdsl REAL DEFAULT 0, yksl REAL DEFAULT 0, drq TEXT, bz TEXT, ckmc TEXT DEFAULT '')",
-    "create table jf_ckb (" AUTO ", ckmc TEXT)",
-    "create table x_llr (" AUTO ", llr TEXT)",
-    "create table tb_khb (djh TEXT, khmc TEXT, zje TEXT, drq TEXT, jsr TEXT, zdjh TEXT, zsl REAL, jedx TEXT,"
-    " lxdh TEXT)",
-    "create table tb_mxb (djh TEXT, spbh TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL, dj REAL, je TEXT,"
-    " bzsm TEXT, zdjh TEXT)",
-    "create table jf_spmcbd (" AUTO ", spmc TEXT, pyzjh TEXT, dj REAL DEFAULT 0, jf REAL DEFAULT 0)",
-    "create table jf_dhmxb (" AUTO ", khkh TEXT, khxm TEXT, spmc TEXT, sl REAL DEFAULT 0, jf REAL DEFAULT 0,"
-    " drq TEXT, czy TEXT)",
-
-    // Money owed
-    "create table x_hkb (zddh TEXT, sddh TEXT, qkdh TEXT, zy TEXT, hkje REAL DEFAULT 0, djrq TEXT, khmc TEXT,"
-    " lxdh TEXT, bz TEXT, czy TEXT)",
-    "create index x_hkb_zddh on x_hkb (zddh)",
-    "create index x_hkb_qkdh on x_hkb (qkdh)",
-    "create table y_hkb (zddh TEXT, sgdh TEXT, djh TEXT, zy TEXT, hkje REAL DEFAULT 0, djrq TEXT, khmc TEXT,"
-    " lxdh TEXT, bz TEXT, bzsm TEXT, czy TEXT)",
-    "create index y_hkb_zddh on y_hkb (zddh)",
-    "create index y_hkb_djh on y_hkb (djh)",
-    "create table y_khmcb (" AUTO ", khmc TEXT, lxr TEXT, lxdh TEXT, khdz TEXT)",
-    "create table x_zyb (" AUTO ", zymc TEXT)",
-
-    // Profit and commission
-    "create table x_llb (" AUTO ", khmc TEXT, khdh TEXT, zwxje REAL DEFAULT 0, gsje REAL DEFAULT 0,"
-    " gstcje REAL DEFAULT 0, pjxsje REAL DEFAULT 0, pjcbje REAL DEFAULT 0, yhje REAL DEFAULT 0, llje REAL DEFAULT 0)",
-    "create table x_llmxb (" AUTO ", drq TEXT, khmc TEXT, zwxje REAL DEFAULT 0, gsje REAL DEFAULT 0,"
-    " gstcje REAL DEFAULT 0, pjxsje REAL DEFAULT 0, pjcbje REAL DEFAULT 0, pjllje REAL DEFAULT 0,"
-    " yhje REAL DEFAULT 0, llje REAL DEFAULT 0)",
-    "create table customer (custno TEXT, company TEXT, addr1 TEXT, phone TEXT, sgdh TEXT, drq TEXT, fkqk TEXT,"
-    " jzmc TEXT, jzghf TEXT, jzmc2 TEXT, jzghf2 TEXT, hjzmc TEXT, hjzghf TEXT, hjzmc2 TEXT, hjzghf2 TEXT,"
-    " szmc TEXT, szghf TEXT, hszmc TEXT, hszghf TEXT, jsr TEXT)",
-    "create table orders (orderno TEXT, CustNo TEXT, sgdh TEXT, EmpNo INTEGER)",
-    "create table items (orderno TEXT, spmc TEXT, xhgg TEXT, dw TEXT, sl REAL, dj TEXT, je TEXT, bzsm TEXT,"
-    " ixh INTEGER)",
-
-    // Staff and members
-    "create table jf_ygb (" AUTO ", ygxm TEXT, pyzjh TEXT, lxdh TEXT, bzsm TEXT)",
-    "create table jf_khzlb (" AUTO ", khkh TEXT, khxm TEXT, khxb TEXT, csrq TEXT, khdh TEXT, khsj TEXT,"
-    " addr TEXT, bz TEXT)",
-    "create table jf_xhgmb (" AUTO ", khkh TEXT, khxm TEXT, rq TEXT, sj TEXT, gmlx TEXT, czlx TEXT,"
-    " xhje REAL DEFAULT 0, cbje REAL DEFAULT 0, ylje REAL DEFAULT 0, jf REAL DEFAULT 0, ygxm TEXT, czy TEXT, bzsm TEXT)",
-
-    // Administration. Operator codes compare without regard to case; pd holds a password hash.
-    "create table userk (dm TEXT COLLATE NOCASE NOT NULL UNIQUE, loginuser TEXT, pd TEXT, grant1 TEXT,"
-    " userid TEXT UNIQUE, yfjejx REAL DEFAULT 1, ckmc TEXT)",
-    "create table fcd (ownerename TEXT, ownercname TEXT)",
-    "create table scd (ownerename TEXT, funcename TEXT, funccname TEXT)",
-    "create table yhqxb (loginuser TEXT COLLATE NOCASE, funcename TEXT, funccname TEXT)",
-    "create index yhqxb_loginuser on yhqxb (loginuser)",
-    "create table x_csb (sffk TEXT DEFAULT '是')",
-
-    // Search indexes: the order lists filter on date, plate and customer; document numbers are
-    // looked up by prefix with LIKE, which ignores case and so needs indexes that ignore it too.
-    "create index wx_khwxb_drq on wx_khwxb (drq)",
-    "create index wx_khwxb_cphm on wx_khwxb (cphm)",
-    "create index wx_khwxb_khmc_nc on wx_khwxb (khmc collate nocase)",
-    "create index wx_khwxb_khdh_nc on wx_khwxb (khdh collate nocase)",
-    "create index wx_khwxb_djh_nc on wx_khwxb (djh collate nocase)",
-    "create index jf_jhb_djh_nc on jf_jhb (djh collate nocase)",
-    "create index jf_ckmxb_djh_nc on jf_ckmxb (djh collate nocase)",
-    "create index y_rkhzb_djh_nc on y_rkhzb (djh collate nocase)",
-    "create index x_hkb_zddh_nc on x_hkb (zddh collate nocase)",
-    "create index y_hkb_zddh_nc on y_hkb (zddh collate nocase)",
-    // The visits of an order: saving a stored order again, deleting it, its visit dialog.
-    "create index wx_hfb_wxdh on wx_hfb (wxdh)",
+// Every table of the database, described once; each engine's dialect renders the same
+// description (sqldialect.h): an iid key numbered by the database and never reused, money,
+// prices and quantities each of their own kind, dates as text "yyyy-MM-dd" (date-times
+// "yyyy-MM-dd HH:mm:ss"), yes/no as an integer 0/1 or the texts "是"/"否".
+using enum ColumnKind;
+enum Key { NoKey, WithKey };
+enum IndexKind {
+    Plain,
+    Unique,
+    // Serves searches that ignore case: document numbers are looked up by prefix with LIKE,
+    // and customers by name and telephone.
+    NoCase,
 };
-#undef AUTO
+
+struct Column {
+    const char *name;
+    ColumnKind kind;
+    const char *constraint = ""; // e.g. "DEFAULT 0", "NOT NULL UNIQUE"
+};
+
+struct Index {
+    const char *name;
+    const char *columns; // "khmc, cph"; a NoCase index has one column
+    IndexKind kind = Plain;
+};
+
+struct Table {
+    const char *name;
+    Key key;
+    QList<Column> columns;
+    QList<Index> indexes = {};
+};
+
+const QList<Table> kTables = {
+    // Customers, vehicles and visits
+    {"wx_khmcb", WithKey,
+     {{"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"cph", Text}, {"cx", Text}, {"cjh", Text}, {"fdjh", Text}, {"gmrq", Text}, {"pyzjh", Text}, {"czy", Text}},
+     {{"wx_khmcb_khmc_cph", "khmc, cph"}}},
+    {"wx_hfb", WithKey,
+     {{"wxdh", Text}, {"wxrq", Text}, {"khmc", Text}, {"khdh", Text}, {"drq", Text}, {"hfr", Text}, {"hfnr", Text}, {"khpj", Text}, {"khjy", Text}},
+     {{"wx_hfb_wxdh", "wxdh"}}},
+    {"wx_tpb", WithKey,
+     {{"cphm", Text}, {"wjmc", Text}, {"tp", Blob}},
+     {{"wx_tpb_cphm", "cphm"}}},
+    // Repair orders
+    {"wx_khwxb", WithKey,
+     {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"cphm", Text}, {"cx", Text}, {"cjh", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wxsj", Text}, {"jcsj", Text}, {"wgsj", Text}, {"wxlb", Text}, {"gsje", Money, "DEFAULT 0"}, {"pjje", Money, "DEFAULT 0"}, {"zjez", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"fkje", Money, "DEFAULT 0"}, {"qkje", Money, "DEFAULT 0"}, {"yjje", Money, "DEFAULT 0"}, {"bxxm", Text}, {"bzsm", Text}, {"czy", Text}, {"sfhf", Text, "DEFAULT '否'"}, {"sfxz", Integer, "DEFAULT 0"}},
+     {{"wx_khwxb_djh", "djh", Unique}, {"wx_khwxb_drq", "drq"}, {"wx_khwxb_cphm", "cphm"}, {"wx_khwxb_khmc_nc", "khmc", NoCase}, {"wx_khwxb_khdh_nc", "khdh", NoCase}, {"wx_khwxb_djh_nc", "djh", NoCase}}},
+    {"wx_gsmxb", WithKey,
+     {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money, "DEFAULT 0"}, {"ssje", Money, "DEFAULT 0"}, {"zmlb", Text}, {"tcbl", Number, "DEFAULT 0"}, {"tcje", Money, "DEFAULT 0"}, {"khmc", Text}, {"khdh", Text}, {"cphm", Text}, {"cx", Text}, {"drq", Text}, {"czy", Text}},
+     {{"wx_gsmxb_djh", "djh"}}},
+    {"wx_pjckb", WithKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"lb", Text}, {"zmlb", Text}, {"khmc", Text}, {"khdh", Text}, {"cphm", Text}, {"cx", Text}, {"drq", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}},
+     {{"wx_pjckb_djh", "djh"}}},
+    {"wx_gsmxbbd", WithKey,
+     {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}, {"tcbl", Number}, {"tcje", Money}}},
+    {"wx_pjckbbd", WithKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"lb", Text}, {"zmlb", Text}}},
+    // print tables of a repair order
+    {"wx_khwxbdy", NoKey,
+     {{"djh", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"wxsj", Text}, {"jcsj", Text}, {"cx", Text}, {"cjh", Text}, {"cphm", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wgsj", Text}, {"czy", Text}, {"drq", Text}, {"gsje", Money}, {"pjje", Money}, {"zje", Money}, {"zjedx", Text}, {"wxlb", Text}, {"yhje", Money}, {"zjez", Money}, {"bzsm", Text}, {"bxxm", Text}, {"yjje", Money}}},
+    {"wx_gsmxbdy", NoKey,
+     {{"djh", Text}, {"ixh", Integer}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}}},
+    {"wx_pjckbdy", NoKey,
+     {{"djh", Text}, {"ixh", Integer}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"zmlb", Text}}},
+    {"x_spdyb", NoKey,
+     {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"cphm", Text}, {"bxxm", Text}, {"yjje", Money}, {"sjje", Money}, {"gls", Text}, {"dyrq", Text}, {"bzsm1", Text}, {"bzsm2", Text}}},
+    // lists of the order editor
+    {"wx_wxxmb", WithKey,
+     {{"wxmc", Text}, {"dj", Price, "DEFAULT 0"}, {"pyzjh", Text}}},
+    {"wx_bzmcb", WithKey,
+     {{"bzmc", Text}, {"tcbl", Number, "DEFAULT 0"}}},
+    {"wx_zmb", WithKey,
+     {{"zmlb", Text}, {"pyzjh", Text}}},
+    {"wx_lbb", WithKey,
+     {{"wxlb", Text}}},
+    {"x_bxxmb", WithKey,
+     {{"bxxm", Text}}},
+    {"wx_hzb", WithKey,
+     {{"djh", Text}, {"khmc", Text}, {"cphm", Text}, {"drq", Text}, {"zje", Money}, {"bz", Text}}},
+    // Vehicle services
+    {"cl_bxjlb", WithKey,
+     {{"Cphm", Text}, {"Bsdh", Text}, {"Tbrq", Text}, {"Bszl", Text}, {"Bsgsmc", Text}, {"Tbje", Money, "DEFAULT 0"}, {"Dqrq", Text}, {"Jsr", Text}, {"khmc", Text}, {"khdh", Text}, {"bz", Text}, {"sscd", Text}, {"czy", Text}}},
+    {"cl_bxdqb", WithKey,
+     {{"riid", Integer}, {"cphm", Text}, {"Tbrq", Text}, {"Tbdh", Text}, {"Bxzl", Text}, {"bxje", Money, "DEFAULT 0"}, {"Bxgs", Text}, {"Dqrq", Text}, {"Jsr", Text}, {"bz", Text}, {"sscd", Text}, {"Sfcl", Text, "DEFAULT '否'"}, {"cxdqrq", Text}},
+     {{"cl_bxdqb_riid", "riid"}}},
+    {"cl_yjjlb", WithKey,
+     {{"Cphm", Text}, {"Njh", Text}, {"Njrq", Text}, {"Njfy", Money, "DEFAULT 0"}, {"Cgsmc", Text}, {"Jsr", Text}, {"Dqrq", Text}, {"Bz", Text}, {"sscd", Text}, {"czy", Text}, {"khmc", Text}, {"khdh", Text}}},
+    {"cl_njdqb", WithKey,
+     {{"riid", Integer}, {"cphm", Text}, {"Njrq", Text}, {"Xcnjrq", Text}, {"cxXcnjrq", Text}, {"Njh", Text}, {"njje", Money, "DEFAULT 0"}, {"Cgsmc", Text}, {"Jsr", Text}, {"Sfcl", Text, "DEFAULT '否'"}, {"sscd", Text}, {"bz", Text}},
+     {{"cl_njdqb_riid", "riid"}}},
+    {"cl_fzb", WithKey,
+     {{"bz", Text}, {"nr", Text}}},
+    // Goods and stock
+    {"jf_spmcb", WithKey,
+     {{"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"jhdj", Price, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"lb", Text}, {"pyzjh", Text}, {"jf", Quantity, "DEFAULT 0"}, {"ckmc", Text, "DEFAULT ''"}},
+     {{"jf_spmcb_item", "spbh, spmc, xhgg"}, {"jf_spmcb_spmc", "spmc"}}},
+    {"jf_kcb", WithKey,
+     {{"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"kcsl", Quantity, "DEFAULT 0"}, {"kcje", Money, "DEFAULT 0"}, {"lb", Text}, {"ckmc", Text, "DEFAULT ''"}},
+     {{"jf_kcb_item", "spbh, spmc, xhgg"}}},
+    {"jf_jhb", WithKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"xsdj", Price, "DEFAULT 0"}, {"drq", Text}, {"gysmc", Text}, {"lxdh", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"ckmc", Text, "DEFAULT ''"}, {"zdjh", Text}},
+     {{"jf_jhb_djh", "djh"}, {"jf_jhb_djh_nc", "djh", NoCase}}},
+    {"jf_jhlsb", WithKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"xsdj", Price}, {"drq", Text}, {"czy", Text}, {"zdjh", Text}}},
+    {"y_rkhzb", WithKey,
+     {{"djh", Text}, {"gysmc", Text}, {"lxdh", Text}, {"drq", Text}, {"zsl", Quantity, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"yfkje", Money, "DEFAULT 0"}, {"wfkje", Money, "DEFAULT 0"}, {"czy", Text}, {"sfxz", Integer, "DEFAULT 0"}},
+     {{"y_rkhzb_djh", "djh"}, {"y_rkhzb_djh_nc", "djh", NoCase}}},
+    {"jf_ckmxb", WithKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"drq", Text}, {"llr", Text}, {"bzsm", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"zdjh", Text}},
+     {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}}},
+    {"jf_cklsb", WithKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"drq", Text}, {"bzsm", Text}, {"czy", Text}, {"zdjh", Text}}},
+    {"jf_pdb", WithKey,
+     {{"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"kcsl", Quantity, "DEFAULT 0"}, {"pdsl", Quantity, "DEFAULT 0"}, {"yksl", Quantity, "DEFAULT 0"}, {"drq", Text}, {"bz", Text}, {"ckmc", Text, "DEFAULT ''"}}},
+    {"jf_ckb", WithKey,
+     {{"ckmc", Text}}},
+    {"x_llr", WithKey,
+     {{"llr", Text}}},
+    {"tb_khb", NoKey,
+     {{"djh", Text}, {"khmc", Text}, {"zje", Text}, {"drq", Text}, {"jsr", Text}, {"zdjh", Text}, {"zsl", Quantity}, {"jedx", Text}, {"lxdh", Text}}},
+    {"tb_mxb", NoKey,
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Text}, {"bzsm", Text}, {"zdjh", Text}}},
+    {"jf_spmcbd", WithKey,
+     {{"spmc", Text}, {"pyzjh", Text}, {"dj", Price, "DEFAULT 0"}, {"jf", Quantity, "DEFAULT 0"}}},
+    {"jf_dhmxb", WithKey,
+     {{"khkh", Text}, {"khxm", Text}, {"spmc", Text}, {"sl", Quantity, "DEFAULT 0"}, {"jf", Quantity, "DEFAULT 0"}, {"drq", Text}, {"czy", Text}}},
+    // Money owed
+    {"x_hkb", NoKey,
+     {{"zddh", Text}, {"sddh", Text}, {"qkdh", Text}, {"zy", Text}, {"hkje", Money, "DEFAULT 0"}, {"djrq", Text}, {"khmc", Text}, {"lxdh", Text}, {"bz", Text}, {"czy", Text}},
+     {{"x_hkb_zddh", "zddh"}, {"x_hkb_qkdh", "qkdh"}, {"x_hkb_zddh_nc", "zddh", NoCase}}},
+    {"y_hkb", NoKey,
+     {{"zddh", Text}, {"sgdh", Text}, {"djh", Text}, {"zy", Text}, {"hkje", Money, "DEFAULT 0"}, {"djrq", Text}, {"khmc", Text}, {"lxdh", Text}, {"bz", Text}, {"bzsm", Text}, {"czy", Text}},
+     {{"y_hkb_zddh", "zddh"}, {"y_hkb_djh", "djh"}, {"y_hkb_zddh_nc", "zddh", NoCase}}},
+    {"y_khmcb", WithKey,
+     {{"khmc", Text}, {"lxr", Text}, {"lxdh", Text}, {"khdz", Text}}},
+    {"x_zyb", WithKey,
+     {{"zymc", Text}}},
+    // Profit and commission
+    {"x_llb", WithKey,
+     {{"khmc", Text}, {"khdh", Text}, {"zwxje", Money, "DEFAULT 0"}, {"gsje", Money, "DEFAULT 0"}, {"gstcje", Money, "DEFAULT 0"}, {"pjxsje", Money, "DEFAULT 0"}, {"pjcbje", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"llje", Money, "DEFAULT 0"}}},
+    {"x_llmxb", WithKey,
+     {{"drq", Text}, {"khmc", Text}, {"zwxje", Money, "DEFAULT 0"}, {"gsje", Money, "DEFAULT 0"}, {"gstcje", Money, "DEFAULT 0"}, {"pjxsje", Money, "DEFAULT 0"}, {"pjcbje", Money, "DEFAULT 0"}, {"pjllje", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"llje", Money, "DEFAULT 0"}}},
+    {"customer", NoKey,
+     {{"custno", Text}, {"company", Text}, {"addr1", Text}, {"phone", Text}, {"sgdh", Text}, {"drq", Text}, {"fkqk", Text}, {"jzmc", Text}, {"jzghf", Text}, {"jzmc2", Text}, {"jzghf2", Text}, {"hjzmc", Text}, {"hjzghf", Text}, {"hjzmc2", Text}, {"hjzghf2", Text}, {"szmc", Text}, {"szghf", Text}, {"hszmc", Text}, {"hszghf", Text}, {"jsr", Text}}},
+    {"orders", NoKey,
+     {{"orderno", Text}, {"CustNo", Text}, {"sgdh", Text}, {"EmpNo", Integer}}},
+    {"items", NoKey,
+     {{"orderno", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Text}, {"je", Text}, {"bzsm", Text}, {"ixh", Integer}}},
+    // Staff and members
+    {"jf_ygb", WithKey,
+     {{"ygxm", Text}, {"pyzjh", Text}, {"lxdh", Text}, {"bzsm", Text}}},
+    {"jf_khzlb", WithKey,
+     {{"khkh", Text}, {"khxm", Text}, {"khxb", Text}, {"csrq", Text}, {"khdh", Text}, {"khsj", Text}, {"addr", Text}, {"bz", Text}}},
+    {"jf_xhgmb", WithKey,
+     {{"khkh", Text}, {"khxm", Text}, {"rq", Text}, {"sj", Text}, {"gmlx", Text}, {"czlx", Text}, {"xhje", Money, "DEFAULT 0"}, {"cbje", Money, "DEFAULT 0"}, {"ylje", Money, "DEFAULT 0"}, {"jf", Quantity, "DEFAULT 0"}, {"ygxm", Text}, {"czy", Text}, {"bzsm", Text}}},
+    // Administration. Operator codes compare without regard to case; pd holds a password hash.
+    {"userk", NoKey,
+     {{"dm", NoCaseText, "NOT NULL UNIQUE"}, {"loginuser", Text}, {"pd", Text}, {"grant1", Text}, {"userid", Text, "UNIQUE"}, {"yfjejx", Number, "DEFAULT 1"}, {"ckmc", Text}}},
+    {"fcd", NoKey,
+     {{"ownerename", Text}, {"ownercname", Text}}},
+    {"scd", NoKey,
+     {{"ownerename", Text}, {"funcename", Text}, {"funccname", Text}}},
+    {"yhqxb", NoKey,
+     {{"loginuser", NoCaseText}, {"funcename", Text}, {"funccname", Text}},
+     {{"yhqxb_loginuser", "loginuser"}}},
+    {"x_csb", NoKey,
+     {{"sffk", Text, "DEFAULT '是'"}}},
+
+};
 
 const QList<schema::MenuGroup> kGroups = {
     {"m_jcsjgl", "基础数据管理"}, {"m_rccl", "日常管理"},   {"m_sjtj", "数据查询管理"},
@@ -208,6 +225,12 @@ const QList<schema::MenuEntry> kEntries = {
 void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
+    // PostgreSQL cannot prepare a statement that makes a table or an index: those run as they are.
+    if (values.isEmpty() && SqlDialect::isDefinition(sql) && !SqlDialect::of(db).preparesDefinitions()) {
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+        return;
+    }
     if (!q.prepare(sql))
         throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
     for (int i = 0; i < values.size(); ++i)
@@ -215,22 +238,65 @@ void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
     if (!q.exec())
         throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
 }
+
+QString tableStatement(const SqlDialect &dialect, const Table &t)
+{
+    QStringList columns;
+    if (t.key == WithKey)
+        columns << dialect.keyColumn();
+    for (const Column &c : t.columns) {
+        QString column = QString::fromLatin1(c.name) + QLatin1Char(' ') + dialect.columnType(c.kind);
+        if (*c.constraint)
+            column += QLatin1Char(' ') + QString::fromUtf8(c.constraint);
+        columns << column;
+    }
+    return QStringLiteral("create table %1 (%2)").arg(QString::fromLatin1(t.name), columns.join(QStringLiteral(", ")));
+}
+
+QString indexStatement(const SqlDialect &dialect, const Table &t, const Index &i, bool ifMissing)
+{
+    const QString columns = i.kind == NoCase ? dialect.noCaseIndexColumn(QString::fromLatin1(i.columns))
+                                             : QString::fromLatin1(i.columns);
+    return QStringLiteral("create %1index %2%3 on %4 (%5)")
+        .arg(i.kind == Unique ? QStringLiteral("unique ") : QString(), ifMissing ? QStringLiteral("if not exists ") : QString(),
+             QString::fromLatin1(i.name), QString::fromLatin1(t.name), columns);
+}
 } // namespace
 
 namespace schema {
 
-const QStringList &statements()
+QStringList statements(const SqlDialect &dialect)
 {
-    return kStatements;
+    QStringList out = dialect.preparation();
+    for (const Table &t : kTables) {
+        out << tableStatement(dialect, t);
+        for (const Index &i : t.indexes)
+            out << indexStatement(dialect, t, i, false);
+    }
+    return out;
 }
 
 QStringList tableNames()
 {
     QStringList names;
-    for (const QString &s : kStatements)
-        if (s.startsWith(QLatin1String("create table ")))
-            names << s.mid(13, s.indexOf(QLatin1Char(' '), 13) - 13);
+    for (const Table &t : kTables)
+        names << QString::fromLatin1(t.name);
     return names;
+}
+
+QStringList columnNames(const QString &table)
+{
+    for (const Table &t : kTables) {
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList names;
+        if (t.key == WithKey)
+            names << QStringLiteral("iid");
+        for (const Column &c : t.columns)
+            names << QString::fromLatin1(c.name).toLower();
+        return names;
+    }
+    return {};
 }
 
 const QList<MenuGroup> &menuGroups()
@@ -389,20 +455,15 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
 
 void upgrade(QSqlDatabase db)
 {
-    for (QString s : kStatements) {
-        if (s.startsWith(QLatin1String("create index ")))
-            s.replace(0, 13, QStringLiteral("create index if not exists "));
-        else if (s.startsWith(QLatin1String("create unique index ")))
-            s.replace(0, 20, QStringLiteral("create unique index if not exists "));
-        else
-            continue;
-        run(db, s);
-    }
+    const SqlDialect &dialect = SqlDialect::of(db);
+    for (const Table &t : kTables)
+        for (const Index &i : t.indexes)
+            run(db, indexStatement(dialect, t, i, true));
 }
 
 void create(QSqlDatabase db)
 {
-    for (const QString &s : kStatements)
+    for (const QString &s : statements(SqlDialect::of(db)))
         run(db, s);
 }
 
@@ -490,6 +551,41 @@ bool createDeliveredDatabase(const QString &file, const QString &adminPassword, 
     if (!ok)
         QFile::remove(tmp);
     return ok;
+}
+
+bool createInEmptyDatabase(QSqlDatabase db, const QString &adminPassword, QString *error)
+{
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const SqlDialect &dialect = SqlDialect::of(db);
+    QSqlQuery q(db);
+    if (!q.exec(dialect.tableNamesQuery()))
+        return fail(q.lastError().text());
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    q.finish();
+    if (!present.isEmpty())
+        return fail(QStringLiteral("数据库 %1 不是空的（已有 %2 张表，例如 %3），本程序只在空数据库中建表。")
+                        .arg(db.databaseName())
+                        .arg(present.size())
+                        .arg(present.first()));
+    // PostgreSQL makes tables inside a transaction too: a failure leaves the database empty.
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    try {
+        create(db);
+        seed(db, adminPassword);
+        if (!db.commit())
+            throw DbError(db.lastError().text());
+    } catch (const DbError &e) {
+        db.rollback();
+        return fail(e.message());
+    }
+    return true;
 }
 
 } // namespace schema

@@ -4,12 +4,18 @@
 #include <QString>
 #include <QStringList>
 
+class SqlDialect;
+
 namespace schema {
-// CREATE statements of every table and index, in order.
-const QStringList &statements();
+// The statements that make every table and index, in order, as the dialect writes them (one
+// description of the tables gives both engines' statements).
+QStringList statements(const SqlDialect &dialect);
 // Names of every table.
 QStringList tableNames();
-// Creates every table and index on an open, empty database. Throws DbError on failure.
+// A table's columns, lower case, in order; empty for an unknown table.
+QStringList columnNames(const QString &table);
+// Creates every table and index on an open, empty database, in its engine's dialect. Throws
+// DbError on failure.
 void create(QSqlDatabase db);
 // Checks that db is a sound database of this program: every table and every column the
 // program uses is there, it holds no object but the program's own (every table and index as
@@ -27,6 +33,10 @@ void seed(QSqlDatabase db, const QString &adminPassword);
 // Creates the delivered database file (and its folder). Never overwrites an existing file:
 // returns false with *error set when the file exists or cannot be made.
 bool createDeliveredDatabase(const QString &file, const QString &adminPassword, QString *error = nullptr);
+// Makes the delivered database inside an open database that has no table yet (a new database
+// on a PostgreSQL server): every table and index and the starting rows, all or nothing. A
+// database with any table is refused, false with the reason in *error.
+bool createInEmptyDatabase(QSqlDatabase db, const QString &adminPassword, QString *error = nullptr);
 
 // The menu groups and entries of the main window, as the rights tables list them.
 struct MenuEntry {

@@ -17,6 +17,7 @@
 class TestFoundation : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void settingsDefaultsAndRoundTripInGbk();
     void settingsReadsHandTypedSectionAndUtf8();
     void settingsKeepsReadOnlyKeysAndForeignLines();
@@ -45,6 +46,18 @@ private slots:
     void amountFormat_data();
     void amountFormat();
 };
+
+void TestFoundation::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
+
+// What only the SQLite file has (its file, its types and texts compared with Qt's SQLite driver).
+#define SQLITE_ONLY()                                                                                               \
+    do {                                                                                                            \
+        if (Fixture::onServer())                                                                                    \
+            QSKIP("the SQLite file only");                                                                          \
+    } while (false)
 
 void TestFoundation::settingsDefaultsAndRoundTripInGbk()
 {
@@ -223,6 +236,7 @@ void TestFoundation::openRefusesMissingAndCorruptFiles()
 
 void TestFoundation::deliveredDatabaseIsNeverOverwritten()
 {
+    SQLITE_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('自定义')"));
     fx.house->close();
@@ -312,6 +326,7 @@ void TestFoundation::writesStoreValuesAsQtDoes_data()
 // Qt's driver stores it.
 void TestFoundation::writesStoreValuesAsQtDoes()
 {
+    SQLITE_ONLY();
     QFETCH(QVariant, value);
     Fixture fx;
     fx.exec(QStringLiteral("create table t_values (k text, v)"));
@@ -339,6 +354,7 @@ void TestFoundation::writesStoreValuesAsQtDoes()
 // type in every column, under the same names, found by name the way a Qt record finds it.
 void TestFoundation::readsGiveValuesAsQtDoes()
 {
+    SQLITE_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("create table t_read (k integer, i integer, r real, t text, n numeric, b blob, a)"));
     fx.exec(QStringLiteral("create table t_side (k integer, t text)"));
@@ -428,6 +444,7 @@ void TestFoundation::readsGiveValuesAsQtDoes()
 // whether its table and columns are those of the row before or not.
 void TestFoundation::insertedRowsLandInTheirColumns()
 {
+    SQLITE_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("create table t_one (a text, b text)"));
     fx.exec(QStringLiteral("create table t_two (a text, b text)"));
@@ -463,7 +480,8 @@ void TestFoundation::failedWritesReportAndLeaveNothing()
         });
         QFAIL("a duplicate key was written");
     } catch (const DbError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("UNIQUE constraint failed")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(Fixture::onServer() ? QStringLiteral("duplicate key") : QStringLiteral("UNIQUE constraint failed")),
+                 qPrintable(e.message()));
     }
     QCOMPARE(fx.count(QStringLiteral("t_keys")), 0);
     // The same statement runs again afterwards.

@@ -3,8 +3,103 @@
 #include "shell/password.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+
+namespace {
+QString env(const char *name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// A connection of the fixture's own to the server (database db), for making and emptying the
+// test program's database.
+QSqlDatabase serverConnection(const QString &name, const QString &db)
+{
+    QSqlDatabase d = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                  : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    d.setHostName(env("QH_PG_HOST"));
+    d.setPort(env("QH_PG_PORT").isEmpty() ? 5432 : env("QH_PG_PORT").toInt());
+    d.setUserName(env("QH_PG_USER"));
+    d.setDatabaseName(db);
+    if (!d.isOpen()) {
+        if (!d.open())
+            qFatal("test server %s: %s", qPrintable(db), qPrintable(d.lastError().text()));
+        QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
+    }
+    return d;
+}
+
+void serverExec(QSqlDatabase d, const QString &sql)
+{
+    QSqlQuery q(d);
+    if (!q.exec(sql))
+        qFatal("test server: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QString &testDatabase()
+{
+    static QString name;
+    return name;
+}
+
+void dropTestDatabase()
+{
+    if (testDatabase().isEmpty())
+        return;
+    {
+        QSqlDatabase own = QSqlDatabase::database(QStringLiteral("fixture-own"), false);
+        own.close();
+        QSqlDatabase d = serverConnection(QStringLiteral("fixture-maintenance"), QStringLiteral("postgres"));
+        QSqlQuery(d).exec(QStringLiteral("drop database if exists %1 with (force)").arg(testDatabase()));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture-own"));
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture-maintenance"));
+    testDatabase().clear();
+}
+
+// The test program's database on the server, made on first use and empty of tables after
+// each call (the fixture's database is made anew by the program's first start on it).
+QString emptyTestDatabase()
+{
+    if (testDatabase().isEmpty()) {
+        QString name = QStringLiteral("qh_%1_%2").arg(QCoreApplication::applicationName().toLower()).arg(QCoreApplication::applicationPid());
+        name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+        QSqlDatabase d = serverConnection(QStringLiteral("fixture-maintenance"), QStringLiteral("postgres"));
+        serverExec(d, QStringLiteral("drop database if exists %1 with (force)").arg(name));
+        serverExec(d, QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
+        d.close();
+        testDatabase() = name;
+        qAddPostRoutine(dropTestDatabase);
+    }
+    QSqlDatabase d = serverConnection(QStringLiteral("fixture-own"), testDatabase());
+    serverExec(d, QStringLiteral("drop schema if exists public cascade"));
+    serverExec(d, QStringLiteral("create schema public"));
+    return testDatabase();
+}
+} // namespace
+
+bool Fixture::onServer()
+{
+    return env("QH_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+QString Fixture::missingServer()
+{
+    if (!onServer())
+        return {};
+    if (env("QH_PG_HOST").isEmpty() || env("QH_PG_USER").isEmpty())
+        return QStringLiteral("QH_TEST_ENGINE=postgresql but no test server: set QH_PG_HOST and QH_PG_USER "
+                              "(scripts/test.sh starts one with scripts/pgtest.sh)");
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return QStringLiteral("QH_TEST_ENGINE=postgresql but Qt's QPSQL driver is missing (libqt6sql6-psql)");
+    return {};
+}
 
 Fixture::Fixture(const QString &adminPassword)
 {
@@ -16,12 +111,26 @@ Fixture::Fixture(const QString &adminPassword)
     programDir = m_tmp->path() + QStringLiteral("/程序 目录/");
     QDir().mkpath(programDir);
     databaseFile = programDir + Tdbhouse::databaseRelativePath();
-    QString error;
-    if (!schema::createDeliveredDatabase(databaseFile, adminPassword, &error))
-        qFatal("fixture database: %s", qPrintable(error));
     iniFile = programDir + QStringLiteral("qinghe.ini");
     settings = new TGlobal(iniFile);
     settings->strautopath = programDir + QStringLiteral("backup");
+    QString error;
+    if (onServer()) {
+        if (!missingServer().isEmpty())
+            qFatal("%s", qPrintable(missingServer()));
+        settings->db_engine = QStringLiteral("postgresql");
+        settings->db_host = env("QH_PG_HOST");
+        settings->db_port = env("QH_PG_PORT");
+        settings->db_user = env("QH_PG_USER");
+        settings->db_name = emptyTestDatabase();
+        Tdbhouse::setInitializer([adminPassword](QSqlDatabase db) {
+            QString why;
+            if (!schema::createInEmptyDatabase(db, adminPassword, &why))
+                throw DbError(why);
+        });
+    } else if (!schema::createDeliveredDatabase(databaseFile, adminPassword, &error)) {
+        qFatal("fixture database: %s", qPrintable(error));
+    }
     global = settings;
     Tdbhouse::setUpgrade(schema::upgrade);
     house = new Tdbhouse;
@@ -41,6 +150,7 @@ Fixture::~Fixture()
     QFile::remove(iniFile);
     delete settings;
     session() = Session{};
+    Tdbhouse::setInitializer({});
 }
 
 void Fixture::addOperator(const QString &dm, const QString &name, const QString &userid, const QString &plainPassword)

@@ -1,6 +1,11 @@
 // Test fixture: a temporary program folder (its path has a blank and Chinese characters) with
 // a fresh delivered database, the settings object, the open data session, an operator logged
 // in and scripted prompts installed as the process-wide ones.
+//
+// The database is the SQLite file beside the program, or with QH_TEST_ENGINE=postgresql a
+// database on the PostgreSQL server QH_PG_HOST (a socket folder or a host; QH_PG_PORT,
+// QH_PG_USER), made for the test program (named after it and its process id, dropped when it
+// ends) and emptied and filled anew for each fixture, through the program's own first start.
 #pragma once
 #include "scriptedprompts.h"
 #include "shell/dbware.h"
@@ -17,8 +22,21 @@
 // allows: one pass over 8 KiB).
 inline constexpr password::Cost kTestPasswordCost{1, 8};
 
+// In a test program's initTestCase(): skips the whole program when it is to run on PostgreSQL
+// but no server is named (a test started by hand without scripts/test.sh).
+#define QH_SKIP_WITHOUT_SERVER()                                                                                    \
+    do {                                                                                                            \
+        if (!Fixture::missingServer().isEmpty())                                                                    \
+            QSKIP(qPrintable(Fixture::missingServer()));                                                           \
+    } while (false)
+
 class Fixture {
 public:
+    // True when the tests run on PostgreSQL (QH_TEST_ENGINE=postgresql).
+    static bool onServer();
+    // Why a PostgreSQL run cannot start; empty when it can (or the engine is SQLite).
+    static QString missingServer();
+
     // adminPassword: the password of the delivered operator "admin".
     explicit Fixture(const QString &adminPassword = QStringLiteral("1"));
     ~Fixture();
