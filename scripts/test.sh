@@ -11,11 +11,10 @@ pg_env=$(bash scripts/pgtest.sh start)
 eval "$pg_env"
 trap 'bash scripts/pgtest.sh stop "$QH_PG_DIR"' EXIT
 
-rc=0
-ctest --test-dir build --output-on-failure -j2 || rc=$?
-
-# How many tests ran on each engine (the PostgreSQL entries end in _on_postgresql).
+# How many tests run on each engine (the PostgreSQL entries end in _on_postgresql); said before
+# the run so that ctest's own summary stays the last lines.
 all=$(ctest --test-dir build -N | sed -n 's/^Total Tests: //p')
 on_pg=$(ctest --test-dir build -N -R '_on_postgresql$' | sed -n 's/^Total Tests: //p')
 echo "Tests by engine: $((all - on_pg)) on SQLite, ${on_pg} on PostgreSQL"
-exit "$rc"
+
+ctest --test-dir build --output-on-failure -j2
