@@ -7,6 +7,7 @@
 #include "shell/dbware.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
+#include "shell/sheetread.h"
 #include "shell/session.h"
 #include "shell/xls.h"
 
@@ -50,6 +51,10 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    m_cancelRead = new QPushButton(QStringLiteral("取消读取"), this);
+    m_cancelRead->setObjectName(QStringLiteral("btnCancelRead"));
+    m_cancelRead->setAutoDefault(false);
+    m_cancelRead->hide();
 
     auto *links = new QHBoxLayout;
     links->addStretch();
@@ -70,7 +75,10 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
     lay->addSpacing(8);
     lay->addWidget(hint1);
     lay->addWidget(hint2);
-    lay->addWidget(ProgressBar1);
+    auto *progress = new QHBoxLayout;
+    progress->addWidget(ProgressBar1, 1);
+    progress->addWidget(m_cancelRead);
+    lay->addLayout(progress);
     setFixedSize(sizeHint());
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormdyzl::BitBtn1Click);
@@ -87,12 +95,13 @@ bool TFormdyzl::chooseSheet(const QString &question, XlsSheet *sheet)
 {
     if (!prompts().question(question))
         return false;
-    const QString path = prompts().openFile(QStringLiteral("打开"), QStringLiteral("excel|*.xls"), TFormmain::programDir());
+    const QString path = prompts().openFile(QStringLiteral("打开"), kSheetFileFilter, TFormmain::programDir());
     if (path.isEmpty())
         return false;
     QString error;
-    if (!sheet->open(path, &error)) {
-        prompts().error(error);
+    if (!ReadSheetInWindow(this, ProgressBar1, m_cancelRead, path, sheet, &error)) {
+        if (!error.isEmpty()) // empty: the operator cancelled
+            prompts().error(error);
         return false;
     }
     // One step per data row: the header row is never imported.

@@ -25,6 +25,7 @@ public:
     void openSamples();
 
 private:
+    QPushButton *m_cancelRead = nullptr; // shown while the reader works
     // Asks, lets the operator choose the file and opens it; false when stopped or unreadable.
     bool chooseSheet(const QString &question, XlsSheet *sheet);
     // Asks, reads the chosen sheet and runs import with a progress step; "导入成功！" and

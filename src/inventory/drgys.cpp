@@ -7,6 +7,7 @@
 #include "shell/listgrid.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
+#include "shell/sheetread.h"
 #include "shell/xls.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@ TFormdrgys::TFormdrgys(QWidget *parent) : QDialog(parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    m_cancelRead = MakeButton(this, "btnCancelRead", QStringLiteral("取消读取"), 0);
+    m_cancelRead->hide();
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);
@@ -36,7 +39,10 @@ TFormdrgys::TFormdrgys(QWidget *parent) : QDialog(parent)
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label1);
     lay->addLayout(buttons);
-    lay->addWidget(ProgressBar1);
+    auto *progress = new QHBoxLayout;
+    progress->addWidget(ProgressBar1, 1);
+    progress->addWidget(m_cancelRead);
+    lay->addLayout(progress);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
 
     connect(Label1, &QLabel::linkActivated, this, &TFormdrgys::Label1Click);
@@ -51,22 +57,24 @@ void TFormdrgys::Label1Click()
 
 void TFormdrgys::BitBtn1Click()
 {
-    const QString path = prompts().openFile(QStringLiteral("打开"), QStringLiteral("Excel files (*.xls)|*.xls|All files (*.*)|*.*"),
-                                            TFormmain::programDir());
+    const QString path = prompts().openFile(QStringLiteral("打开"), kSheetFileFilter, TFormmain::programDir());
     if (path.isEmpty())
         return;
     XlsSheet sheet;
     QString error;
-    if (!sheet.open(path, &error)) {
-        prompts().error(error);
+    if (!ReadSheetInWindow(this, ProgressBar1, m_cancelRead, path, &sheet, &error)) {
+        if (!error.isEmpty()) // empty: the operator cancelled
+            prompts().error(error);
         return;
     }
-    ProgressBar1->setRange(0, std::max(1, sheet.rowCount()));
+    // One step per data row: the header row is never imported.
+    ProgressBar1->setRange(0, std::max(1, sheet.rowCount() - 1));
     ProgressBar1->setValue(0);
     if (!guarded([&] { suppliers::importSheet(dbhouse, sheet, [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); }); })) {
         ProgressBar1->setValue(0);
         return;
     }
+    ProgressBar1->setValue(ProgressBar1->maximum());
     if (afterChange)
         afterChange(false);
     prompts().message(QStringLiteral("导入成功"));

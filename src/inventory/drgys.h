@@ -23,4 +23,7 @@ public:
     void Label1Click();
     void BitBtn1Click();
     void BitBtn2Click();
+
+private:
+    QPushButton *m_cancelRead = nullptr; // shown while the reader works
 };

@@ -15,6 +15,9 @@
 #include "shell/xls.h"
 
 #include <QFile>
+#include <QTimer>
+
+#include <sys/stat.h>
 #include <limits>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +74,10 @@ private slots:
     void entriesOpenTheirWindows();
     void progressBarFullOnSuccess_data();
     void progressBarFullOnSuccess();
+    void bothKindsImportAlike_data();
+    void bothKindsImportAlike();
+    void readingCanBeCancelled();
+    void specialFileRefusedAtOnce();
 };
 
 void TestImports::customerSample()
@@ -386,6 +393,76 @@ void TestImports::progressBarFullOnSuccess()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
     QVERIFY2(maximum > 0 && atMessage == maximum, qPrintable(steps.join(QLatin1Char(','))));
     QCOMPARE(dlg.ProgressBar1->value(), 0);
+}
+
+void TestImports::bothKindsImportAlike_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow(".xls") << ".xls";
+    QTest::newRow(".xlsx") << ".xlsx";
+}
+
+// A customer list saved as .xlsx imports as its .xls twin does.
+void TestImports::bothKindsImportAlike()
+{
+    QFETCH(QString, suffix);
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    TFormdyzl dlg;
+    dlg.show();
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(sample(QStringLiteral("客户信息导入样例") + suffix));
+    dlg.BitBtn2->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
+    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(khmc||':'||khdh||':'||cph||':'||gmrq, ';') from (select * from wx_khmcb order by iid)")).toString(),
+             QStringLiteral("张三:13800001111:苏A12345:2021-03-15;张三:13800001111:苏A67890:2023-07-01;"
+                            "李明:0513-83200188:苏F88888:2019-11-20;王A1物流:13912345678:苏F2B301:2020-05-08"));
+}
+
+// The window keeps running while the reader works: a press of its cancel button (here at the
+// first chance the window gets) stops the reading; nothing is imported, no message, the
+// buttons come back.
+void TestImports::readingCanBeCancelled()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    TFormdyzl dlg;
+    dlg.show();
+    auto *cancel = dlg.findChild<QPushButton *>(QStringLiteral("btnCancelRead"));
+    QVERIFY(cancel && !cancel->isVisible());
+    bool pressedWhileReading = false;
+    QTimer::singleShot(0, cancel, [&] {
+        pressedWhileReading = cancel->isVisible() && !dlg.BitBtn1->isEnabled();
+        cancel->click();
+    });
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(sample(QStringLiteral("客户信息导入样例.xlsx")));
+    dlg.BitBtn2->click();
+    QVERIFY(pressedWhileReading);
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 0);
+    QVERIFY(fx.prompts.shown.isEmpty());
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(dlg.BitBtn1->isEnabled() && dlg.BitBtn2->isEnabled());
+    QVERIFY(dlg.isVisible());
+}
+
+// A pipe chosen as the file is refused before any reader opens it.
+void TestImports::specialFileRefusedAtOnce()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    const QString fifo = fx.programDir + QStringLiteral("客户.xlsx");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TFormdyzl dlg;
+    dlg.show();
+    fx.prompts.questionAnswers.enqueue(true);
+    fx.prompts.fileAnswers.enqueue(fifo);
+    QElapsedTimer clock;
+    clock.start();
+    dlg.BitBtn2->click();
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY2(fx.prompts.lastShown().contains(QStringLiteral("不是普通文件")), qPrintable(fx.prompts.lastShown()));
+    QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 0);
 }
 
 QTEST_MAIN(TestImports)
