@@ -62,6 +62,40 @@ int refuse(int code, const char *what)
     return 2;
 }
 
+// The cells written out in the reader's format, a megabyte at a time.
+class CellOut {
+public:
+    explicit CellOut(QIODevice *out) : m_out(out) {}
+    void cell(quint32 row, quint32 col, const QString &text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        put(row);
+        put(col);
+        put(quint32(bytes.size()));
+        m_buf += bytes;
+        if (m_buf.size() > 1 << 20) {
+            m_out->write(m_buf);
+            m_buf.clear();
+        }
+    }
+    void end()
+    {
+        put(0xFFFFFFFFu);
+        m_out->write(m_buf);
+        m_buf.clear();
+    }
+
+private:
+    void put(quint32 v)
+    {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        m_buf.append(raw, 4);
+    }
+    QIODevice *m_out;
+    QByteArray m_buf;
+};
+
 int readSheet(const QString &path, QIODevice *out)
 {
     const void *handle = nullptr;
@@ -85,12 +119,7 @@ int readSheet(const QString &path, QIODevice *out)
         std::fputs("工作表的行数或列数超出Excel 97-2003格式的范围\n", stderr);
         return 2;
     }
-    QByteArray buf;
-    const auto put = [&](quint32 v) {
-        char raw[4];
-        qToLittleEndian(v, raw);
-        buf.append(raw, 4);
-    };
+    CellOut cells(out);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
@@ -115,22 +144,12 @@ int readSheet(const QString &path, QIODevice *out)
                 break;
             }
             text = text.trimmed();
-            if (text.isEmpty())
-                continue;
-            const QByteArray bytes = text.toUtf8();
-            put(r);
-            put(c);
-            put(quint32(bytes.size()));
-            buf += bytes;
-        }
-        if (buf.size() > 1 << 20) {
-            out->write(buf);
-            buf.clear();
+            if (!text.isEmpty())
+                cells.cell(r, c, text);
         }
     }
     freexl_close(handle);
-    put(0xFFFFFFFFu);
-    out->write(buf);
+    cells.end();
     return 0;
 }
 
@@ -142,31 +161,17 @@ int readWorkbook(const QString &path, QIODevice *out)
         std::fputs("文件不能打开\n", stderr);
         return 2;
     }
-    QByteArray buf;
-    const auto put = [&](quint32 v) {
-        char raw[4];
-        qToLittleEndian(v, raw);
-        buf.append(raw, 4);
-    };
+    CellOut cells(out);
     QString why;
     const bool read = ReadXlsx(&file, [&](quint32 row, quint32 col, const QString &text) {
-        const QByteArray bytes = text.toUtf8();
-        put(row);
-        put(col);
-        put(quint32(bytes.size()));
-        buf += bytes;
-        if (buf.size() > 1 << 20) {
-            out->write(buf);
-            buf.clear();
-        }
+        cells.cell(row, col, text);
         return true;
     }, &why);
     if (!read) {
         std::fprintf(stderr, "%s\n", qPrintable(why.isEmpty() ? QStringLiteral("Excel文件不能读取") : why));
         return 2;
     }
-    put(0xFFFFFFFFu);
-    out->write(buf);
+    cells.end();
     return 0;
 }
 
