@@ -1,6 +1,7 @@
 #include "customerops.h"
 
 #include "shell/dbware.h"
+#include "shell/sqldialect.h"
 #include "shell/utils.h"
 #include "shell/xls.h"
 
@@ -71,7 +72,7 @@ void customers::replace(Tdbhouse *house, const CustomerRecord &c, const QString 
 int customers::search(Tdbhouse *house, const QString &nameOrMnemonic, const QString &telephone)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select khmc,khdh,khdz,cx,cph,cjh,fdjh,gmrq,pyzjh,iid from wx_khmcb where (khmc like :khmc or pyzjh like :pyzjh ) "));
+    q.setSql(QStringLiteral("select khmc,khdh,khdz,cx,cph,cjh,fdjh,gmrq,pyzjh,iid from wx_khmcb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
     const QString pattern = QLatin1Char('%') + nameOrMnemonic + QLatin1Char('%');
     q.bind(QStringLiteral("khmc"), pattern);
     q.bind(QStringLiteral("pyzjh"), pattern);

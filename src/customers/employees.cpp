@@ -1,13 +1,14 @@
 #include "employees.h"
 
 #include "shell/dbware.h"
+#include "shell/sqldialect.h"
 
 namespace customers {
 
 int searchEmployees(Tdbhouse *house, const QString &nameText, const QString &contact)
 {
     Query &q = house->q(QStringLiteral("qygcx"));
-    q.setSql(QStringLiteral("select ygxm,pyzjh,lxdh,bzsm,iid from jf_ygb where  (ygxm like :ygxm or pyzjh like :pyzjh )"));
+    q.setSql(QStringLiteral("select ygxm,pyzjh,lxdh,bzsm,iid from jf_ygb where  (%1 or %2 )").arg(house->dialect().like(QStringLiteral("ygxm"), QStringLiteral(":ygxm")), house->dialect().like(QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
     q.bind(QStringLiteral("ygxm"), nameText + QLatin1Char('%'));
     q.bind(QStringLiteral("pyzjh"), nameText + QLatin1Char('%'));
     if (!contact.isEmpty()) {

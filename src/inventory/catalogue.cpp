@@ -3,6 +3,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 #include "shell/utils.h"
 #include "shell/xls.h"
 
@@ -125,7 +126,7 @@ void catalogue::remove(Tdbhouse *house, const ItemKey &key, const QVariant &iid)
 int catalogue::search(Tdbhouse *house, const QString &text, const QString &lb)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,jhdj,dj,lb,iid from jf_spmcb where (spbh like :spbh or spmc like :spmc) "));
+    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,jhdj,dj,lb,iid from jf_spmcb where (%1 or %2) ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
     q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
     q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
     if (!lb.isEmpty() && lb != QStringLiteral("所有")) {

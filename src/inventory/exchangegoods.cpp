@@ -2,6 +2,7 @@
 
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 
 namespace inventory {
 
@@ -32,7 +33,7 @@ Numbers convert(const ExchangeGood &good)
 int searchExchangeGoods(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(QStringLiteral("qspcx"));
-    q.setSql(QStringLiteral("select spmc,pyzjh,dj,jf,iid from jf_spmcbd where spmc like :spmc or pyzjh like :pyzjh order by spmc "));
+    q.setSql(QStringLiteral("select spmc,pyzjh,dj,jf,iid from jf_spmcbd where %1 or %2 order by spmc ").arg(house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc")), house->dialect().like(QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
     q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
     q.bind(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
     q.openModel();

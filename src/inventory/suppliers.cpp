@@ -1,6 +1,7 @@
 #include "suppliers.h"
 
 #include "shell/dbware.h"
+#include "shell/sqldialect.h"
 #include "shell/xls.h"
 
 namespace {
@@ -84,7 +85,7 @@ void suppliers::removeAll(Tdbhouse *house)
 int suppliers::search(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select khmc,lxdh,lxr,khdz,iid from y_khmcb where khmc like :khmc or lxdh like :lxdh  "));
+    q.setSql(QStringLiteral("select khmc,lxdh,lxr,khdz,iid from y_khmcb where %1 or %2  ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     q.bind(QStringLiteral("khmc"), pattern);
     q.bind(QStringLiteral("lxdh"), pattern);

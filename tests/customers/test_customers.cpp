@@ -45,6 +45,7 @@ QStringList listed(Tdbhouse *house)
 class TestCustomers : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void saveInsertsThenUpdatesByNameAndPlate();
     void search_data();
     void search();
@@ -55,6 +56,11 @@ private slots:
     void listDeleteAsksFirst();
     void picturesHookGetsPlate();
 };
+
+void TestCustomers::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestCustomers::saveInsertsThenUpdatesByNameAndPlate()
 {
@@ -91,6 +97,7 @@ void TestCustomers::search_data()
                          << QStringList{"张三/苏A1", "张三/苏A2", "李明/苏F8", "王张/苏C3"};
     QTest::newRow("name contains") << QStringLiteral("张") << QString() << QStringList{"张三/苏A1", "张三/苏A2", "王张/苏C3"};
     QTest::newRow("mnemonic contains") << QStringLiteral("m") << QString() << QStringList{"李明/苏F8"};
+    QTest::newRow("mnemonic in capitals") << QStringLiteral("M") << QString() << QStringList{"李明/苏F8"};
     QTest::newRow("telephone exact") << QString() << QStringLiteral("13800001111") << QStringList{"张三/苏A1", "张三/苏A2"};
     QTest::newRow("telephone part finds none") << QString() << QStringLiteral("1380000") << QStringList{};
     QTest::newRow("both conditions") << QStringLiteral("wz") << QStringLiteral("13800001111") << QStringList{};

@@ -51,6 +51,7 @@ void fillAdd(Tformxzspxx &d, const QString &bh, const QString &mc, const QString
 class TestCatalogue : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void addDialog();
     void addRefusals_data();
     void addRefusals();
@@ -63,6 +64,11 @@ private slots:
     void stockQueryShowsProductsWithTotals();
     void openingStockDialog();
 };
+
+void TestCatalogue::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestCatalogue::addDialog()
 {

@@ -9,6 +9,7 @@
 class TestStockRule : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void movements();
     void repairOrdersTouchOnlyProducts();
     void missingRowChangesNothing();
@@ -26,6 +27,11 @@ QString exact(double v)
     return QString::number(v, 'g', 17);
 }
 } // namespace
+
+void TestStockRule::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestStockRule::valueKeptToTheCent_data()
 {

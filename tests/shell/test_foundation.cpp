@@ -1,5 +1,5 @@
 // Settings file, data session, schema and document numbers.
-#include "fixture.h"
+#include "fileonly.h"
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
 #include "shell/password.h"
@@ -22,6 +22,7 @@ private slots:
     void settingsReadsHandTypedSectionAndUtf8();
     void settingsKeepsReadOnlyKeysAndForeignLines();
     void settingsWriteErrorSurfaces();
+    void settingsNameTheDatabaseEngine();
     void settingsValuesNeverBreakTheirLine();
     void settingsCasesReadAndWriteStably_data();
     void settingsCasesReadAndWriteStably();
@@ -51,13 +52,6 @@ void TestFoundation::initTestCase()
 {
     QH_SKIP_WITHOUT_SERVER();
 }
-
-// What only the SQLite file has (its file, its types and texts compared with Qt's SQLite driver).
-#define SQLITE_ONLY()                                                                                               \
-    do {                                                                                                            \
-        if (Fixture::onServer())                                                                                    \
-            QSKIP("the SQLite file only");                                                                          \
-    } while (false)
 
 void TestFoundation::settingsDefaultsAndRoundTripInGbk()
 {
@@ -133,6 +127,39 @@ void TestFoundation::settingsKeepsReadOnlyKeysAndForeignLines()
     QVERIFY(text.contains(QStringLiteral("[other]\r\nx=1")));
     TGlobal g(ini);
     QCOMPARE(g.strjfz2, QStringLiteral("5"));
+}
+
+// The engine and its server are read from the file and never written: without them the
+// program keeps its SQLite file, and a password never lands in the file.
+void TestFoundation::settingsNameTheDatabaseEngine()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("a.ini"));
+    {
+        TGlobal g(ini);
+        QCOMPARE(g.db_engine, QStringLiteral("sqlite"));
+        QCOMPARE(g.db_port, QStringLiteral("5432"));
+        QCOMPARE(g.db_name, QStringLiteral("qinghe"));
+        QVERIFY(g.save());
+    }
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("db_"));
+    f.close();
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Judge]\r\ndb_engine=postgresql\r\nDB_HOST=192.168.1.10\r\ndb_port=5433\r\ndb_name=shop\r\n"
+            "db_user=qinghe\r\ndb_sslmode=require\r\n");
+    f.close();
+    {
+        TGlobal g(ini);
+        QCOMPARE(QStringList({g.db_engine, g.db_host, g.db_port, g.db_name, g.db_user, g.db_sslmode}),
+                 QStringList({"postgresql", "192.168.1.10", "5433", "shop", "qinghe", "require"}));
+        g.db_engine = QStringLiteral("sqlite");
+        QVERIFY(g.save());
+    }
+    TGlobal again(ini);
+    QCOMPARE(again.db_engine, QStringLiteral("postgresql"));
+    QCOMPARE(again.db_host, QStringLiteral("192.168.1.10"));
 }
 
 void TestFoundation::settingsWriteErrorSurfaces()
@@ -236,7 +263,7 @@ void TestFoundation::openRefusesMissingAndCorruptFiles()
 
 void TestFoundation::deliveredDatabaseIsNeverOverwritten()
 {
-    SQLITE_ONLY();
+    QH_SQLITE_FILE_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("insert into wx_lbb (wxlb) values ('自定义')"));
     fx.house->close();
@@ -326,7 +353,7 @@ void TestFoundation::writesStoreValuesAsQtDoes_data()
 // Qt's driver stores it.
 void TestFoundation::writesStoreValuesAsQtDoes()
 {
-    SQLITE_ONLY();
+    QH_SQLITE_FILE_ONLY();
     QFETCH(QVariant, value);
     Fixture fx;
     fx.exec(QStringLiteral("create table t_values (k text, v)"));
@@ -354,7 +381,7 @@ void TestFoundation::writesStoreValuesAsQtDoes()
 // type in every column, under the same names, found by name the way a Qt record finds it.
 void TestFoundation::readsGiveValuesAsQtDoes()
 {
-    SQLITE_ONLY();
+    QH_SQLITE_FILE_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("create table t_read (k integer, i integer, r real, t text, n numeric, b blob, a)"));
     fx.exec(QStringLiteral("create table t_side (k integer, t text)"));
@@ -444,7 +471,7 @@ void TestFoundation::readsGiveValuesAsQtDoes()
 // whether its table and columns are those of the row before or not.
 void TestFoundation::insertedRowsLandInTheirColumns()
 {
-    SQLITE_ONLY();
+    QH_SQLITE_FILE_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("create table t_one (a text, b text)"));
     fx.exec(QStringLiteral("create table t_two (a text, b text)"));

@@ -1,6 +1,6 @@
 // Main window and login: one child at a time, rights, login attempts, notices, closing copy.
 #include "admin/login.h"
-#include "fixture.h"
+#include "fileonly.h"
 #include "shell/main.h"
 #include "shell/notice.h"
 #include "shell/password.h"
@@ -35,6 +35,7 @@ void attempt(Tloginfm &dlg, const QString &code, const QString &pass)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void menuAndNavigationAreBuilt();
     void oneChildWindowAtATime();
     void navigationButtonNeedsItsRight();
@@ -421,8 +422,14 @@ void TestMainWindow::leadDaysSetting()
     QCOMPARE(fx.settings->str_tqs, stored);
 }
 
+void TestMainWindow::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
+
 void TestMainWindow::closingBackupOnePerHour()
 {
+    QH_SQLITE_FILE_ONLY();
     Fixture fx;
     fx.house->close();
     const QString folder = fx.programDir + QStringLiteral("backup");
@@ -440,6 +447,7 @@ void TestMainWindow::closingBackupOnePerHour()
 
 void TestMainWindow::firstShowFailsOnMissingDatabase()
 {
+    QH_SQLITE_FILE_ONLY();
     Fixture fx;
     fx.house->close();
     QFile::remove(fx.databaseFile);
