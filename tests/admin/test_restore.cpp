@@ -3,6 +3,7 @@
 // leaves behind.
 #include "admin/adminops.h"
 #include "fixture.h"
+#include "shell/sqldialect.h"
 #include "store/schema.h"
 
 #include <QCryptographicHash>
@@ -262,7 +263,7 @@ void TestRestore::foreignObjectsAreRefused()
     QVERIFY2(restored, qPrintable(error));
     // Opened and brought up to date: every index of the program is there.
     static const QRegularExpression createIndex(QStringLiteral("^create (?:unique )?index (\\S+) on "));
-    for (const QString &s : schema::statements()) {
+    for (const QString &s : schema::statements(SqlDialect::sqlite())) {
         const QRegularExpressionMatch m = createIndex.match(s);
         if (!m.hasMatch())
             continue;
