@@ -440,7 +440,7 @@ void TestImports::readingCanBeCancelled()
     dlg.BitBtn2->click();
     QVERIFY(pressedWhileReading);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 0);
-    QVERIFY(fx.prompts.shown.isEmpty());
+    QCOMPARE(fx.prompts.shown, QStringList{QStringLiteral("您确定要导入客户信息吗")}); // the question only: no error
     QVERIFY(!cancel->isVisible());
     QVERIFY(dlg.BitBtn1->isEnabled() && dlg.BitBtn2->isEnabled());
     QVERIFY(dlg.isVisible());
