@@ -74,7 +74,7 @@ TFormyfkgl::TFormyfkgl(QWidget *parent) : QWidget(parent)
     for (const char *caption : kTotalCaptions) {
         QLabel *value = nullptr;
         AddStatusPanels(StatusBar1, QString::fromUtf8(caption), &value);
-        value->setMinimumWidth(110);
+        value->setMinimumWidth(70);
         m_totals << value;
     }
     DBGrid1 = MakeListGrid(summary);
@@ -94,9 +94,9 @@ TFormyfkgl::TFormyfkgl(QWidget *parent) : QWidget(parent)
     DBGrid2 = new QTableView(payments);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     SetupListGrid(DBGrid2);
+    paymentHint->setWordWrap(true);
     auto *paymentButtons = new QHBoxLayout;
-    paymentButtons->addWidget(paymentHint);
-    paymentButtons->addStretch();
+    paymentButtons->addWidget(paymentHint, 1);
     paymentButtons->addWidget(BitBtn4);
     paymentButtons->addWidget(BitBtn5);
     paymentButtons->addWidget(BitBtn6);

@@ -118,24 +118,21 @@ TFormwxcx::TFormwxcx(QWidget *parent) : QWidget(parent)
     hint->setObjectName(QStringLiteral("Label6"));
     hint->setStyleSheet(QStringLiteral("color: #c00000;"));
 
-    auto *row1 = new QHBoxLayout;
-    const QList<QWidget *> fields = {new QLabel(QStringLiteral("客户姓名或电话"), box), Edit1,
-                                     new QLabel(QStringLiteral("填单日期从"), box), Edit2,
-                                     new QLabel(QStringLiteral("到"), box), Edit3,
-                                     new QLabel(QStringLiteral("车牌号码"), box), Edit4,
-                                     new QLabel(QStringLiteral("回访状态"), box), ComboBox1};
-    for (QWidget *w : fields) {
-        if (qobject_cast<QLabel *>(w) && w != fields.first())
-            row1->addSpacing(10);
-        row1->addWidget(w);
+    // Fields and buttons wrap onto further lines in a narrow window, a label with its field.
+    auto *row1 = new FlowRow(10);
+    const QList<QPair<QString, QWidget *>> fields = {{QStringLiteral("客户姓名或电话"), Edit1}, {QStringLiteral("填单日期从"), Edit2},
+                                                     {QStringLiteral("到"), Edit3}, {QStringLiteral("车牌号码"), Edit4},
+                                                     {QStringLiteral("回访状态"), ComboBox1}};
+    for (const auto &f : fields) {
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(new QLabel(f.first, box));
+        pair->addWidget(f.second);
+        row1->addLayout(pair);
     }
-    row1->addStretch();
-    auto *row2 = new QHBoxLayout;
+    auto *row2 = new FlowRow(6);
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn7, BitBtn3, BitBtn5, BitBtn6, BitBtn4})
         row2->addWidget(b);
-    row2->addSpacing(16);
     row2->addWidget(hint);
-    row2->addStretch();
     auto *boxLay = new QVBoxLayout(box);
     boxLay->addLayout(row1);
     boxLay->addLayout(row2);

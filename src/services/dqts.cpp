@@ -80,17 +80,21 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
         // take the row's colour from the same rule).
         SetRedRows(grid, QStringLiteral("sfcl"), QStringLiteral("是"));
 
-        auto *fields = new QHBoxLayout;
-        fields->addWidget(new QLabel(QStringLiteral("提前"), group));
-        fields->addWidget(edit);
-        fields->addWidget(new QLabel(QStringLiteral("天到期提醒"), group));
-        fields->addSpacing(12);
-        fields->addWidget(new QLabel(QStringLiteral("是否处理"), group));
-        fields->addWidget(combo);
-        fields->addSpacing(12);
+        // The fields and buttons wrap onto a second line in a narrow window (1024 wide).
+        auto *fields = new FlowRow(6);
+        auto *days = new QHBoxLayout;
+        days->addWidget(new QLabel(QStringLiteral("提前"), group));
+        days->addWidget(edit);
+        days->addWidget(new QLabel(QStringLiteral("天到期提醒"), group));
+        fields->addLayout(days);
+        auto *handled = new QHBoxLayout;
+        handled->addSpacing(6);
+        handled->addWidget(new QLabel(QStringLiteral("是否处理"), group));
+        handled->addWidget(combo);
+        handled->addSpacing(6);
+        fields->addLayout(handled);
         for (QPushButton *b : buttons)
             fields->addWidget(b);
-        fields->addStretch();
         (new QVBoxLayout(group))->addLayout(fields);
         auto *lay = new QVBoxLayout(sheet);
         lay->addWidget(group);
