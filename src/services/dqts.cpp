@@ -82,11 +82,11 @@ TFormdqts::TFormdqts(QWidget *parent) : QWidget(parent)
 
         // The fields and buttons wrap onto a second line in a narrow window (1024 wide).
         auto *fields = new FlowRow(6);
-        auto *days = new QHBoxLayout;
-        days->addWidget(new QLabel(QStringLiteral("提前"), group));
-        days->addWidget(edit);
-        days->addWidget(new QLabel(QStringLiteral("天到期提醒"), group));
-        fields->addLayout(days);
+        auto *lead = new QHBoxLayout;
+        lead->addWidget(new QLabel(QStringLiteral("提前"), group));
+        lead->addWidget(edit);
+        lead->addWidget(new QLabel(QStringLiteral("天到期提醒"), group));
+        fields->addLayout(lead);
         auto *handled = new QHBoxLayout;
         handled->addSpacing(6);
         handled->addWidget(new QLabel(QStringLiteral("是否处理"), group));
