@@ -123,7 +123,9 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
 {
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("Panel1"));
-    auto *h = new QHBoxLayout(band);
+    // The number, the date and the buttons wrap onto a second line in a narrow window.
+    auto *h = new FlowRow(4);
+    band->setLayout(h);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     Edit2 = MakeEdit(band, QStringLiteral("Edit2"));
@@ -132,11 +134,14 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     Edit2->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
     Edit15 = MakeEdit(band, QStringLiteral("Edit15"));
     Edit15->setFixedWidth(136);
-    h->addWidget(new QLabel(QStringLiteral("维修单号"), band));
-    h->addWidget(Edit2);
-    h->addWidget(new QLabel(QStringLiteral("填单日期"), band));
-    h->addWidget(Edit15);
-    h->addSpacing(8);
+    for (const auto &[caption, edit] : {std::pair{QStringLiteral("维修单号"), Edit2}, std::pair{QStringLiteral("填单日期"), Edit15}}) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(4);
+        pair->addWidget(new QLabel(caption, band));
+        pair->addWidget(edit);
+        pair->addSpacing(4);
+        h->addLayout(pair);
+    }
     BitBtn18 = MakeButton(band, QStringLiteral("BitBtn18"), QStringLiteral("重填单据"), 0);
     BitBtn1 = MakeButton(band, QStringLiteral("BitBtn1"), QStringLiteral("保存整张维修单"), 0);
     BitBtn1->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #1d4f80; }"));
@@ -152,7 +157,6 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     // The print buttons sit in the header beside the remarks (buildHeader).
     for (QPushButton *b : {BitBtn18, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn5})
         h->addWidget(b);
-    h->addStretch(1);
     ini = MakeButton(band, QStringLiteral("ini"), QStringLiteral("ini"), 0);
     prt = MakeButton(band, QStringLiteral("prt"), QStringLiteral("prt"), 0);
     prtsp = MakeButton(band, QStringLiteral("prtsp"), QStringLiteral("prtsp"), 0);
