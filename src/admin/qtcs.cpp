@@ -56,8 +56,8 @@ QGroupBox *listGroup(QWidget *parent, const QString &title, const QString &label
     row->addWidget(field, 1);
     l->addLayout(row);
     l->addWidget(grid, 1);
-    auto *b = new QHBoxLayout;
-    b->addStretch(1);
+    // The buttons wrap onto a second line when four groups share a narrow window.
+    auto *b = new FlowRow(6);
     for (QPushButton *p : buttons) {
         p->setParent(g);
         b->addWidget(p);

@@ -101,10 +101,6 @@ void TestListWindows::nothingPastTheRightEdge()
         if (right > area->width())
             outside << QStringLiteral("%1 ends at %2").arg(describe(c)).arg(right);
     }
-    // Windows laid out by their own rooms, not yet fitted to a small screen.
-    static const QStringList wide = {"s_qtsz"};
-    if (size.width() < 1366 && wide.contains(entry))
-        QEXPECT_FAIL("", "its own layout is wider than a 1024 wide screen", Continue);
     QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("window area %1 wide: ").arg(area->width()) + outside.join(QStringLiteral("; "))));
     frame.closeChildren();
     TFormmain::setProgramDir(QString());
