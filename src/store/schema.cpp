@@ -527,18 +527,7 @@ bool createDeliveredDatabase(const QString &file, const QString &adminPassword, 
             if (error)
                 *error = db.lastError().text();
         } else {
-            try {
-                db.transaction();
-                create(db);
-                seed(db, adminPassword);
-                if (!db.commit())
-                    throw DbError(db.lastError().text());
-            } catch (const DbError &e) {
-                db.rollback();
-                ok = false;
-                if (error)
-                    *error = e.message();
-            }
+            ok = createInEmptyDatabase(db, adminPassword, error); // a new file: empty
             db.close();
         }
     }
