@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "shell/workstations.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/password.h"
@@ -99,6 +100,8 @@ LoginResult check(Tdbhouse *house, const QString &code, const QString &typed, QS
         s.userid = u.str(QStringLiteral("userid"));
         s.ckmc = u.str(QStringLiteral("ckmc"));
         s.loggedIn = true;
+        // The other PCs see who works here (the administration windows list them).
+        workstations::announce(*house, s.loginuser);
         if (global)
             global->strall = dbv::number(u.num(QStringLiteral("yfjejx")));
         message->clear();
@@ -710,6 +713,21 @@ namespace initialization {
 
 bool run(Tdbhouse *house, QString *error)
 {
+    // Emptying the tables under programs that are working on them would leave their open
+    // documents pointing at nothing: refused while another PC is connected.
+    try {
+        const QList<Workstation> others = workstations::others(*house);
+        if (!others.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("其他电脑正在使用数据库：%1。请让这些电脑先退出程序，再初始化。")
+                             .arg(workstations::describe(others));
+            return false;
+        }
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
     const QStringList first = {
         "delete from jf_dhmxb ", "delete from jf_ckmxb ", "delete from cl_yjjlb ", "delete from cl_bxdqb ",
         "delete from cl_njdqb ", "delete from cl_bxjlb ", "delete from jf_khzlb ", "delete from jf_xhgmb ",

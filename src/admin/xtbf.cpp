@@ -6,11 +6,13 @@
 #include "qdlj.h"
 
 #include "shell/dbware.h"
+#include "shell/guard.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
 #include "shell/tglobal.h"
+#include "shell/workstations.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,10 +85,25 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
     ag->addWidget(Edit3, 1);
     ag->addWidget(BitBtn4);
     auto *buttons = ButtonRow({BitBtn1, BitBtn2, BitBtn3});
+
+    // Who else works on the database: a restore or an initialization waits until they are gone.
+    auto *working = new QGroupBox(QStringLiteral("正在使用数据库的电脑"), this);
+    working->setObjectName(QStringLiteral("GroupWorkstations"));
+    m_workstations = new QTreeWidget(working);
+    m_workstations->setObjectName(QStringLiteral("TreeWorkstations"));
+    m_workstations->setRootIsDecorated(false);
+    m_workstations->setHeaderLabels({QStringLiteral("电脑"), QStringLiteral("操作员"), QStringLiteral("连接时间")});
+    m_workstations->setMinimumHeight(110);
+    m_refreshWorkstations = MakeButton(working, "BtnRefreshWorkstations", QStringLiteral("刷新"), 80);
+    auto *wl = new QHBoxLayout(working);
+    wl->addWidget(m_workstations, 1);
+    wl->addWidget(m_refreshWorkstations, 0, Qt::AlignTop);
+
     auto *column = new QVBoxLayout;
     column->addWidget(box);
     column->addWidget(GroupBox2);
     column->addLayout(buttons);
+    column->addWidget(working);
     column->addStretch(1);
     auto *layout = new QHBoxLayout(this);
     auto *holder = new QWidget(this);
@@ -104,6 +122,7 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxtbf::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormxtbf::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_refreshWorkstations, &QPushButton::clicked, this, &TFormxtbf::showWorkstations);
 
     Edit1->setText(defaultFolder());
     RadioButton1->setChecked(true);
@@ -118,6 +137,23 @@ TFormxtbf::TFormxtbf(QWidget *parent) : QWidget(parent)
         saveSettings();
     }
     RadioButtonClick();
+    showWorkstations();
+}
+
+void TFormxtbf::showWorkstations()
+{
+    QList<Workstation> list;
+    if (!guarded([&] { list = workstations::connected(*dbhouse); }))
+        return;
+    m_workstations->clear();
+    for (const Workstation &w : list) {
+        auto *item = new QTreeWidgetItem(m_workstations);
+        item->setText(0, w.self ? w.computer + QStringLiteral("（本机）") : w.computer);
+        item->setText(1, w.operatorName);
+        item->setText(2, w.since.isValid() ? w.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString());
+    }
+    for (int c = 0; c < m_workstations->columnCount(); ++c)
+        m_workstations->resizeColumnToContents(c);
 }
 
 QString TFormxtbf::defaultFolder() const

@@ -6,6 +6,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeWidget;
 
 class TFormxtbf : public QWidget {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
     void BitBtn4Click();
     void BitBtn1Click();
     void BitBtn2Click();
+    // Lists the programs connected to the database (this PC first among equals).
+    void showWorkstations();
+
+    QTreeWidget *m_workstations;        // 正在使用数据库的电脑
+    QPushButton *m_refreshWorkstations; // 刷新
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -5,11 +5,13 @@
 #include "dates.h"
 #include "dbvalues.h"
 #include "dbware.h"
+#include "fileclaim.h"
 #include "sqldialect.h"
 #include "notice.h"
 #include "prompts.h"
 #include "session.h"
 #include "tglobal.h"
+#include "workstations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -529,13 +531,27 @@ bool TFormmain::firstShow()
     // Dates are always converted with the pattern yyyy-MM-dd; the locale is Chinese.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QString error;
+    // The SQLite file is claimed before it is opened: a second program on the same file (on
+    // this PC, or on another through a shared folder) is refused and told about the server.
+    const bool onFile = !global || SqlDialect::named(global->db_engine) == &SqlDialect::sqlite();
+    if (onFile && dbhouse) {
+        QString dir = programDir();
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        const QString file = dir + Tdbhouse::databaseRelativePath();
+        if (QFileInfo::exists(file) && !m_fileClaim.claim(file, global ? global->path() : QString(), &error)) {
+            prompts().message(error);
+            return false;
+        }
+    }
     if (!dbhouse || !dbhouse->open(programDir(), &error)) {
         // On a server the operator is told what failed and what to correct (the server, the
         // password, the database); the file keeps its one short message.
-        const bool file = !global || SqlDialect::named(global->db_engine) == &SqlDialect::sqlite();
-        prompts().message(file ? QStringLiteral("bddata error") : QStringLiteral("bddata error\n\n") + error);
+        m_fileClaim.release();
+        prompts().message(onFile ? QStringLiteral("bddata error") : QStringLiteral("bddata error\n\n") + error);
         return false;
     }
+    workstations::announce(*dbhouse, {});
     if (global) {
         if (global->strautopath.isEmpty())
             global->strautopath = programDir() + QStringLiteral("backup");

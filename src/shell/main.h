@@ -1,6 +1,8 @@
 // 青禾汽车维修审批单打印软件 — TFormmain: the frame window with navigation panel, main menu,
 // status bar, child windows (one at a time), login timer, expiry notices and closing backup.
 #pragma once
+#include "fileclaim.h"
+
 #include <QAction>
 #include <QHash>
 #include <QMainWindow>
@@ -74,7 +76,8 @@ public:
     // After a login attempt: help and exit enabled, operator code and date in the status bar.
     void showLogin(const QString &dm, const QDate &date);
 
-    // The first-show step: date format, open the database ("bddata error" and the end of the
+    // The first-show step: date format, claim the SQLite file (a file another running program
+    // holds is refused with a message naming it), open the database ("bddata error" and the end of the
     // program on failure), fill an empty strautopath, save the settings, start Timer1.
     // Returns false when the database could not be opened.
     bool firstShow();
@@ -141,6 +144,8 @@ private:
     int m_noticeDays = 0;
     bool m_shown = false;
     bool m_loginAtStart = true;
+    // The SQLite file this program works on, claimed at the first show, released when the frame goes.
+    DatabaseFileClaim m_fileClaim;
     bool m_closing = false;
 };
 

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QToolButton>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private slots:
     void leadDaysSetting();
     void closingBackupOnePerHour();
     void firstShowFailsOnMissingDatabase();
+    void oneProgramPerDatabaseFile();
     void loginTimerAtStart_data();
     void loginTimerAtStart();
 };
@@ -456,6 +459,50 @@ void TestMainWindow::firstShowFailsOnMissingDatabase()
     QVERIFY(!w.firstShow());
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("bddata error"));
     QVERIFY(!w.timer1()->isActive());
+    TFormmain::setProgramDir(QString());
+}
+
+// A second program on the same SQLite file is refused before it opens it, with a message that
+// names the file and the server setting; the claim goes with the program, and a claim whose
+// program died on this computer is taken over.
+void TestMainWindow::oneProgramPerDatabaseFile()
+{
+    QH_SQLITE_FILE_ONLY();
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    const QString lockFile = DatabaseFileClaim::lockFileOf(fx.databaseFile);
+    {
+        TFormmain first;
+        first.setLoginAtStart(false);
+        QVERIFY(first.firstShow());
+        QVERIFY(QFileInfo::exists(lockFile));
+        TFormmain second;
+        second.setLoginAtStart(false);
+        QVERIFY(!second.firstShow());
+        const QString shown = fx.prompts.lastShown();
+        QVERIFY2(shown.contains(QStringLiteral("数据库文件正在被另一个程序使用")), qPrintable(shown));
+        QVERIFY(shown.contains(QDir::toNativeSeparators(fx.databaseFile)));
+        QVERIFY(shown.contains(QStringLiteral("db_engine 设为 postgresql")));
+        QVERIFY(shown.contains(QString::number(QCoreApplication::applicationPid())));
+    }
+    QVERIFY(!QFileInfo::exists(lockFile));
+
+    // Left behind by a program that ended without releasing it (its process is gone).
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QFile stale(lockFile);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(deadPid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+                + QSysInfo::machineHostName().toUtf8() + '\n');
+    stale.close();
+    {
+        TFormmain again;
+        again.setLoginAtStart(false);
+        QVERIFY(again.firstShow());
+    }
     TFormmain::setProgramDir(QString());
 }
 
