@@ -49,8 +49,19 @@ Workstation workstations::fromConnectionName(const QString &name)
     return w;
 }
 
+namespace {
+// When this program first announced itself: what the file's list shows as "since".
+QDateTime &announcedAt()
+{
+    static QDateTime at;
+    return at;
+}
+} // namespace
+
 void workstations::announce(Tdbhouse &house, const QString &operatorName)
 {
+    if (!announcedAt().isValid())
+        announcedAt() = QDateTime::currentDateTime();
     if (!house.onServer() || !house.isOpen())
         return;
     QSqlQuery q(house.db());
@@ -66,7 +77,7 @@ QList<Workstation> workstations::connected(Tdbhouse &house)
     if (!house.isOpen())
         return list;
     if (!house.onServer()) {
-        list.append({QSysInfo::machineHostName(), session().loginuser, {}, true});
+        list.append({QSysInfo::machineHostName(), session().loginuser, announcedAt(), true});
         return list;
     }
     QSqlQuery q(house.db());
