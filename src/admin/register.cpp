@@ -1,7 +1,11 @@
 #include "register.h"
 
+#include <QDir>
+
 #include "login.h"
 #include "qtcs.h"
+#include "serverbackup.h"
+#include "shell/tglobal.h"
 #include "shell/main.h"
 #include "user.h"
 #include "xtbf.h"
@@ -17,6 +21,15 @@
 void registerAdminWindows(TFormmain *frame)
 {
     frame->setLoginRunner([frame] { return runLogin(frame); });
+    // Closing on a server: pg_dump into the automatic backup folder, one file per hour (a
+    // failure, like the file copy's, does not hold up the closing).
+    frame->setServerClosingBackup([](const QString &folder, const QDateTime &now) {
+        if (!global)
+            return;
+        const ServerSettings server = ServerSettings::from(*global);
+        QString ignored;
+        serverbackup::dump(server, QDir(folder).filePath(serverbackup::hourlyFileName(server, now)), &ignored);
+    });
     registerChild<Tuserfm>(frame, QStringLiteral("s_xzczy"), Formuser);
     registerChild<Tyhsqglfm>(frame, QStringLiteral("s_czysqgl"), Formyhsqgl);
     registerChild<TFormxtbf>(frame, QStringLiteral("s_sjbf"), Formxtbf);

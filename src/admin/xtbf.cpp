@@ -4,6 +4,7 @@
 
 #include "adminops.h"
 #include "qdlj.h"
+#include "serverbackup.h"
 
 #include "shell/dbware.h"
 #include "shell/guard.h"
@@ -186,8 +187,9 @@ void TFormxtbf::SpeedButton1Click()
 
 void TFormxtbf::SpeedButton2Click()
 {
-    const QString file = prompts().openFile(QStringLiteral("数据恢复"),
-                                            QStringLiteral("数据库文件 (*.mdb);;mdb文件 (*.mdb)"), defaultFolder());
+    const QString filter = dbhouse && dbhouse->onServer() ? QStringLiteral("数据库备份文件 (*.dump)")
+                                                          : QStringLiteral("数据库文件 (*.mdb);;mdb文件 (*.mdb)");
+    const QString file = prompts().openFile(QStringLiteral("数据恢复"), filter, defaultFolder());
     if (!file.isEmpty())
         Edit2->setText(file);
 }
@@ -223,7 +225,12 @@ void TFormxtbf::BitBtn1Click()
         return;
     }
     QString error;
-    if (!backup::backupTo(dbhouse, programDir, folder, &error)) {
+    // On a server the server's own tool writes the backup (pg_dump), beside nothing of ours.
+    const bool done = dbhouse->onServer() && global
+                          ? serverbackup::dump(ServerSettings::from(*global),
+                                               QDir(folder).filePath(serverbackup::fileName(ServerSettings::from(*global))), &error)
+                          : backup::backupTo(dbhouse, programDir, folder, &error);
+    if (!done) {
         prompts().information(QStringLiteral("数据备份出错，请确定退出了所有应用程序！") + QLatin1Char('\n') + error,
                               QStringLiteral("提示"));
         return;
@@ -248,6 +255,10 @@ void TFormxtbf::BitBtn2Click()
         prompts().information(QStringLiteral("以前备份的路径或文件找不到,不能恢复！"), QStringLiteral("提示"));
         return;
     }
+    if (dbhouse->onServer() && global) {
+        restoreOnServer(file);
+        return;
+    }
     const QString programDir = TFormmain::programDir();
     if (backup::isLiveFile(programDir, file)) {
         prompts().information(QStringLiteral("以前备份的路径或文件不对，不能备份！"), QStringLiteral("提示"));
@@ -268,6 +279,20 @@ void TFormxtbf::BitBtn2Click()
     }
     prompts().information(QStringLiteral("数据已经恢复!") + QLatin1Char('\n') + QStringLiteral("原有数据已保存为：") +
                               QDir::toNativeSeparators(safety),
+                          QStringLiteral("提示"));
+    close();
+}
+
+void TFormxtbf::restoreOnServer(const QString &file)
+{
+    QString kept;
+    QString error;
+    if (!serverbackup::restore(*dbhouse, ServerSettings::from(*global), file, &kept, &error)) {
+        prompts().information(QStringLiteral("数据恢复出错，原有数据没有改动！") + QLatin1Char('\n') + error,
+                              QStringLiteral("提示"));
+        return;
+    }
+    prompts().information(QStringLiteral("数据已经恢复!") + QLatin1Char('\n') + QStringLiteral("原有数据已保存为服务器上的数据库：") + kept,
                           QStringLiteral("提示"));
     close();
 }

@@ -44,6 +44,8 @@ protected:
 
 private:
     QString defaultFolder() const;
+    // Restore of a server database from a pg_dump file (the session reopens on the restored one).
+    void restoreOnServer(const QString &file);
 };
 
 inline TFormxtbf *Formxtbf = nullptr;

@@ -701,10 +701,15 @@ void TFormmain::closeEvent(QCloseEvent *e)
     m_bxNotice->hide();
     m_njNotice->hide();
     const bool wasOpen = dbhouse && dbhouse->isOpen();
+    const bool onServer = dbhouse && dbhouse->onServer();
     if (dbhouse)
         dbhouse->close();
-    if (wasOpen && global)
+    if (wasOpen && global && onServer) {
+        if (m_serverBackup && !global->strautopath.isEmpty() && (QDir(global->strautopath).exists() || QDir().mkpath(global->strautopath)))
+            m_serverBackup(global->strautopath, QDateTime::currentDateTime());
+    } else if (wasOpen && global) {
         closingBackup(programDir(), global->strautopath, QDateTime::currentDateTime());
+    }
     e->accept();
     QMainWindow::closeEvent(e);
     QCoreApplication::quit();

@@ -4,6 +4,7 @@
 #include "fileclaim.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -46,6 +47,11 @@ public:
     // Counts the unhandled reminders of tab 0 (insurance) or 1 (inspection) due within `days`
     // days, as the reminders window lists them; the login announcement shows these counts.
     void setExpiryCounter(std::function<int(int tab, int days)> count) { m_expiryCount = std::move(count); }
+    // The closing backup of a database on a server (the server's own tool writes it into the
+    // folder, one file per hour); installed by the administration room. The file's copy is the
+    // frame's own (closingBackup).
+    using ServerBackup = std::function<void(const QString &folder, const QDateTime &now)>;
+    void setServerClosingBackup(ServerBackup backup) { m_serverBackup = std::move(backup); }
 
     // Opening a window by menu entry: close every child, then create the target.
     void openEntry(const QString &entryName);
@@ -136,6 +142,7 @@ private:
     QList<std::function<void()>> m_loginHooks;
     std::function<void(int)> m_expiry;
     std::function<int(int, int)> m_expiryCount;
+    ServerBackup m_serverBackup;
     QList<QLabel *> m_panels;
     ExpiryNotice *m_bxNotice = nullptr;
     ExpiryNotice *m_njNotice = nullptr;
