@@ -1,12 +1,15 @@
 // Times the list windows' and pickers' first screens, their searches and the next document
 // numbers on a busy database: the program's path (the operation that fills the grid's model,
-// then the grid laid out and painted once) beside the same statements run raw through SQLite
-// and stepped to their last row. The statements are the ones the program ran, caught from its
-// own connection with a trace, their parameters filled in.
+// then the grid laid out and painted once) beside the same statements run raw through SQLite.
+// The statements are the ones the program ran, caught from its own connection with a trace,
+// their parameters filled in, and the rows it stepped through each counted ("raw ms" steps each
+// statement through exactly those rows: a grid's first screen and its count, not every row;
+// "raw all rows" steps each to its last row, for information). The receivables cases run the
+// tick clearing the window runs before its search, on both sides.
 //   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [--split] [--only=TEXT] [generator options, see busydb.h]
 // --split adds where the program's time goes: the operation (statements run, the model's first
 // rows fetched), the grid's columns set and sized, the first paint.
-// Prints one table: case, program ms, raw ms, ratio (minimum of the runs each), then the
+// Prints one table: case, program ms, raw ms, ratio, raw all rows ms (minimum of the runs each), then the
 // process's peak memory after the whole tour.
 #include "accounts/ledger.h"
 #include "busydb.h"
@@ -35,47 +38,79 @@
 #include <functional>
 #include <sqlite3.h>
 #include <string>
+#include <cstring>
+#include <strings.h>
+#include <unordered_map>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> g_caught;
+// The statements the program ran in one case, each with the rows the program stepped through
+// it (caught with SQLite's statement and row trace on the program's own connection).
+struct Caught {
+    std::string sql;
+    long rows = 0;
+};
+std::vector<Caught> g_caught;
+std::unordered_map<void *, size_t> g_running; // statement -> its latest run in g_caught
 bool g_catching = false;
 volatile double g_sink = 0; // keeps the raw reads from being optimised away
 
-int traced(unsigned, void *, void *p, void *)
+bool startsWith(const std::string &s, size_t at, const char *word)
+{
+    const size_t n = std::strlen(word);
+    return s.size() >= at + n && strncasecmp(s.c_str() + at, word, n) == 0;
+}
+
+int traced(unsigned kind, void *, void *p, void *)
 {
     if (!g_catching)
         return 0;
+    if (kind == SQLITE_TRACE_ROW) {
+        const auto it = g_running.find(p);
+        if (it != g_running.end())
+            ++g_caught[it->second].rows;
+        return 0;
+    }
     auto *stmt = static_cast<sqlite3_stmt *>(p);
+    g_running.erase(p);
     if (char *sql = sqlite3_expanded_sql(stmt)) {
         std::string s(sql);
         sqlite3_free(sql);
         const auto start = s.find_first_not_of(" \t\n");
-        if (start != std::string::npos && (s.compare(start, 6, "select") == 0 || s.compare(start, 6, "SELECT") == 0))
-            g_caught.push_back(s);
+        // Reads, and the writes a list runs before it reads (the receivables' tick clearing).
+        if (start != std::string::npos && (startsWith(s, start, "select") || startsWith(s, start, "update"))) {
+            g_running[p] = g_caught.size();
+            g_caught.push_back({s, 0});
+        }
     }
     return 0;
 }
 
-double rawRun(sqlite3 *db, const std::vector<std::string> &statements)
+// Runs the caught statements on a connection of its own: each stepped through as many rows as
+// the program stepped (sameRows), or to its last row.
+double rawRun(sqlite3 *db, const std::vector<Caught> &statements, bool sameRows)
 {
     QElapsedTimer t;
     t.start();
     double sink = 0;
-    for (const std::string &sql : statements) {
+    for (const Caught &c : statements) {
         sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, c.sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
             continue;
         }
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
-                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
-                    sink += sqlite3_column_bytes(s, c);
+        long stepped = 0;
+        // A write steps once whatever its row count; a read stops where the program stopped.
+        while ((!sameRows || stepped < std::max(c.rows, 1L)) && sqlite3_step(s) == SQLITE_ROW) {
+            ++stepped;
+            for (int col = 0, n = sqlite3_column_count(s); col < n; ++col)
+                if (sqlite3_column_type(s, col) == SQLITE_TEXT)
+                    sink += sqlite3_column_bytes(s, col);
                 else
-                    sink += sqlite3_column_double(s, c);
+                    sink += sqlite3_column_double(s, col);
+        }
         sqlite3_finalize(s);
     }
     g_sink = g_sink + sink;
@@ -123,9 +158,9 @@ int main(int argc, char *argv[])
     }
     const QVariant handle = house.db().driver()->handle();
     sqlite3 *programDb = *static_cast<sqlite3 *const *>(handle.data());
-    sqlite3_trace_v2(programDb, SQLITE_TRACE_STMT, traced, nullptr);
+    sqlite3_trace_v2(programDb, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, traced, nullptr);
     sqlite3 *raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(dbFile).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(dbFile).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
 
     QTableView grid;
     SetupListGrid(&grid);
@@ -156,13 +191,13 @@ int main(int argc, char *argv[])
         {"order query 180 days", queries::kOrderListSlot,
          [&] { queries::searchOrders(&house, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}); }},
         {"order query all emptied", queries::kOrderListSlot, [&] { queries::searchOrders(&house, {}); }},
-        // The receivables search as the window repeats it after a change (its first search also
-        // clears the ticks of the range, a write the raw side cannot replay); its dates cannot
-        // be left empty, so the widest case is the ten years of orders.
+        // The receivables search as the window's "查询" runs it: the ticks of the range cleared
+        // first (a write the raw side replays too); its dates cannot be left empty, so the
+        // widest case is the ten years of orders.
         {"receivables 30 days", QStringLiteral("qwxhz"),
-         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addDays(-30)), iso(today), accounts::Settled::All}, false); }},
+         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addDays(-30)), iso(today), accounts::Settled::All}, true); }},
         {"receivables ten years", QStringLiteral("qwxhz"),
-         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addYears(-11)), iso(today), accounts::Settled::All}, false); }},
+         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addYears(-11)), iso(today), accounts::Settled::All}, true); }},
         {"return visits 7 days", services::kVisitListSlot, [&] { services::listVisits(&house, {}, today.addDays(-7), today); }},
         {"return visits all emptied", services::kVisitListSlot, [&] { services::listVisits(&house, {}, {}, {}); }},
         {"next order number", {}, [&] { docnumbers::repairOrder(&house, QStringLiteral("01"), today); }},
@@ -170,15 +205,16 @@ int main(int argc, char *argv[])
     };
 
     if (split)
-        std::printf("%-28s %12s %12s %8s %10s %10s %10s\n", "case", "program ms", "raw ms", "ratio", "operation", "columns", "paint");
+        std::printf("%-28s %12s %12s %8s %14s %10s %10s %10s\n", "case", "program ms", "raw ms", "ratio", "raw all rows", "operation", "columns", "paint");
     else
-        std::printf("%-28s %12s %12s %8s\n", "case", "program ms", "raw ms", "ratio");
+        std::printf("%-28s %12s %12s %8s %14s\n", "case", "program ms", "raw ms", "ratio", "raw all rows");
     for (const Case &c : cases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
-        double best = 1e18, bestRaw = 1e18, bestOp = 1e18, bestColumns = 1e18, bestPaint = 1e18;
+        double best = 1e18, bestRaw = 1e18, bestAll = 1e18, bestOp = 1e18, bestColumns = 1e18, bestPaint = 1e18;
         for (int r = 0; r <= runs; ++r) { // the first run warms the caches and is not counted
             g_caught.clear();
+            g_running.clear();
             g_catching = true;
             QElapsedTimer t;
             t.start();
@@ -204,20 +240,22 @@ int main(int argc, char *argv[])
             g_catching = false;
             if (r == 0 && !shots.isEmpty() && !c.query.isEmpty())
                 grid.grab().save(QDir(shots).filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
-            const double rawMs = rawRun(raw, g_caught);
+            const double rawMs = rawRun(raw, g_caught, true);
+            const double allMs = rawRun(raw, g_caught, false);
             if (r > 0) {
                 best = std::min(best, ms);
                 bestRaw = std::min(bestRaw, rawMs);
+                bestAll = std::min(bestAll, allMs);
                 bestOp = std::min(bestOp, opMs);
                 bestColumns = std::min(bestColumns, columnsMs);
                 bestPaint = std::min(bestPaint, ms - opMs - columnsMs);
             }
         }
         if (split)
-            std::printf("%-28s %12.2f %12.2f %8.2f %10.2f %10.2f %10.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3),
-                        bestOp, bestColumns, bestPaint);
+            std::printf("%-28s %12.2f %12.2f %8.2f %14.2f %10.2f %10.2f %10.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3),
+                        bestAll, bestOp, bestColumns, bestPaint);
         else
-            std::printf("%-28s %12.2f %12.2f %8.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3));
+            std::printf("%-28s %12.2f %12.2f %8.2f %14.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3), bestAll);
         std::fflush(stdout);
     }
     rusage usage{};
