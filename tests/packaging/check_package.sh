@@ -41,5 +41,5 @@ description=$(field Description)
 [[ $description == *青禾汽车维修审批单打印软件* && $description == *"car repair workshop"* ]] || fail "Description: $description"
 echo "ok: control fields"
 
-lintian --fail-on error --no-tag-display-limit "$deb" | tee "$work/lintian.log" || fail "lintian found errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" || fail "lintian found errors"
 echo "ok: lintian reports no error"
