@@ -120,20 +120,6 @@ QString startFolder()
     return current().mode == Mode::Portable ? current().dataDir : QDir::homePath();
 }
 
-QString editedTemplateFile(const QString &name)
-{
-    return dataDir() + QStringLiteral("report/") + name + QStringLiteral(".xml");
-}
-
-QString templateFile(const QString &name)
-{
-    const QString edited = editedTemplateFile(name);
-    if (QFileInfo::exists(edited))
-        return edited;
-    const QString delivered = shareDir() + QStringLiteral("report/") + name + QStringLiteral(".xml");
-    return QFileInfo::exists(delivered) ? delivered : edited;
-}
-
 QString instanceKey(const QString &dataDir)
 {
     const QString canonical = QFileInfo(dataDir).canonicalFilePath();

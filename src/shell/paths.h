@@ -47,12 +47,6 @@ QString shareDir();
 // the portable layout, as always; the home folder otherwise.
 QString startFolder();
 
-// A report template by name (without ".xml"): the edited copy in the data folder when there
-// is one, else the delivered one (else the edited path, which the caller then reports missing).
-QString templateFile(const QString &name);
-// Where an edited template is kept: the data folder's report/.
-QString editedTemplateFile(const QString &name);
-
 // The name of the local socket the running program listens on, one per data folder: a second
 // start with the same data asks the first to come to the front.
 QString instanceKey(const QString &dataDir);

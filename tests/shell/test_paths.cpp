@@ -1,22 +1,11 @@
 // Where the program keeps its data: the portable program folder, the installed program's data
-// and configuration folders, a folder given by --data-dir; the delivered templates read until
-// the workshop edits them; one running program per data folder.
+// and configuration folders, a folder given by --data-dir; one running program per data folder.
 #include "shell/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-void touch(const QString &file)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(file.toUtf8());
-}
-} // namespace
 
 class TestPaths : public QObject {
     Q_OBJECT
@@ -93,31 +82,26 @@ private slots:
         QCOMPARE(QDir::cleanPath(l.shareDir) + QLatin1Char('/'), m_root + QStringLiteral("system/share/qinghe/"));
     }
 
-    // A delivered template is read from the share folder until the workshop edits it; the
-    // edited copy lives in the data folder and is read from then on.
-    void templatesDeliveredThenEdited()
+    // Tests and tools set only the data folder: the share folder follows it unless one was
+    // installed; an empty folder is the running program's own again.
+    void dataFolderSetByTests()
     {
         paths::Layout l;
         l.mode = paths::Mode::Installed;
-        l.dataDir = m_root + QStringLiteral("tpl/data");
-        l.shareDir = m_root + QStringLiteral("tpl/share");
+        l.dataDir = m_root + QStringLiteral("t/data");
+        l.shareDir = m_root + QStringLiteral("t/share");
         paths::install(l);
-        touch(m_root + QStringLiteral("tpl/share/report/sdg4.xml"));
-        QCOMPARE(paths::templateFile(QStringLiteral("sdg4")), m_root + QStringLiteral("tpl/share/report/sdg4.xml"));
-        QCOMPARE(paths::editedTemplateFile(QStringLiteral("sdg4")), m_root + QStringLiteral("tpl/data/report/sdg4.xml"));
-        touch(paths::editedTemplateFile(QStringLiteral("sdg4")));
-        QCOMPARE(paths::templateFile(QStringLiteral("sdg4")), m_root + QStringLiteral("tpl/data/report/sdg4.xml"));
-        // Neither has it: the edited path, which the caller reports as missing.
-        QCOMPARE(paths::templateFile(QStringLiteral("none")), m_root + QStringLiteral("tpl/data/report/none.xml"));
+        paths::setDataDir(m_root + QStringLiteral("t/other"));
+        QCOMPARE(paths::dataDir(), m_root + QStringLiteral("t/other/"));
+        QCOMPARE(paths::shareDir(), m_root + QStringLiteral("t/share/"));
 
-        // Tests and tools set only the data folder: the share folder follows it unless one was
-        // installed.
         paths::install(paths::Layout());
-        paths::setDataDir(m_root + QStringLiteral("tpl/other"));
-        QCOMPARE(paths::dataDir(), m_root + QStringLiteral("tpl/other/"));
-        QCOMPARE(paths::shareDir(), m_root + QStringLiteral("tpl/other/"));
+        paths::setDataDir(m_root + QStringLiteral("t/other"));
+        QCOMPARE(paths::shareDir(), m_root + QStringLiteral("t/other/"));
+        QCOMPARE(paths::startFolder(), m_root + QStringLiteral("t/other/"));
         paths::setDataDir(QString());
         QCOMPARE(paths::dataDir(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+        QCOMPARE(paths::shareDir(), paths::dataDir());
     }
 
     // One key per data folder, however the folder is written; another folder, another key.
