@@ -1,15 +1,24 @@
-// Program entry: settings, main window, data session, then the event loop.
+// Program entry: the command line, where the data lives, one program per data folder, settings,
+// main window, data session, then the event loop.
+#include "instance.h"
 #include "rooms.h"
 #include "startup.h"
 #include "store/schema.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
+#include "shell/paths.h"
+#include "shell/prompts.h"
+#include "shell/sqldialect.h"
 #include "shell/tglobal.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // With QINGHE_FIRST_FRAME set in the environment the program writes "first frame" to its
@@ -37,14 +46,83 @@ private:
 } // namespace
 
 
+namespace {
+// --help and --version are answered in the terminal, also where there is no display.
+bool asksTheTerminal(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *o : {"-h", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], o) == 0)
+                return true;
+    return false;
+}
+
+// The first start of an installed program (or one given --data-dir) makes its data folder and
+// the delivered database in it; a portable program folder keeps its dat/ as it is.
+bool prepareDataFolder(const paths::Layout &layout, QString *error)
+{
+    if (layout.mode == paths::Mode::Portable)
+        return true;
+    QDir().mkpath(QFileInfo(layout.settingsFile).absolutePath());
+    if (!QDir().mkpath(layout.dataDir)) {
+        *error = QStringLiteral("无法创建数据文件夹：%1").arg(QDir::toNativeSeparators(layout.dataDir));
+        return false;
+    }
+    if (SqlDialect::named(global->db_engine) != &SqlDialect::sqlite())
+        return true;
+    const QString file = layout.dataDir + Tdbhouse::databaseRelativePath();
+    return QFileInfo::exists(file) || schema::createDeliveredDatabase(file, global->stradminpd, error);
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (asksTheTerminal(argc, argv)) {
+        QCoreApplication terminal(argc, argv);
+        setUpNames();
+        QCommandLineParser parser;
+        describeCommandLine(&parser);
+        parser.process(terminal); // prints and ends
+        return 0;
+    }
     QApplication app(argc, argv);
     setUpApplication(app);
-    global = new TGlobal(TGlobal::iniPathFor(QCoreApplication::applicationFilePath()));
+    QCommandLineParser parser;
+    describeCommandLine(&parser);
+    parser.process(app); // an unknown option: says so and ends
+    const paths::Layout layout = paths::resolve(QCoreApplication::applicationFilePath(),
+                                                parser.value(QStringLiteral("data-dir")));
+    paths::install(layout);
+
+    // A program already working on this data folder comes to the front instead.
+    SingleInstance instance(paths::instanceKey(layout.dataDir));
+    if (instance.handedOver()) {
+        std::printf("%s\n", qPrintable(QStringLiteral("青禾汽车维修审批单打印软件已在运行（数据文件夹 %1），已切换到它的窗口。")
+                                            .arg(QDir::toNativeSeparators(layout.dataDir))));
+        return 0;
+    }
+
+    global = new TGlobal(layout.settingsFile);
+    QString error;
+    if (!prepareDataFolder(layout, &error)) {
+        prompts().message(QStringLiteral("bddata error\n\n") + error);
+        delete global;
+        return 1;
+    }
 
     auto *frame = new TFormmain;
     Formmain = frame;
+    instance.setOnRaise([frame] {
+        frame->setWindowState((frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+        // The login or another modal dialog stays on top of the frame.
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
     Tdbhouse::setUpgrade(schema::upgrade);
     // A new, empty database on a PostgreSQL server becomes the delivered one at the first start.
     Tdbhouse::setInitializer([](QSqlDatabase db) {

@@ -4,5 +4,10 @@
 #pragma once
 
 class QApplication;
+class QCommandLineParser;
 
 void setUpApplication(QApplication &app);
+// The application's name and version (also for a start that only answers --help/--version).
+void setUpNames();
+// The program's options: --help, --version, --data-dir DIR.
+void describeCommandLine(QCommandLineParser *parser);

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth poppler-utils python3-xlwt libsqlite3-dev qt6-translations-l10n
   openbox xdotool x11-utils zlib1g-dev libxlsxwriter-dev python3-openpyxl ccache
   libqt6sql6-psql postgresql-15
+  desktop-file-utils appstream lintian librsvg2-bin groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
+#include "shell/paths.h"
 #include "shell/prompts.h"
 #include "shell/sheetread.h"
 #include "shell/session.h"
@@ -88,14 +89,14 @@ TFormdyzl::TFormdyzl(QWidget *parent) : QDialog(parent)
 
 void TFormdyzl::openSamples()
 {
-    openOrShowPath(TFormmain::programDir() + QStringLiteral("导入模板"));
+    openOrShowPath(paths::shareDir() + QStringLiteral("导入模板"));
 }
 
 bool TFormdyzl::chooseSheet(const QString &question, XlsSheet *sheet)
 {
     if (!prompts().question(question))
         return false;
-    const QString path = prompts().openFile(QStringLiteral("打开"), kSheetFileFilter, TFormmain::programDir());
+    const QString path = prompts().openFile(QStringLiteral("打开"), kSheetFileFilter, paths::startFolder());
     if (path.isEmpty())
         return false;
     QString error;

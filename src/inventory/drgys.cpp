@@ -6,6 +6,7 @@
 #include "shell/dbware.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
+#include "shell/paths.h"
 #include "shell/prompts.h"
 #include "shell/sheetread.h"
 #include "shell/xls.h"
@@ -52,12 +53,12 @@ TFormdrgys::TFormdrgys(QWidget *parent) : QDialog(parent)
 
 void TFormdrgys::Label1Click()
 {
-    openOrShowPath(TFormmain::programDir() + QStringLiteral("导入模板"));
+    openOrShowPath(paths::shareDir() + QStringLiteral("导入模板"));
 }
 
 void TFormdrgys::BitBtn1Click()
 {
-    const QString path = prompts().openFile(QStringLiteral("打开"), kSheetFileFilter, TFormmain::programDir());
+    const QString path = prompts().openFile(QStringLiteral("打开"), kSheetFileFilter, paths::startFolder());
     if (path.isEmpty())
         return;
     XlsSheet sheet;

@@ -1,7 +1,9 @@
 #include "report/reportmodel.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -364,6 +366,8 @@ bool Template::load(const QString &file, Template *out, QString *error)
 
 bool Template::save(const QString &file, QString *error) const
 {
+    // The first edit of a delivered template makes the data folder's report/.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(toXml()) < 0 || !f.commit()) {
         if (error)

@@ -6,11 +6,13 @@
 #include "shell/guard.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
+#include "shell/paths.h"
 #include "shell/prompts.h"
 #include "shell/tglobal.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -27,9 +29,20 @@ QString TReport::programDir() const
     return m_dir.isEmpty() ? QCoreApplication::applicationDirPath() : m_dir;
 }
 
-QString TReport::templateFile(const QString &name) const
+QString TReport::editedTemplateFile(const QString &name) const
 {
     return QDir(programDir()).filePath(QStringLiteral("report/") + name + QStringLiteral(".xml"));
+}
+
+QString TReport::templateFile(const QString &name) const
+{
+    // The workshop's edited copy when there is one; else the delivered template, which an
+    // installed program reads from its share folder (the portable one has both in one place).
+    const QString edited = editedTemplateFile(name);
+    if (QFileInfo::exists(edited))
+        return edited;
+    const QString delivered = paths::shareDir() + QStringLiteral("report/") + name + QStringLiteral(".xml");
+    return QFileInfo::exists(delivered) ? delivered : edited;
 }
 
 bool TReport::load(const QString &templateName)
@@ -129,7 +142,8 @@ void TReport::design(QWidget *parent)
         prompts().message(QStringLiteral("没有载入报表模板，不能设计"));
         return;
     }
-    TReportDesigner designer(templateFile(m_name), m_template, parent);
+    // What the designer saves is the workshop's edited copy, kept in the data folder.
+    TReportDesigner designer(editedTemplateFile(m_name), m_template, parent);
     if (m_source)
         designer.setDataSource(m_source);
     prompts().runModal(&designer);

@@ -21,8 +21,11 @@ public:
     // The folder holding report/; QCoreApplication::applicationDirPath() unless set.
     void setProgramDir(const QString &dir);
     QString programDir() const;
-    // <program folder>/report/<name>.xml
+    // The template read by name: <program folder>/report/<name>.xml when the workshop edited
+    // it, else the delivered one in the share folder (paths::shareDir()).
     QString templateFile(const QString &name) const;
+    // <program folder>/report/<name>.xml: where the designer keeps an edited template.
+    QString editedTemplateFile(const QString &name) const;
 
     // Loads report/<name>.xml. A missing or unreadable file: message, false, nothing loaded.
     bool load(const QString &templateName);

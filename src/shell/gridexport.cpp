@@ -2,8 +2,10 @@
 #include "shell/gridexport.h"
 
 #include "shell/dbvalues.h"
+#include "shell/listgrid.h"
 #include "shell/prompts.h"
 #include "shell/xls.h"
+#include "shell/xlsxwrite.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -107,6 +110,95 @@ struct SuspendRedraw {
     QTableView *grid;
 };
 
+
+// The two kinds of file an export writes; the suffix of the chosen name decides.
+enum class SheetFormat { Xls, Xlsx };
+
+const QString kXlsxFilter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
+
+// The format the chosen name asks for. A name with another suffix or none gets the suffix of
+// `fallback` (the dialog's first filter).
+SheetFormat chosenFormat(QString *path, SheetFormat fallback)
+{
+    const QString suffix = QFileInfo(*path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx"))
+        return SheetFormat::Xlsx;
+    if (suffix == QLatin1String("xls"))
+        return SheetFormat::Xls;
+    *path += fallback == SheetFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls");
+    return fallback;
+}
+
+// A text column whose filled cells all hold dates ("yyyy-MM-dd") is a date column; when some
+// carry a time too ("yyyy-MM-dd hh:mm[:ss]"), a date-time column. Anything else stays text.
+XlsxKind textColumnKind(const QAbstractItemModel *model, int col, int rows)
+{
+    static const QRegularExpression dateText(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+    bool any = false;
+    bool withTime = false;
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = model->data(model->index(r, col), Qt::EditRole);
+        if (v.typeId() == QMetaType::QDate) {
+            any = true;
+            continue;
+        }
+        if (v.typeId() == QMetaType::QDateTime) {
+            any = withTime = true;
+            continue;
+        }
+        const QString t = dbv::text(v).trimmed();
+        if (t.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = dateText.match(t);
+        if (!m.hasMatch() || !QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd")).isValid())
+            return XlsxKind::Text;
+        any = true;
+        withTime = withTime || m.capturedLength(2) > 0;
+    }
+    if (!any)
+        return XlsxKind::Text;
+    return withTime ? XlsxKind::DateTime : XlsxKind::Date;
+}
+
+// Writes the grid's visible columns, in the order the operator sees them, to an .xlsx file:
+// money columns with two decimals, other numbers as numbers, dates as dates, the rest as text.
+bool writeGridXlsx(QTableView *grid, QAbstractItemModel *model, int rows, const QString &path, QString *error)
+{
+    const QAbstractItemModel *top = nullptr;
+    const QSqlQueryModel *sql = sqlModelOf(model, &top);
+    const QList<XlsKind> kinds = columnKinds(model, rows);
+    QList<XlsxColumn> columns;
+    QList<int> sourceColumns;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual) {
+        const int c = header ? header->logicalIndex(visual) : visual;
+        if (c < 0 || grid->isColumnHidden(c))
+            continue;
+        const QString field = sql && sql == top && c < sql->record().count() ? sql->record().fieldName(c) : QString();
+        XlsxKind kind = XlsxKind::Text;
+        if (IsMoneyColumn(grid, c) || (!field.isEmpty() && IsMoneyField(field)))
+            kind = XlsxKind::Money;
+        else if (kinds[c] == XlsKind::Integer || kinds[c] == XlsKind::Float)
+            kind = XlsxKind::Number;
+        else
+            kind = textColumnKind(model, c, rows);
+        columns << XlsxColumn{columnTitle(model, c), kind};
+        sourceColumns << c;
+    }
+    QList<QVector<QVariant>> data;
+    data.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> line;
+        line.reserve(sourceColumns.size());
+        for (const int c : sourceColumns)
+            line << cellValue(model, r, c);
+        data << line;
+    }
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    return WriteXlsxFile(path, columns, data, error);
+}
+
 } // namespace
 
 void ExportGridToXls(QTableView *grid)
@@ -120,14 +212,27 @@ void ExportGridToXls(QTableView *grid)
         return;
     // Row numbers of the file are 16 bits: rows past 65535 would wrap onto the header and the
     // first rows, so they are left out and the operator is told.
-    const int rows = std::min(allRows, kMaxXlsDataRows);
-
     QString path = prompts().saveFile(QStringLiteral("导出Excel"),
-                                      QStringLiteral("Excel files (*.xls) | *.xls"));
+                                      QStringLiteral("Excel files (*.xls) | *.xls|") + kXlsxFilter);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xls");
+    if (chosenFormat(&path, SheetFormat::Xls) == SheetFormat::Xlsx) {
+        QString error;
+        bool written = false;
+        {
+            BusyCursor busy;
+            SuspendRedraw suspend(grid);
+            written = writeGridXlsx(grid, model, allRows, path, &error);
+        }
+        if (!written) {
+            prompts().error(error);
+            return;
+        }
+        prompts().message(QStringLiteral("数据导出完毕！"));
+        openOrShowPath(QFileInfo(path).absolutePath());
+        return;
+    }
+    const int rows = std::min(allRows, kMaxXlsDataRows);
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -200,20 +305,39 @@ bool ExportGridToExcel(QTableView *grid)
     // An empty list has nothing to export: no save dialog, no workbook.
     if (rows == 0)
         return true;
-    if (rows > 65536
+    // A workbook of today (.xlsx) is offered first; the Excel 97-2003 file stays beside it.
+    QString path = prompts().saveFile(QStringLiteral("导出Excel"),
+                                      kXlsxFilter + QStringLiteral("|Excel文件(*.xls)|*.xls"));
+    if (path.isEmpty())
+        return true;
+    const SheetFormat format = chosenFormat(&path, SheetFormat::Xlsx);
+    // Only the old format stops at 65536 rows; an .xlsx sheet holds over a million.
+    if (format == SheetFormat::Xls && rows > 65536
         && !prompts().question(QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？"),
                                QStringLiteral("询问")))
         return false;
-
-    QString path = prompts().saveFile(QStringLiteral("导出Excel"), QStringLiteral("Excel文件(*.xls)|*.xls"));
-    if (path.isEmpty())
-        return true;
     if (QFileInfo::exists(path)) {
         if (!prompts().question(QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("询问")))
             return false;
     }
-    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xls");
+    if (format == SheetFormat::Xlsx) {
+        QString error;
+        bool written = false;
+        {
+            BusyCursor busy;
+            SuspendRedraw suspend(grid);
+            const QModelIndex remembered = grid->currentIndex();
+            written = writeGridXlsx(grid, model, rows, path, &error);
+            if (remembered.isValid())
+                grid->setCurrentIndex(remembered);
+        }
+        if (!written) {
+            prompts().error(error);
+            return false;
+        }
+        openOrShowPath(path);
+        return true;
+    }
 
     // Numbers go in as number cells holding the full value (a workbook sums them); every
     // other field as its text, so codes such as "007" keep their zeros.

@@ -222,6 +222,12 @@ bool IsMoneyField(const QString &field)
     return money.contains(field.toLower());
 }
 
+bool IsMoneyColumn(const QTableView *grid, int column)
+{
+    const QAbstractItemDelegate *d = grid->itemDelegateForColumn(column);
+    return d && typeid(*d) == typeid(MoneyCell);
+}
+
 void SetRedRows(QTableView *grid, const QString &field, const QVariant &value)
 {
     grid->setProperty(kRedField, field);

@@ -31,6 +31,9 @@ struct GridColumn {
 // owed and paid (je, dj, jhdj, zje, kcje, hkje, ...); compared ignoring case. List grids show
 // them with two decimals. Quantities (sl, kcsl, zsl), rates and points are not among them.
 bool IsMoneyField(const QString &field);
+// True when the grid shows its column as money (two decimals): a money field by its name, or
+// a column listed with money set (ShowGridColumns).
+bool IsMoneyColumn(const QTableView *grid, int column);
 
 // Read-only grid with whole-row selection and alternating rows; while it has the focus a
 // wheel notch moves the current row by one (towards the operator: down) instead of scrolling.

@@ -8,6 +8,7 @@
 #include "fileclaim.h"
 #include "sqldialect.h"
 #include "notice.h"
+#include "paths.h"
 #include "prompts.h"
 #include "session.h"
 #include "tglobal.h"
@@ -41,8 +42,6 @@
 TFormmain *Formmain = nullptr;
 
 namespace {
-QString g_programDir;
-
 const QString kTitle = QStringLiteral("青禾汽车维修审批单打印软件");
 
 struct NavButton {
@@ -96,19 +95,12 @@ QPixmap backgroundPicture()
 
 QString TFormmain::programDir()
 {
-    if (g_programDir.isEmpty()) {
-        g_programDir = QCoreApplication::applicationDirPath();
-        if (!g_programDir.endsWith(QLatin1Char('/')))
-            g_programDir += QLatin1Char('/');
-    }
-    return g_programDir;
+    return paths::dataDir();
 }
 
 void TFormmain::setProgramDir(const QString &dir)
 {
-    g_programDir = dir;
-    if (!g_programDir.isEmpty() && !g_programDir.endsWith(QLatin1Char('/')))
-        g_programDir += QLatin1Char('/');
+    paths::setDataDir(dir);
 }
 
 TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
@@ -455,7 +447,7 @@ void TFormmain::openExpiry(int tab)
 
 void TFormmain::openHelp()
 {
-    openOrShowPath(programDir() + QStringLiteral("操作说明"));
+    openOrShowPath(paths::shareDir() + QStringLiteral("操作说明"));
 }
 
 void TFormmain::openSupport()

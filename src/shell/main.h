@@ -102,7 +102,11 @@ public:
     // The closing copy of the database into strautopath, one file per hour. Errors are ignored.
     static void closingBackup(const QString &programDir, const QString &autoPath, const QDateTime &now);
 
+    // The folder of the data the program writes (dat/, backup/, edited report/ templates): the
+    // program's own folder in the portable layout, else the data folder (shell/paths.h).
     static QString programDir();
+    // Sets that folder (tests and tools with a program folder of their own); empty: the
+    // program's own folder again.
     static void setProgramDir(const QString &dir);
 
 protected:

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QGridLayout>
 #include <QScreen>
 #include <QSpacerItem>
@@ -144,8 +145,16 @@ QString DesktopPrompts::openFile(const QString &caption, const QString &filter, 
 
 QString DesktopPrompts::saveFile(const QString &caption, const QString &filter, const QString &dir)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, dir, qtFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QString selected;
+    QString name = QFileDialog::getSaveFileName(parentWindow(), caption, dir, qtFilter(filter), &selected,
+                                                QFileDialog::DontConfirmOverwrite);
+    // A name typed without a suffix takes the one of the filter chosen beside it, when that
+    // filter names a single kind of file: the suffix decides what the caller writes.
+    static const QRegularExpression single(QStringLiteral("^[^(]*\\(\\*(\\.[A-Za-z0-9]+)\\)$"));
+    const QRegularExpressionMatch m = single.match(selected.trimmed());
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty() && m.hasMatch())
+        name += m.captured(1);
+    return name;
 }
 
 QString DesktopPrompts::folder(const QString &caption, const QString &dir)

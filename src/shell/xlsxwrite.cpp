@@ -32,6 +32,8 @@ bool readDateTime(const QVariant &v, bool withTime, lxw_datetime *out)
     } else {
         const QString t = v.toString().trimmed();
         dt = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!dt.isValid() && t.size() == 16)
+            dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm"));
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     }

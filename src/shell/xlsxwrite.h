@@ -11,7 +11,7 @@ enum class XlsxKind {
     Number,   // a number cell in the general format (quantities, counts)
     Money,    // a number cell shown with two decimals
     Date,     // a date cell (from "yyyy-MM-dd" text, or a QDate), shown yyyy-mm-dd
-    DateTime, // a date cell with its time (from "yyyy-MM-dd hh:mm:ss"), shown so
+    DateTime, // a date cell with its time (from "yyyy-MM-dd hh:mm:ss" or "yyyy-MM-dd hh:mm"), shown with seconds
 };
 
 struct XlsxColumn {

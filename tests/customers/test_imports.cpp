@@ -69,7 +69,9 @@ private slots:
     void numberCellsThatAreNoAmountStopTheImport_data();
     void numberCellsThatAreNoAmountStopTheImport();
     void notASpreadsheet();
+    void exportedCustomerListImportsAgain_data();
     void exportedCustomerListImportsAgain();
+    void exportedCatalogueImportsAgain_data() { exportedCustomerListImportsAgain_data(); }
     void exportedCatalogueImportsAgain();
     void entriesOpenTheirWindows();
     void progressBarFullOnSuccess_data();
@@ -290,15 +292,24 @@ void TestImports::notASpreadsheet()
     QVERIFY(dlg.isVisible());
 }
 
+// Both kinds of export file the list windows write import again as they were.
+void TestImports::exportedCustomerListImportsAgain_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xls") << ".xls";
+    QTest::newRow("xlsx") << ".xlsx";
+}
+
 void TestImports::exportedCustomerListImportsAgain()
 {
+    QFETCH(QString, suffix);
     Fixture fx;
     customers::importSheet(fx.house, openSheet(sample(QStringLiteral("客户信息导入样例.xls"))), QStringLiteral("甲"));
     const QString before = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
                                                     "(select * from wx_khmcb order by khmc, cph)")).toString();
     TFormkhcx w;
     w.show();
-    const QString path = fx.programDir + QStringLiteral("客户导出.xls");
+    const QString path = fx.programDir + QStringLiteral("客户导出") + suffix;
     fx.prompts.fileAnswers.enqueue(path);
     w.BitBtn5->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
@@ -311,6 +322,7 @@ void TestImports::exportedCustomerListImportsAgain()
 
 void TestImports::exportedCatalogueImportsAgain()
 {
+    QFETCH(QString, suffix);
     Fixture fx;
     catalogue::importSheet(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
     const QString sql = QStringLiteral("select group_concat(spbh||'|'||spmc||'|'||xhgg||'|'||dw||'|'||jhdj||'|'||dj||'|'||lb, ';') from "
@@ -318,7 +330,7 @@ void TestImports::exportedCatalogueImportsAgain()
     const QString before = fx.scalar(sql).toString();
     TFormspxxcx w;
     w.show();
-    const QString path = fx.programDir + QStringLiteral("商品导出.xls");
+    const QString path = fx.programDir + QStringLiteral("商品导出") + suffix;
     fx.prompts.fileAnswers.enqueue(path);
     w.BitBtn5->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));

@@ -9,6 +9,7 @@
 #include "report/reportpainter.h"
 #include "report/reportprepare.h"
 #include "report/treport.h"
+#include "shell/paths.h"
 #include "shell/utils.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -129,6 +131,7 @@ private slots:
     void pageSetupLaysOutWithMargins();
     void designerEditsUndoesAndSavesEqual();
     void designerCopiesAndPastesItems();
+    void deliveredTemplateReadUntilEdited();
 
     void exportDocuments();
     void longestValuesStayInTheirCells_data();
@@ -1004,6 +1007,51 @@ void TestReport::designerEditsUndoesAndSavesEqual()
     QVERIFY(back == saved);
     QVERIFY(r.templ() == saved); // the report goes on with what was saved
     QCOMPARE(back.bands.at(0).items.at(0).y, 10.0);
+}
+
+// An installed program reads a delivered template from its share folder; the first save in the
+// designer keeps the edited copy in the data folder (making its report/), which is read from
+// then on. The delivered file stays as it was.
+void TestReport::deliveredTemplateReadUntilEdited()
+{
+    Fixture f;
+    const QString share = f.programDir + "share/";
+    QDir().mkpath(share + "report");
+    QVERIFY(QFile::copy(sourceDir() + "/report/sttz.xml", share + "report/sttz.xml"));
+    const QByteArray delivered = [&] { QFile d(share + "report/sttz.xml"); return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray(); }();
+    paths::Layout layout;
+    layout.mode = paths::Mode::Installed;
+    layout.dataDir = f.programDir + "data/";
+    layout.shareDir = share;
+    paths::install(layout);
+    const auto restore = qScopeGuard([] { paths::install(paths::Layout()); });
+
+    TReport r;
+    r.setProgramDir(paths::dataDir());
+    QCOMPARE(r.templateFile("sttz"), share + "report/sttz.xml");
+    QVERIFY(r.load("sttz"));
+    f.prompts.dialogHandlers.enqueue([](QDialog *d) {
+        auto *ds = qobject_cast<TReportDesigner *>(d);
+        if (!ds)
+            return int(QDialog::Rejected);
+        ds->select(0, 0);
+        ds->setItemRect(QRectF(30, 2, 60, 8));
+        ds->findChild<QAction *>("acSave")->trigger();
+        return int(QDialog::Accepted);
+    });
+    r.design();
+    QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(f.prompts.shown.join('\n')));
+    const QString edited = f.programDir + "data/report/sttz.xml";
+    QVERIFY(QFile::exists(edited));
+    QCOMPARE(r.templateFile("sttz"), edited);
+
+    TReport again;
+    again.setProgramDir(paths::dataDir());
+    QVERIFY(again.load("sttz"));
+    QCOMPARE(again.templ().bands.at(0).items.at(0).x, 30.0);
+    QFile d(share + "report/sttz.xml");
+    QVERIFY(d.open(QIODevice::ReadOnly));
+    QCOMPARE(d.readAll(), delivered);
 }
 
 void TestReport::designerCopiesAndPastesItems()

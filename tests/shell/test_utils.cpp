@@ -4,14 +4,18 @@
 
 #include "shell/gridexport.h"
 #include "shell/keyfilter.h"
+#include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/utils.h"
 #include "shell/xls.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -62,6 +66,27 @@ QMap<QPair<int, int>, QVariant> cellsOf(const QString &path)
     return map;
 }
 
+// Every cell of the first sheet of an .xlsx file as openpyxl (another program than ours) sees
+// it, one line per row: "type:value:number format" joined by "|"; the first line holds the
+// frozen cell, whether A1 is bold and each column's width.
+QStringList openpyxlView(const QString &path)
+{
+    const QString script = QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(ws.freeze_panes, ws["A1"].font.b, ",".join("%g" % ws.column_dimensions[openpyxl.utils.get_column_letter(c)].width for c in range(1, ws.max_column + 1)))
+for row in ws.iter_rows():
+    print("|".join("%s:%s:%s" % (type(c.value).__name__, c.value, c.number_format) for c in row))
+)");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+        qWarning("%s", py.readAllStandardError().constData());
+        return {};
+    }
+    return QString::fromUtf8(py.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+}
+
 QStandardItem *item(const QVariant &v)
 {
     auto *i = new QStandardItem;
@@ -95,6 +120,10 @@ private slots:
     void exportGridToExcelPacksVisibleColumns();
     void exportGridToExcelRefusals();
     void exportsLimitRows();
+    void exportsOfferBothKinds_data();
+    void exportsOfferBothKinds();
+    void xlsxExportReadByAnotherProgram_data();
+    void xlsxExportReadByAnotherProgram();
     void sheetReadsExcel97();
     void sheetReadsOwnExport();
     void sheetRefusesOtherFiles();
@@ -378,7 +407,7 @@ void TestUtils::exportGridToExcelPacksVisibleColumns()
     grid.setCurrentIndex(model.index(1, 1));
 
     const QString path = tmpFile(QStringLiteral("应收款"));
-    fx->prompts.fileAnswers.enqueue(path);
+    fx->prompts.fileAnswers.enqueue(path + QStringLiteral(".xls"));
     QVERIFY(ExportGridToExcel(&grid));
     QVERIFY(fx->prompts.shown.isEmpty());
     QCOMPARE(fx->prompts.opened, QStringList{path + QStringLiteral(".xls")});
@@ -477,6 +506,142 @@ void TestUtils::exportsLimitRows()
     QCOMPARE(cells.value({0, 0}), QVariant(QStringLiteral("序号")));
     QCOMPARE(cells.value({65535, 0}), QVariant(65535));
     QCOMPARE(cells.size(), 65536);
+
+    // An .xlsx workbook holds them all: no question, every row written.
+    fx->prompts.clearShown();
+    fx->prompts.fileAnswers.enqueue(tmpFile(QStringLiteral("all.xlsx")));
+    QVERIFY(ExportGridToExcel(&grid));
+    QVERIFY(fx->prompts.log.isEmpty());
+    XlsSheet all;
+    QString error;
+    QVERIFY2(all.open(tmpFile(QStringLiteral("all.xlsx")), &error), qPrintable(error));
+    QCOMPARE(all.rowCount(), 70001);
+    QCOMPARE(all.cell(0, 70000), QStringLiteral("70000"));
+}
+
+// Both exports offer both kinds of file; the chosen name's suffix decides which is written,
+// and a name without one takes the first filter's: .xls for the direct export, .xlsx where
+// the window exports "to Excel".
+void TestUtils::exportsOfferBothKinds_data()
+{
+    QTest::addColumn<bool>("toExcel");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("xlsx");
+    QTest::newRow("direct, no suffix") << false << "a" << "a.xls" << false;
+    QTest::newRow("direct, .xlsx chosen") << false << "b.xlsx" << "b.xlsx" << true;
+    QTest::newRow("to Excel, no suffix") << true << "c" << "c.xlsx" << true;
+    QTest::newRow("to Excel, .XLS chosen") << true << "d.XLS" << "d.XLS" << false;
+    QTest::newRow("to Excel, another suffix") << true << "e.txt" << "e.txt.xlsx" << true;
+    QTest::newRow("direct, another suffix") << false << "f.csv" << "f.csv.xls" << false;
+}
+
+void TestUtils::exportsOfferBothKinds()
+{
+    QFETCH(bool, toExcel);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QFETCH(bool, xlsx);
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量")});
+    model.appendRow({item(QStringLiteral("机油")), item(3)});
+    QTableView grid;
+    grid.setModel(&model);
+
+    fx->prompts.fileAnswers.enqueue(tmpFile(answer));
+    if (toExcel)
+        QVERIFY(ExportGridToExcel(&grid));
+    else
+        ExportGridToXls(&grid);
+    QCOMPARE(fx->prompts.fileFilters,
+             QStringList{toExcel ? QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls")
+                                 : QStringLiteral("Excel files (*.xls) | *.xls|Excel工作簿(*.xlsx)|*.xlsx")});
+    QCOMPARE(fx->prompts.shown, toExcel ? QStringList() : QStringList{QStringLiteral("数据导出完毕！")});
+    QCOMPARE(fx->prompts.opened, QStringList{toExcel ? tmpFile(written) : QFileInfo(tmpFile(written)).absolutePath()});
+    const QByteArray bytes = readFile(tmpFile(written));
+    QVERIFY(bytes.startsWith(xlsx ? QByteArray("PK\x03\x04") : QByteArray::fromHex("09000400")));
+    XlsSheet sheet;
+    QString error;
+    QVERIFY2(sheet.open(tmpFile(written), &error), qPrintable(error));
+    QCOMPARE(sheet.cell(0, 1), QStringLiteral("机油"));
+    QCOMPARE(sheet.cell(1, 1), QStringLiteral("3"));
+    QCOMPARE(QDir(fx->programDir).entryList({QStringLiteral(".qinghe-xlsx-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// An .xlsx export as another program reads it (types, values, formats, the frozen bold header,
+// the widths) and as our own reader reads it back: the visible columns in the order the grid
+// shows them, money with two decimals, numbers as numbers, dates as dates, codes as text.
+void TestUtils::xlsxExportReadByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("toExcel");
+    QTest::newRow("direct export") << false;
+    QTest::newRow("to Excel") << true;
+}
+
+void TestUtils::xlsxExportReadByAnotherProgram()
+{
+    QFETCH(bool, toExcel);
+    fx->exec(QStringLiteral("create table t_x (iid integer, khmc text, spbh text, sl real, n integer, je real, lr real,"
+                            " drq text, wxsj text, bz text)"));
+    fx->exec(QStringLiteral("insert into t_x values (1, '张三汽车维修有限公司', '007', 2.5, 70000, 1234.5, 10,"
+                            " '2024-03-05', '2024-03-05 08:09:10', '2024-01-02')"));
+    fx->exec(QStringLiteral("insert into t_x values (2, '李四', null, null, null, null, -0.125,"
+                            " '', '2025-12-31 23:59', '不详')"));
+    QSqlQueryModel model;
+    model.setQuery(QStringLiteral("select * from t_x order by iid"), fx->house->db());
+    QTableView grid;
+    SetupListGrid(&grid);
+    // The grid shows the dates second and third, whatever the statement's order; iid is hidden.
+    ShowGridColumnsInOrder(&grid, &model,
+                           {{QStringLiteral("khmc"), QStringLiteral("客户名称")},
+                            {QStringLiteral("drq"), QStringLiteral("日期")},
+                            {QStringLiteral("wxsj"), QStringLiteral("维修时间")},
+                            {QStringLiteral("spbh"), QStringLiteral("编号")},
+                            {QStringLiteral("sl"), QStringLiteral("数量"), true},
+                            {QStringLiteral("n"), QStringLiteral("次数")},
+                            {QStringLiteral("je"), QStringLiteral("金额")},
+                            {QStringLiteral("lr"), QStringLiteral("利润"), false, true},
+                            {QStringLiteral("bz"), QStringLiteral("备注")}});
+
+    const QString path = tmpFile(QStringLiteral("导出 列表.xlsx"));
+    fx->prompts.fileAnswers.enqueue(path);
+    if (toExcel)
+        QVERIFY(ExportGridToExcel(&grid));
+    else
+        ExportGridToXls(&grid);
+
+    const QStringList lines = openpyxlView(path);
+    QCOMPARE(lines.size(), 4);
+    const QStringList head = lines[0].split(QLatin1Char(' '));
+    QCOMPARE(head.value(0), QStringLiteral("A2"));
+    QCOMPARE(head.value(1), QStringLiteral("True"));
+    const QStringList widths = head.value(2).split(QLatin1Char(','));
+    QCOMPARE(widths.size(), 9);
+    // Ten wide characters and a margin (the file adds Excel's padding); a short code narrower.
+    QVERIFY2(widths[0].toDouble() >= 22.0 && widths[0].toDouble() < 24.0, qPrintable(head.value(2)));
+    QVERIFY(widths[3].toDouble() < widths[0].toDouble());
+    QCOMPARE(lines[1], QStringLiteral("str:客户名称:General|str:日期:General|str:维修时间:General|str:编号:General|"
+                                      "str:数量:General|str:次数:General|str:金额:General|str:利润:General|str:备注:General"));
+    QCOMPARE(lines[2], QStringLiteral("str:张三汽车维修有限公司:General|datetime:2024-03-05 00:00:00:yyyy-mm-dd|"
+                                      "datetime:2024-03-05 08:09:10:yyyy-mm-dd hh:mm:ss|str:007:General|float:2.5:General|"
+                                      "int:70000:General|float:1234.5:0.00|int:10:0.00|str:2024-01-02:General"));
+    QCOMPARE(lines[3], QStringLiteral("str:李四:General|NoneType:None:General|datetime:2025-12-31 23:59:00:yyyy-mm-dd hh:mm:ss|"
+                                      "NoneType:None:General|NoneType:None:General|NoneType:None:General|"
+                                      "NoneType:None:General|float:-0.125:0.00|str:不详:General"));
+
+    // Read back by the program's own reader, as an import reads it.
+    XlsSheet sheet;
+    QString error;
+    QVERIFY2(sheet.open(path, &error), qPrintable(error));
+    QCOMPARE(sheet.rowCount(), 3);
+    const QStringList first = {QStringLiteral("张三汽车维修有限公司"), QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05 08:09:10"),
+                               QStringLiteral("007"), QStringLiteral("2.5"), QStringLiteral("70000"), QStringLiteral("1234.5"),
+                               QStringLiteral("10"), QStringLiteral("2024-01-02")};
+    for (int c = 0; c < first.size(); ++c)
+        QCOMPARE(sheet.cell(c, 1), first[c]);
+    QCOMPARE(sheet.cell(2, 2), QStringLiteral("2025-12-31 23:59:00"));
+    QCOMPARE(sheet.cell(7, 2), QStringLiteral("-0.125"));
+    QCOMPARE(sheet.cell(4, 2), QString());
 }
 
 void TestUtils::sheetReadsExcel97()

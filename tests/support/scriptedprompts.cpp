@@ -61,13 +61,15 @@ bool ScriptedPrompts::question(const QString &text, const QString &title)
     return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
 }
 
-QString ScriptedPrompts::openFile(const QString &caption, const QString &, const QString &)
+QString ScriptedPrompts::openFile(const QString &caption, const QString &filter, const QString &)
 {
+    fileFilters << filter;
     return fileAnswer("open", caption);
 }
 
-QString ScriptedPrompts::saveFile(const QString &caption, const QString &, const QString &)
+QString ScriptedPrompts::saveFile(const QString &caption, const QString &filter, const QString &)
 {
+    fileFilters << filter;
     return fileAnswer("save", caption);
 }
 

@@ -19,6 +19,8 @@ public:
     QStringList shown;
     QStringList log;
     QStringList fileLog;
+    // The filter each open and save choice offered, in order.
+    QStringList fileFilters;
 
     // Answers, consumed in order. An empty queue answers No / cancel.
     QQueue<bool> questionAnswers;
@@ -34,7 +36,7 @@ public:
     QList<QDialog *> running;
 
     QString lastShown() const { return shown.isEmpty() ? QString() : shown.last(); }
-    void clearShown() { shown.clear(); log.clear(); fileLog.clear(); }
+    void clearShown() { shown.clear(); log.clear(); fileLog.clear(); fileFilters.clear(); }
 
     void message(const QString &text) override;
     void information(const QString &text, const QString &title) override;
