@@ -25,7 +25,7 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLegend>
-#include <QLineSeries>
+#include <QScatterSeries>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -164,7 +164,6 @@ QWidget *TFormjygk::makePage(Chart c, const QString &title)
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setMaximumHeight(170);
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this, c](int row, int column) { tableActivated(c, row, column); });
     auto *lay = new QVBoxLayout(page);
@@ -252,6 +251,8 @@ void TFormjygk::fillTable(Chart c, const QStringList &titles, const QList<QStrin
             t->setItem(r, col, item);
         }
     t->resizeColumnsToContents();
+    for (int col = 0; col < t->columnCount(); ++col)
+        t->setColumnWidth(col, std::max(t->columnWidth(col), 80));
 }
 
 void TFormjygk::showTakings()
@@ -286,6 +287,10 @@ void TFormjygk::showTakings()
     series->append(before);
     chart->addSeries(series);
     QBarCategoryAxis *x = categoryAxis(categories);
+    // 31 days side by side: a smaller figure keeps "28" from being cut to "…".
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.8);
+    x->setLabelsFont(small);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis *y = valueAxis(largest);
@@ -434,9 +439,10 @@ void TFormjygk::showCrews()
 {
     QChart *chart = newChart(Crews, QStringLiteral("%1 各班组工时金额与单数").arg(monthCaption(m_takings.month)));
     auto *labour = new QBarSet(QStringLiteral("工时金额（左轴）"));
-    auto *orders = new QLineSeries;
+    // The orders as points over the bars (a line between crews would suggest a trend).
+    auto *orders = new QScatterSeries;
     orders->setName(QStringLiteral("单数（右轴）"));
-    orders->setPointsVisible(true);
+    orders->setMarkerSize(11);
     orders->setPointLabelsVisible(true);
     orders->setPointLabelsFormat(QStringLiteral("@yPoint单"));
     orders->setPointLabelsClipping(false);
@@ -602,10 +608,7 @@ QImage TFormjygk::chartImage(Chart c, const QSize &size) const
     p.setRenderHint(QPainter::TextAntialiasing);
     // The chart as laid out on the screen, drawn at the picture's scale (its text and lines stay
     // sharp), centred with its proportions kept.
-    const double scale = std::min(double(size.width()) / view->width(), double(size.height()) / view->height());
-    p.translate((size.width() - view->width() * scale) / 2, (size.height() - view->height() * scale) / 2);
-    p.scale(scale, scale);
-    view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    view->render(&p, QRectF(img.rect()), view->viewport()->rect(), Qt::KeepAspectRatio);
     return img;
 }
 
@@ -629,10 +632,7 @@ void TFormjygk::saveChart()
         if (p.begin(&pdf)) {
             // Drawn as lines and text, not as a picture: sharp at any size.
             const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
-            const QRect area(0, 0, page.width(), page.height());
-            const double scale = std::min(double(area.width()) / view->width(), double(area.height()) / view->height());
-            p.scale(scale, scale);
-            view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+            view->render(&p, QRectF(0, 0, page.width(), page.height()), view->viewport()->rect(), Qt::KeepAspectRatio);
             saved = p.end();
         }
     } else {
