@@ -321,6 +321,14 @@ void TestOverviewWindow::printedThroughThePreview()
         auto *preview = qobject_cast<TReportPreview *>(dlg);
         if (!preview)
             return 0;
+        const QString shots = qEnvironmentVariable("QH_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            preview->resize(1024, 768);
+            preview->fitPage();
+            QApplication::processEvents();
+            preview->grab().save(shots + QStringLiteral("/jygk_print.png"));
+        }
         for (const rpt::Page &page : preview->prepared().pages) {
             texts << page.texts();
             for (const rpt::Prim &p : page.prims)
