@@ -63,8 +63,8 @@ const QList<Table> kTables = {
     {"wx_khwxb", WithKey,
      {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"cphm", Text}, {"cx", Text}, {"cjh", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wxsj", Text}, {"jcsj", Text}, {"wgsj", Text}, {"wxlb", Text}, {"gsje", Money, "DEFAULT 0"}, {"pjje", Money, "DEFAULT 0"}, {"zjez", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"fkje", Money, "DEFAULT 0"}, {"qkje", Money, "DEFAULT 0"}, {"yjje", Money, "DEFAULT 0"}, {"bxxm", Text}, {"bzsm", Text}, {"czy", Text}, {"sfhf", Text, "DEFAULT '否'"}, {"sfxz", Integer, "DEFAULT 0"}},
      {{"wx_khwxb_djh", "djh", Unique}, {"wx_khwxb_drq", "drq"}, {"wx_khwxb_cphm", "cphm"}, {"wx_khwxb_khmc_nc", "khmc", NoCase}, {"wx_khwxb_khdh_nc", "khdh", NoCase}, {"wx_khwxb_djh_nc", "djh", NoCase},
-      // the overview: the orders still owing, by amount owed
-      {"wx_khwxb_qkje", "qkje"}}},
+      // the overview: the orders still owing with their day and customer, read from the index alone
+      {"wx_khwxb_owed", "qkje, drq, khmc"}}},
     {"wx_gsmxb", WithKey,
      {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money, "DEFAULT 0"}, {"ssje", Money, "DEFAULT 0"}, {"zmlb", Text}, {"tcbl", Number, "DEFAULT 0"}, {"tcje", Money, "DEFAULT 0"}, {"khmc", Text}, {"khdh", Text}, {"cphm", Text}, {"cx", Text}, {"drq", Text}, {"czy", Text}},
      {{"wx_gsmxb_djh", "djh"}, {"wx_gsmxb_drq", "drq"}}},

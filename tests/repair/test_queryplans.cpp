@@ -127,7 +127,7 @@ void TestQueryPlans::olderDatabaseGetsItsIndexes()
     fx.exec(QStringLiteral("insert into wx_khwxb (djh, khmc, drq) values ('WX241201000001', '老客户', '2024-12-01')"));
     // As an older version left it: none of the search indexes.
     const QStringList added = {QStringLiteral("wx_khwxb_drq"), QStringLiteral("wx_khwxb_cphm"), QStringLiteral("wx_khwxb_djh_nc"),
-                               QStringLiteral("x_hkb_zddh_nc"), QStringLiteral("wx_hfb_wxdh"), QStringLiteral("wx_khwxb_qkje"),
+                               QStringLiteral("x_hkb_zddh_nc"), QStringLiteral("wx_hfb_wxdh"), QStringLiteral("wx_khwxb_owed"),
                                QStringLiteral("wx_gsmxb_drq"), QStringLiteral("wx_pjckb_drq"), QStringLiteral("wx_pjckb_item_drq"),
                                QStringLiteral("jf_ckmxb_item_drq")};
     for (const QString &i : added)
