@@ -1,9 +1,11 @@
-// Times the order query's first screen and the profit rebuild on a busy database, through the
-// program and as the same statements run raw through SQLite, side by side.
+// Times the order query's first screen, the profit rebuild and the figures of each overview chart
+// on a busy database, through the program and as the same statements run raw through SQLite,
+// side by side.
 //   bench_queries [--db=FILE] [--runs=N] [generator options, see busydb.h]
 // Without --db the database is generated in a temporary folder; with --db an existing file is
 // used as it is and a missing one is generated there (and kept for the next run).
 #include "busydb.h"
+#include "queries/overview.h"
 #include "queries/profit.h"
 #include "queries/queryops.h"
 #include "shell/dbware.h"
@@ -196,6 +198,76 @@ void rawProfit(Raw &raw)
     raw.select("select * from x_llb order by khmc,khdh ", {});
 }
 
+// The statements of the overview's charts for a month and a day "today", as the program binds them.
+struct OverviewDays {
+    std::string prevStart, monthAfter;  // takings: the month before to the end of the month
+    std::string yearStart;              // the twelve months
+    std::string monthStart;             // top parts, crews
+    std::string d30, d90, d180;         // age bounds
+    std::string since;                  // idle: 180 days before today
+};
+
+std::string iso(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+OverviewDays overviewDays(const QDate &month, const QDate &today)
+{
+    const QDate first = overview::monthStart(month);
+    const std::string after = iso(overview::monthEnd(month).addDays(1));
+    return {iso(first.addMonths(-1)), after, iso(first.addMonths(-11)), iso(first),
+            iso(today.addDays(-30)), iso(today.addDays(-90)), iso(today.addDays(-180)), iso(today.addDays(-180))};
+}
+
+void rawTakings(Raw &raw, const OverviewDays &d)
+{
+    raw.select("select substr(drq,1,10) as rq,sum(zje) as je,count(*) as n from wx_khwxb where drq>= ? and drq< ? and "
+               "(khmc is not null or khdh is not null) group by substr(drq,1,10)",
+               {d.prevStart, d.monthAfter});
+}
+
+void rawMonths(Raw &raw, const OverviewDays &d)
+{
+    raw.select("select substr(drq,1,7) as ny,sum(gsje) as gs,sum(pjje) as pj,sum(yhje) as yh,sum(zje) as zj,count(*) as n "
+               "from wx_khwxb where drq>= ? and drq< ? and (khmc is not null or khdh is not null) group by substr(drq,1,7)",
+               {d.yearStart, d.monthAfter});
+}
+
+void rawAges(Raw &raw, const OverviewDays &d)
+{
+    raw.select("select zl,sum(qkje) as je,count(distinct khmc) as kh,count(*) as n,min(rq) as rq0,max(rq) as rq1 from "
+               "(select case when drq>= ? then 0 when drq>= ? then 1 when drq>= ? then 2 else 3 end as zl,qkje,khmc,"
+               "substr(drq,1,10) as rq from wx_khwxb where qkje>= 0.005 and khmc is not null) zlb group by zl",
+               {d.d30, d.d90, d.d180});
+}
+
+void rawTopParts(Raw &raw, const OverviewDays &d)
+{
+    raw.select("select spbh,spmc,xhgg,sum(sl) as sl,sum(je) as je from wx_pjckb where drq>= ? and drq< ? and lb= ? "
+               "group by spbh,spmc,xhgg order by sum(je) desc,spbh,spmc,xhgg limit 10",
+               {d.monthStart, d.monthAfter, "产品类"});
+}
+
+void rawIdle(Raw &raw, const OverviewDays &d)
+{
+    raw.select("select spbh,spmc,xhgg,kcsl,kcje,"
+               "(select max(p.drq) from wx_pjckb p where p.spbh=k.spbh and p.spmc=k.spmc and p.xhgg=k.xhgg) as wxrq,"
+               "(select max(c.drq) from jf_ckmxb c where c.spbh=k.spbh and c.spmc=k.spmc and c.xhgg=k.xhgg and c.sfzf= ?) as ckrq "
+               "from jf_kcb k where kcje>= 0.005 and kcsl>0 "
+               "and not exists (select 1 from wx_pjckb p where p.spbh=k.spbh and p.spmc=k.spmc and p.xhgg=k.xhgg and p.drq>= ?) "
+               "and not exists (select 1 from jf_ckmxb c where c.spbh=k.spbh and c.spmc=k.spmc and c.xhgg=k.xhgg "
+               "and c.drq>= ? and c.sfzf= ?) order by kcje desc,spbh,spmc,xhgg limit 10",
+               {"否", d.since, d.since, "否"});
+}
+
+void rawCrews(Raw &raw, const OverviewDays &d)
+{
+    raw.select("select bzmc,count(distinct djh) as n,sum(ssje) as je from wx_gsmxb where drq>= ? and drq< ? "
+               "group by bzmc order by sum(ssje) desc,bzmc",
+               {d.monthStart, d.monthAfter});
+}
+
 void line(const QString &what, const Timing &program, const Timing &raw)
 {
     std::printf("%s\n", qPrintable(what));
@@ -252,10 +324,51 @@ int main(int argc, char *argv[])
     });
     const Timing profitRaw = timed(runs, [&] { rawProfit(raw); });
 
+    // The overview of the last full month, receivables and idle stock as of today.
+    const QDate month = today.addMonths(-1);
+    const OverviewDays days = overviewDays(month, today);
+    const QDate first = overview::monthStart(month), last = overview::monthEnd(month);
+    struct Chart {
+        QString what;
+        std::function<int()> program;
+        std::function<void()> raw;
+    };
+    const QList<Chart> charts = {
+        {QStringLiteral("overview: takings per day, two months"),
+         [&] { return int(overview::takings(&house, month).current.size()); }, [&] { rawTakings(raw, days); }},
+        {QStringLiteral("overview: twelve months"), [&] { return int(overview::monthMix(&house, month).size()); },
+         [&] { rawMonths(raw, days); }},
+        {QStringLiteral("overview: receivables by age"),
+         [&] { return int(overview::receivablesByAge(&house, today).size()); }, [&] { rawAges(raw, days); }},
+        {QStringLiteral("overview: top ten parts"), [&] { return int(overview::topParts(&house, first, last).size()); },
+         [&] { rawTopParts(raw, days); }},
+        {QStringLiteral("overview: idle stock"), [&] { return int(overview::idleStock(&house, today).size()); },
+         [&] { rawIdle(raw, days); }},
+        {QStringLiteral("overview: crews"), [&] { return int(overview::crews(&house, first, last).size()); },
+         [&] { rawCrews(raw, days); }},
+    };
+    QList<QPair<Timing, Timing>> chartTimes;
+    QList<int> chartRows;
+    for (const Chart &c : charts) {
+        int rows = 0;
+        const Timing program = timed(runs, [&] { rows = c.program(); });
+        chartTimes.append({program, timed(runs, c.raw)});
+        chartRows.append(rows);
+    }
+
     std::printf("median of %d runs, milliseconds\n", runs);
     std::printf("  %-10s %12s %12s %8s\n", "", "program", "raw sqlite", "ratio");
     line(QStringLiteral("order query first screen (%1 rows)").arg(listed), screenProgram, screenRaw);
     line(QStringLiteral("profit rebuild (%1 customers)").arg(customers), profitProgram, profitRaw);
+    Timing all{}, allRaw{};
+    for (int i = 0; i < charts.size(); ++i) {
+        line(QStringLiteral("%1 (%2 rows)").arg(charts[i].what).arg(chartRows[i]), chartTimes[i].first, chartTimes[i].second);
+        all.wall += chartTimes[i].first.wall;
+        all.cpu += chartTimes[i].first.cpu;
+        allRaw.wall += chartTimes[i].second.wall;
+        allRaw.cpu += chartTimes[i].second.cpu;
+    }
+    line(QStringLiteral("overview: the six charts' figures"), all, allRaw);
     std::fprintf(stderr, "%s", raw.sink() == 0.5 ? " " : ""); // keeps the raw reads from being optimised away
     house.close();
     delete global;

@@ -3,7 +3,8 @@
 # next run does not generate it again), printing one table: the list windows, pickers and
 # document numbers (bench_grids), the save of a 50-line order (bench_save), the start to the
 # main frame (bench_start), a tour through the busiest windows with its peak memory and then
-# every window of the menus opened in turn (bench_tour); then the profit rebuild beside its
+# every window of the menus opened in turn (bench_tour, the overview among them); then the
+# profit rebuild and the figures of each overview chart beside their
 # statements raw (bench_queries, its own small table of wall and CPU time). Options are passed
 # on to bench_grids, e.g. --runs=7 or --orders=20000 (a new size needs a new --db file).
 set -euo pipefail

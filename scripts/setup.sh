@@ -13,6 +13,9 @@ packages=(
   openbox xdotool x11-utils zlib1g-dev libxlsxwriter-dev python3-openpyxl ccache
   libqt6sql6-psql postgresql-15
   desktop-file-utils appstream lintian librsvg2-bin groff-base
+  # the overview's charts; Qt Charts' CMake package needs Qt OpenGL's, which Debian's
+  # qt6-charts-dev does not pull in (the library libqt6charts6 it does)
+  qt6-charts-dev libqt6charts6 libqt6opengl6-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,9 +12,9 @@ without a source included). The layering the check keeps:
   - a window file of one room includes, of another room, only headers of that room's `_core`
     library; the shared layers are open to every room;
   - an operation (a `_core` file) includes no window header (of its own room or another) and no
-    Qt Widgets header;
-  - a `_core` library links no `_ui` library and not Qt Widgets (nor Qt Print Support, which
-    brings it);
+    Qt Widgets header (nor a Qt Charts one: its charts are graphics widgets);
+  - a `_core` library links no `_ui` library and not Qt Widgets (nor Qt Print Support or Qt
+    Charts, which bring it);
   - a `_ui` library links, of another room, only `_core` libraries (and the shared layers);
   - every project include names a file of a room (nothing outside src/<room>/);
   - no include loop: no two files (a header and its source count as one) reach each other
@@ -31,7 +31,7 @@ import sys
 from roomlibs import SHARED, Tree, is_widget_header
 
 # Qt modules an operation must not link: the widgets, and the modules that bring them.
-WIDGET_MODULES = re.compile(r"^Qt\S*::(?:\w*Widgets|PrintSupport|UiTools)$")
+WIDGET_MODULES = re.compile(r"^Qt\S*::(?:\w*Widgets|PrintSupport|UiTools|Charts)$")
 
 
 def include_findings(tree):

@@ -72,15 +72,27 @@ WIDGET_HEADERS = frozenset(name.lower() for name in """
 """.split())
 
 
+# The headers of Qt Charts: its charts are graphics widgets, drawn in a QGraphicsView.
+CHART_HEADERS = frozenset(name.lower() for name in """
+    QAbstractAxis QAbstractBarSeries QAbstractSeries QAreaSeries QBarCategoryAxis QBarSeries QBarSet
+    QBoxPlotSeries QBoxSet QCandlestickSeries QCandlestickSet QCategoryAxis QChart QChartView
+    QColorAxis QDateTimeAxis QHorizontalBarSeries QHorizontalPercentBarSeries
+    QHorizontalStackedBarSeries QLegend QLegendMarker QLineSeries QLogValueAxis QPercentBarSeries
+    QPieSeries QPieSlice QPolarChart QScatterSeries QSplineSeries QStackedBarSeries QValueAxis
+    QXYSeries
+""".split())
+
+
 def is_widget_header(name):
-    """True for an include of Qt Widgets: <QDialog>, <QtWidgets/QLabel>, <qlabel.h>, <QtWidgets>."""
+    """True for an include of Qt Widgets (or of Qt Charts, which is made of them): <QDialog>,
+    <QtWidgets/QLabel>, <qlabel.h>, <QtWidgets>, <QChartView>, <QtCharts/QChart>."""
     base = name.replace("\\", "/")
-    if base.split("/")[0] in ("QtWidgets", "QtOpenGLWidgets", "QtSvgWidgets"):
+    if base.split("/")[0] in ("QtWidgets", "QtOpenGLWidgets", "QtSvgWidgets", "QtCharts"):
         return True
     base = base.rsplit("/", 1)[-1].lower()
     if base.endswith(".h"):
         base = base[:-2]
-    return base in WIDGET_HEADERS
+    return base in WIDGET_HEADERS or base in CHART_HEADERS
 
 
 def read(path):

@@ -177,6 +177,18 @@ void TFormyskgl::showEvent(QShowEvent *e)
     }
 }
 
+void TFormyskgl::showOwed(const QString &from, const QString &to)
+{
+    m_shown = true; // the first show does not search the last 30 days over it
+    PageControl1->setCurrentIndex(0);
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->setText(from);
+    Edit4->setText(to);
+    RadioButton3->setChecked(true);
+    query();
+}
+
 void TFormyskgl::query()
 {
     accounts::Search s;

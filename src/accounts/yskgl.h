@@ -48,6 +48,9 @@ public:
 
     // 查询: clears the ticks in the date range, lists the orders, shows the first one's details.
     void query();
+    // The orders dated from..to (yyyy-MM-dd) that still owe something, on the first page, their
+    // name and number fields emptied and "未收清款" chosen; the query run.
+    void showOwed(const QString &from, const QString &to);
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();

@@ -168,6 +168,17 @@ void TFormbztccx::BitBtn1Click()
     });
 }
 
+void TFormbztccx::showCrew(const QString &crew, const QString &from, const QString &to)
+{
+    PageControl1->setCurrentIndex(0);
+    if (ComboBox1->findText(crew) < 0)
+        ComboBox1->addItem(crew);
+    ComboBox1->setCurrentIndex(ComboBox1->findText(crew));
+    Edit2->setText(from);
+    Edit3->setText(to);
+    BitBtn1Click();
+}
+
 void TFormbztccx::BitBtn4Click()
 {
     guarded([&] {

@@ -40,6 +40,9 @@ public:
     QString statisticsPanel() const;
 
     void BitBtn1Click(); // detail query
+    // The detail page on one crew's lines dated from..to (yyyy-MM-dd), the query run. A crew no
+    // longer in the crew list is added to the drop-down.
+    void showCrew(const QString &crew, const QString &from, const QString &to);
     void BitBtn4Click(); // statistics
     void BitBtn7Click(); // wage detail
     void BitBtn8Click(); // design

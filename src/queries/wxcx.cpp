@@ -237,6 +237,16 @@ void TFormwxcx::BitBtn1Click()
     query();
 }
 
+void TFormwxcx::showDays(const QString &from, const QString &to)
+{
+    Edit1->clear();
+    Edit2->setText(from);
+    Edit3->setText(to);
+    Edit4->clear();
+    ComboBox1->setCurrentIndex(0);
+    query();
+}
+
 void TFormwxcx::BitBtn2Click()
 {
     const QString djh = currentText(DBGrid1, QStringLiteral("djh"));

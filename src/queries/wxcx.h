@@ -44,6 +44,9 @@ public:
     QString rememberedOrder() const { return m_djh; }
 
     void BitBtn1Click(); // query
+    // Every order dated from..to (yyyy-MM-dd): the name and plate fields emptied, visits "所有";
+    // the query run.
+    void showDays(const QString &from, const QString &to);
     void BitBtn2Click(); // reprint order
     void BitBtn3Click(); // delete
     void BitBtn5Click(); // return visit

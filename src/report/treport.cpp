@@ -61,6 +61,14 @@ bool TReport::load(const QString &templateName)
     return true;
 }
 
+void TReport::setTemplate(const QString &name, const rpt::Template &t)
+{
+    m_name = name;
+    m_template = t;
+    m_loaded = true;
+    m_dirty = true;
+}
+
 bool TReport::setText(const QString &objectName, const QString &text)
 {
     if (!m_loaded) {

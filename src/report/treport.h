@@ -29,6 +29,9 @@ public:
 
     // Loads report/<name>.xml. A missing or unreadable file: message, false, nothing loaded.
     bool load(const QString &templateName);
+    // Takes a template the program builds itself instead of one read from report/ (a print of
+    // what a window draws); name stands where a template file's name would.
+    void setTemplate(const QString &name, const rpt::Template &t);
     bool isLoaded() const { return m_loaded; }
     QString templateName() const { return m_name; }
     rpt::Template &templ() { return m_template; }

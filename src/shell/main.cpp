@@ -61,6 +61,7 @@ const NavButton kNav[] = {
     {"nav_N24", "应付款管理", "N24", "N24", false},
     {"nav_N16", "库存查询", "N16", "N16", false},
     {"nav_N28", "到期查询", "", "N28", false},
+    {"nav_s_jygk", "经营概况", "s_jygk", "s_jygk", false},
     // Created hidden; no step shows them.
     {"spSkinButton6", "消费明细查询", "s_xhmxcx", "spSkinButton6", true},
     {"spSkinButton3", "客户生日查询", "", "spSkinButton3", true},
@@ -213,6 +214,7 @@ void TFormmain::buildMenus()
     addEntry(m, QStringLiteral("N111"), QStringLiteral("按车号查询维修项目"));
     m->addSeparator();
     addEntry(m, QStringLiteral("N14"), QStringLiteral("利润查询"));
+    addEntry(m, QStringLiteral("s_jygk"), QStringLiteral("经营概况"));
     m->addSeparator();
     addEntry(m, QStringLiteral("N28"), QStringLiteral("到期查询"));
     m->addSeparator();
@@ -417,6 +419,22 @@ void TFormmain::openEntry(const QString &entryName)
     closeChildren();
     if (QWidget *w = (*it)())
         addChild(w);
+}
+
+QWidget *TFormmain::openBeside(const QString &entryName)
+{
+    // A shown entry that the operator's rights disabled opens nothing, however it is asked for.
+    if (QAction *a = entry(entryName); a && a->isVisible() && !a->isEnabled()) {
+        prompts().message(QStringLiteral("您没有此操作权限"));
+        return nullptr;
+    }
+    auto it = m_factories.find(entryName);
+    if (it == m_factories.end())
+        return nullptr;
+    QWidget *w = (*it)();
+    if (w)
+        addChild(w);
+    return w;
 }
 
 void TFormmain::openNavigation(const QString &buttonName)

@@ -55,6 +55,11 @@ public:
 
     // Opening a window by menu entry: close every child, then create the target.
     void openEntry(const QString &entryName);
+    // Opens the entry's window beside the windows open (the one open already when there is one)
+    // and makes it the active one: a list opened on what another window shows. An entry shown
+    // in the menu that the operator's rights disabled: "您没有此操作权限" and nothing opens.
+    // Returns the window, or nullptr.
+    QWidget *openBeside(const QString &entryName);
     // Opening by navigation button: refused with "您没有此操作权限" when its right is disabled.
     void openNavigation(const QString &buttonName);
     void closeChildren();

@@ -1,5 +1,6 @@
 #include "roomhooks.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 namespace hooks {
@@ -77,6 +78,25 @@ bool openPictureManager(QWidget *parent, const QString &plate)
         return false;
     open(parent, plate);
     return true;
+}
+
+namespace {
+QHash<int, DetailOpener> &detailOpeners()
+{
+    static QHash<int, DetailOpener> openers;
+    return openers;
+}
+} // namespace
+
+void setDetailOpener(DetailList list, DetailOpener open)
+{
+    detailOpeners().insert(int(list), std::move(open));
+}
+
+bool openDetail(const DetailRequest &request)
+{
+    const DetailOpener open = detailOpeners().value(int(request.list));
+    return open && open(request);
 }
 
 } // namespace hooks

@@ -3,6 +3,7 @@
 // rooms never link each other's windows. Without an installed opener nothing opens and the
 // call says so by its result.
 #pragma once
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -45,5 +46,24 @@ void setPictureManagerOpener(PictureManagerOpener open);
 bool hasPictureManagerOpener();
 // False when no opener is installed.
 bool openPictureManager(QWidget *parent, const QString &plate);
+
+// ---- the list behind a figure of the overview (owned by the room of each list window)
+
+// Which list: the order query (queries room), the receivables still open (accounts room), one
+// part's lines on repair orders (stockdocs room), one crew's labour lines (queries room).
+enum class DetailList { Orders, OwedOrders, PartLines, CrewLines };
+// What the list is opened on: its days, and the part or the crew it is of.
+struct DetailRequest {
+    DetailList list = DetailList::Orders;
+    QDate from, to;
+    QString spbh, spmc, xhgg; // PartLines
+    QString crew;             // CrewLines
+};
+// Opens the list window beside the windows open, its conditions filled in and its query run;
+// false when it did not open (the operator has no right to it).
+using DetailOpener = std::function<bool(const DetailRequest &request)>;
+void setDetailOpener(DetailList list, DetailOpener open);
+// False when no opener of that list is installed or it did not open.
+bool openDetail(const DetailRequest &request);
 
 } // namespace hooks

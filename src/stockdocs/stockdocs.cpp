@@ -330,24 +330,24 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *j
     return q.modelRowCount();
 }
 
-int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to, double *sl, double *je)
+int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to, double *sl, double *je,
+                      const ItemKey *part)
 {
-    const QVariant rq0 = filterDate(QStringLiteral("日期从"), from);
-    const QVariant rq1 = filterDate(QStringLiteral("日期到"), to);
+    const QString rq0 = dates::optionalText(QStringLiteral("日期从"), from);
+    const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     const auto build = [&](Query &q, const QString &head) {
         q.setSql(head + QStringLiteral(" from wx_pjckb where (spbh like :spbh or spmc like :spmc ) "));
         q.bind(QStringLiteral("spbh"), startsWith(text));
         q.bind(QStringLiteral("spmc"), startsWith(text));
-        if (!rq0.isNull()) {
-            q.add(QStringLiteral(" and drq>= :rq0 "));
-            q.bind(QStringLiteral("rq0"), rq0);
-        }
-        if (!rq1.isNull()) {
-            q.add(QStringLiteral(" and drq<= :rq1 "));
-            q.bind(QStringLiteral("rq1"), rq1);
-        }
+        dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
         q.add(QStringLiteral(" and lb= :lb "));
         q.bind(QStringLiteral("lb"), stock::kProduct);
+        if (part) {
+            q.add(QStringLiteral(" and spbh= :kbh and spmc= :kmc and xhgg= :kgg "));
+            q.bind(QStringLiteral("kbh"), part->spbh);
+            q.bind(QStringLiteral("kmc"), part->spmc);
+            q.bind(QStringLiteral("kgg"), part->xhgg);
+        }
     };
     Query &q = house->q(QStringLiteral("qxsckcx"));
     build(q, QStringLiteral("select *"));

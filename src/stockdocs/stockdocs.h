@@ -83,9 +83,11 @@ struct Filter {
 // Opens qjhcx / qckcx with the saved lines found; totals of quantity and amount. Throws Refusal
 // for a date that is not one.
 int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl = nullptr, double *je = nullptr);
-// qxsckcx: product lines of saved repair orders, number or name starting with text, in the range.
+// qxsckcx: product lines of saved repair orders, number or name starting with text, dated in the
+// range (the day of a stored date, which may carry a time), and of exactly that part when part
+// is given (the lines behind a part's figure).
 int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
-                      double *sl = nullptr, double *je = nullptr);
+                      double *sl = nullptr, double *je = nullptr, const ItemKey *part = nullptr);
 // A row of the item lookup's result (qdcspxx, lookups::catalogueItems).
 struct FoundItem {
     QString spbh, spmc, xhgg, dw;

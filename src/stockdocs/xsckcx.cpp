@@ -56,10 +56,19 @@ TFormxsckcx::TFormxsckcx(QWidget *parent) : QWidget(parent)
     StatusBar1 = MakeStatusBar(this);
     AddStatusPanels(StatusBar1, QStringLiteral("总数量"), &m_totalQty);
     AddStatusPanels(StatusBar1, QStringLiteral("总金额"), &m_totalAmount);
+    // Shown while the list is narrowed to one part (opened on a part's figure).
+    m_partLabel = new QLabel(group);
+    m_partLabel->setObjectName(QStringLiteral("lblPart"));
+    m_partLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_partLabel->hide();
     LayOutListWindow(this, group,
                      {new QLabel(QStringLiteral("配件编号或名称"), group), Edit1, new QLabel(QStringLiteral("日期从"), group), Edit2,
-                      new QLabel(QStringLiteral("到"), group), Edit3},
+                      new QLabel(QStringLiteral("到"), group), Edit3, m_partLabel},
                      {BitBtn1, BitBtn2, BitBtn3}, DBGrid1, StatusBar1, true);
+    connect(Edit1, &QLineEdit::textEdited, this, [this] {
+        m_part.reset();
+        m_partLabel->hide();
+    });
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormxsckcx::query);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
@@ -75,9 +84,23 @@ TFormxsckcx::~TFormxsckcx()
 void TFormxsckcx::query()
 {
     double sl = 0, je = 0;
-    if (!guarded([&] { stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je); }))
+    if (!guarded([&] {
+            stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je,
+                                         m_part ? &*m_part : nullptr);
+        }))
         return;
     ShowGridColumnsInOrder(DBGrid1, stockdocs::gridModel(dbhouse, stockdocs::Grid::RepairParts), kColumns);
     m_totalQty->setText(dbv::number(sl));
     m_totalAmount->setText(dbv::number(je));
+}
+
+void TFormxsckcx::showPart(const ItemKey &part, const QString &from, const QString &to)
+{
+    m_part = part;
+    Edit1->setText(part.spbh.isEmpty() ? part.spmc : part.spbh);
+    Edit2->setText(from);
+    Edit3->setText(to);
+    m_partLabel->setText(QStringLiteral("仅列出：%1 %2").arg(part.spmc, part.xhgg).trimmed());
+    m_partLabel->show();
+    query();
 }

@@ -1,6 +1,9 @@
 // 配件销售出库查询 — TFormxsckcx: parts that saved repair orders took out of stock.
 #pragma once
+#include "inventory/stockrule.h"
+
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,8 +27,15 @@ public:
     QStatusBar *StatusBar1;
 
     void query();
+    // The lines of exactly this part dated from..to (yyyy-MM-dd): its number in the search box,
+    // the dates, the query run. The part holds until the operator changes the search text.
+    void showPart(const ItemKey &part, const QString &from, const QString &to);
+    // The part the list is narrowed to, if any.
+    std::optional<ItemKey> part() const { return m_part; }
 
 private:
+    std::optional<ItemKey> m_part;
+    QLabel *m_partLabel = nullptr;
     QLabel *m_totalQty = nullptr;
     QLabel *m_totalAmount = nullptr;
 };

@@ -62,13 +62,16 @@ const QList<Table> kTables = {
     // Repair orders
     {"wx_khwxb", WithKey,
      {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"cphm", Text}, {"cx", Text}, {"cjh", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wxsj", Text}, {"jcsj", Text}, {"wgsj", Text}, {"wxlb", Text}, {"gsje", Money, "DEFAULT 0"}, {"pjje", Money, "DEFAULT 0"}, {"zjez", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"fkje", Money, "DEFAULT 0"}, {"qkje", Money, "DEFAULT 0"}, {"yjje", Money, "DEFAULT 0"}, {"bxxm", Text}, {"bzsm", Text}, {"czy", Text}, {"sfhf", Text, "DEFAULT '否'"}, {"sfxz", Integer, "DEFAULT 0"}},
-     {{"wx_khwxb_djh", "djh", Unique}, {"wx_khwxb_drq", "drq"}, {"wx_khwxb_cphm", "cphm"}, {"wx_khwxb_khmc_nc", "khmc", NoCase}, {"wx_khwxb_khdh_nc", "khdh", NoCase}, {"wx_khwxb_djh_nc", "djh", NoCase}}},
+     {{"wx_khwxb_djh", "djh", Unique}, {"wx_khwxb_drq", "drq"}, {"wx_khwxb_cphm", "cphm"}, {"wx_khwxb_khmc_nc", "khmc", NoCase}, {"wx_khwxb_khdh_nc", "khdh", NoCase}, {"wx_khwxb_djh_nc", "djh", NoCase},
+      // the overview: the orders still owing with their day and customer, read from the index alone
+      {"wx_khwxb_owed", "qkje, drq, khmc"}}},
     {"wx_gsmxb", WithKey,
      {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money, "DEFAULT 0"}, {"ssje", Money, "DEFAULT 0"}, {"zmlb", Text}, {"tcbl", Number, "DEFAULT 0"}, {"tcje", Money, "DEFAULT 0"}, {"khmc", Text}, {"khdh", Text}, {"cphm", Text}, {"cx", Text}, {"drq", Text}, {"czy", Text}},
-     {{"wx_gsmxb_djh", "djh"}}},
+     {{"wx_gsmxb_djh", "djh"}, {"wx_gsmxb_drq", "drq"}}},
     {"wx_pjckb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"lb", Text}, {"zmlb", Text}, {"khmc", Text}, {"khdh", Text}, {"cphm", Text}, {"cx", Text}, {"drq", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}},
-     {{"wx_pjckb_djh", "djh"}}},
+     // the overview: a month's lines by date; an item's lines by date (when it last went out)
+     {{"wx_pjckb_djh", "djh"}, {"wx_pjckb_drq", "drq"}, {"wx_pjckb_item_drq", "spbh, spmc, xhgg, drq"}}},
     {"wx_gsmxbbd", WithKey,
      {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}, {"tcbl", Number}, {"tcje", Money}}},
     {"wx_pjckbbd", WithKey,
@@ -125,7 +128,7 @@ const QList<Table> kTables = {
      {{"y_rkhzb_djh", "djh"}, {"y_rkhzb_djh_nc", "djh", NoCase}}},
     {"jf_ckmxb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"drq", Text}, {"llr", Text}, {"bzsm", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"zdjh", Text}},
-     {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}}},
+     {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}, {"jf_ckmxb_item_drq", "spbh, spmc, xhgg, drq"}}},
     {"jf_cklsb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"drq", Text}, {"bzsm", Text}, {"czy", Text}, {"zdjh", Text}}},
     {"jf_pdb", WithKey,
@@ -211,6 +214,7 @@ const QList<schema::MenuEntry> kEntries = {
     {"m_sjtj", "N16", "商品/配件库存查询"},
     {"m_sjtj", "N111", "按车号查询维修项目"},
     {"m_sjtj", "N14", "利润查询"},
+    {"m_sjtj", "s_jygk", "经营概况"},
     {"m_sjtj", "N28", "到期查询"},
     {"m_sjtj", "N31", "回访查询"},
     {"m_czygl", "s_xzczy", "编辑操作员"},
@@ -459,6 +463,18 @@ void upgrade(QSqlDatabase db)
     for (const Table &t : kTables)
         for (const Index &i : t.indexes)
             run(db, indexStatement(dialect, t, i, true));
+    // A menu entry added since the database was made can be granted in the rights window.
+    QStringList offered;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select funcename from scd")))
+        throw DbError(q.lastError().text());
+    while (q.next())
+        offered << q.value(0).toString();
+    q.finish();
+    for (const MenuEntry &e : kEntries)
+        if (!offered.contains(QString::fromUtf8(e.name)))
+            run(db, QStringLiteral("insert into scd (ownerename, funcename, funccname) values (?, ?, ?)"),
+                {QString::fromUtf8(e.group), QString::fromUtf8(e.name), QString::fromUtf8(e.caption)});
 }
 
 void create(QSqlDatabase db)

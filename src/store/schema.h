@@ -23,8 +23,9 @@ void create(QSqlDatabase db);
 // (sequence and statistics tables, constraint indexes), the file is as long as its pages say,
 // and a full integrity check passes. False with the reason in Chinese in *why (technical text after "详细信息：").
 bool verify(QSqlDatabase db, const QString &file, QString *why);
-// Brings a database made by an older version up to date: adds every index it lacks (data and
-// existing indexes untouched). Throws DbError on failure.
+// Brings a database made by an older version up to date: adds every index it lacks and offers
+// every menu entry it lacks for granting (a row of scd); other data and existing indexes are
+// untouched. Throws DbError on failure.
 void upgrade(QSqlDatabase db);
 // Writes the starting rows of a delivered database: the operator "admin" with the given
 // password (stored hashed), the menu groups and entries rights are granted for, the

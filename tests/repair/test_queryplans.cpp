@@ -1,6 +1,6 @@
 // The statements that search orders and find the next document number use indexes (no full
 // scan of the orders), and a database made before those indexes gets them when it is opened,
-// keeping its data.
+// keeping its data, and the menu entries added since for granting.
 #include "fixture.h"
 #include "repair/lookups.h"
 #include "store/schema.h"
@@ -127,19 +127,25 @@ void TestQueryPlans::olderDatabaseGetsItsIndexes()
     fx.exec(QStringLiteral("insert into wx_khwxb (djh, khmc, drq) values ('WX241201000001', '老客户', '2024-12-01')"));
     // As an older version left it: none of the search indexes.
     const QStringList added = {QStringLiteral("wx_khwxb_drq"), QStringLiteral("wx_khwxb_cphm"), QStringLiteral("wx_khwxb_djh_nc"),
-                               QStringLiteral("x_hkb_zddh_nc"), QStringLiteral("wx_hfb_wxdh")};
+                               QStringLiteral("x_hkb_zddh_nc"), QStringLiteral("wx_hfb_wxdh"), QStringLiteral("wx_khwxb_owed"),
+                               QStringLiteral("wx_gsmxb_drq"), QStringLiteral("wx_pjckb_drq"), QStringLiteral("wx_pjckb_item_drq"),
+                               QStringLiteral("jf_ckmxb_item_drq")};
     for (const QString &i : added)
         fx.exec(QStringLiteral("drop index %1").arg(i));
+    // Nor the menu entries added since: they could not be granted.
+    fx.exec(QStringLiteral("delete from scd where funcename='s_jygk'"));
     QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name='wx_khwxb_drq'")), 0);
     fx.house->close();
     QVERIFY(fx.house->open(fx.programDir));
     for (const QString &i : added)
         QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name=:n"), {{QStringLiteral("n"), i}}), 1);
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("khmc='老客户'")), 1);
+    QCOMPARE(fx.count(QStringLiteral("scd"), QStringLiteral("funcename='s_jygk' and ownerename='m_sjtj' and funccname='经营概况'")), 1);
     // Opening again changes nothing.
     fx.house->close();
     QVERIFY(fx.house->open(fx.programDir));
     QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("type='index' and name='wx_khwxb_drq'")), 1);
+    QCOMPARE(fx.count(QStringLiteral("scd")), schema::menuEntries().size());
 }
 
 QTEST_GUILESS_MAIN(TestQueryPlans)

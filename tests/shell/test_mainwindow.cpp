@@ -41,6 +41,7 @@ private slots:
     void menuAndNavigationAreBuilt();
     void oneChildWindowAtATime();
     void navigationButtonNeedsItsRight();
+    void listOpensBesideTheOpenWindow();
     void rightsAppliedAtLogin();
     void loginAttempts_data();
     void loginAttempts();
@@ -63,7 +64,7 @@ void TestMainWindow::menuAndNavigationAreBuilt()
     Fixture fx;
     TFormmain w;
     for (const char *name : {"s_khzlgl", "N23", "s_qtsz", "N2", "N18", "s_rccl", "N13", "N30", "N17", "N21", "N24",
-                             "N25", "N26", "s_xhmxcx", "s_sjtj", "N15", "N16", "N111", "N14", "N28", "N31", "s_xzczy",
+                             "N25", "N26", "s_xhmxcx", "s_sjtj", "N15", "N16", "N111", "N14", "s_jygk", "N28", "N31", "s_xzczy",
                              "s_czysqgl", "s_sjbf", "s_csh", "N9", "N4", "n22"}) {
         QVERIFY2(w.entry(QString::fromLatin1(name)), name);
         QVERIFY2(w.entry(QString::fromLatin1(name))->isVisible(), name);
@@ -122,6 +123,33 @@ void TestMainWindow::navigationButtonNeedsItsRight()
         a->setEnabled(false);
     w.navButton(QStringLiteral("nav_N28"))->click();
     QCOMPARE(opened, 0);
+    w.closeChildren();
+}
+
+// A list opened on what a window shows comes on top of it and leaves it open; asked again it is
+// the same list; without the right to its menu entry nothing opens.
+void TestMainWindow::listOpensBesideTheOpenWindow()
+{
+    Fixture fx;
+    TFormmain w;
+    registerChild<Child>(&w, QStringLiteral("s_khzlgl"), FormA);
+    registerChild<Child>(&w, QStringLiteral("N23"), FormB);
+    w.openEntry(QStringLiteral("s_khzlgl"));
+    QWidget *list = w.openBeside(QStringLiteral("N23"));
+    QVERIFY(list && list == FormB);
+    QVERIFY(FormA);
+    QCOMPARE(w.children_().size(), 2);
+    QCOMPARE(w.activeChild(), FormB);
+    QCOMPARE(w.openBeside(QStringLiteral("N23")), list);
+    QCOMPARE(w.children_().size(), 2);
+    QVERIFY(!w.openBeside(QStringLiteral("N999")));
+    w.closeChildren();
+    w.openEntry(QStringLiteral("s_khzlgl"));
+    w.applyRights({QStringLiteral("s_khzlgl")});
+    QVERIFY(!w.openBeside(QStringLiteral("N23")));
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("您没有此操作权限"));
+    QVERIFY(!FormB);
+    QCOMPARE(w.children_().size(), 1);
     w.closeChildren();
 }
 

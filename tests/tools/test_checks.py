@@ -179,6 +179,10 @@ FAULTS = {
     "operations library links Qt Print Support": (
         "check_rooms", {"src/repair/CMakeLists.txt": "target_link_libraries(repair_core PUBLIC Qt6::PrintSupport)\n"},
         ["src/repair/CMakeLists.txt", "repair_core", "Qt6::PrintSupport"]),
+    "operation includes Qt Charts": ("check_rooms", {"src/inventory/stock.h": "#include <QBarSet>\n"},
+                                     ["src/inventory/stock.h", "QBarSet"]),
+    "operations library links Qt Charts": ("check_rooms", {"src/inventory/CMakeLists.txt": "target_link_libraries(inventory_core PRIVATE Qt6::Charts)\n"},
+                                           ["src/inventory/CMakeLists.txt", "inventory_core", "Qt6::Charts"]),
     "operations library links a window library": ("check_rooms", {"src/inventory/CMakeLists.txt": "target_link_libraries(inventory_core PUBLIC shell_ui)\n"},
                                                   ["src/inventory/CMakeLists.txt", "inventory_core", "shell_ui"]),
     "window library links another room's windows": ("check_rooms", {"src/repair/CMakeLists.txt": "target_link_libraries(repair_ui PUBLIC inventory_ui)\n"},
