@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -264,6 +265,19 @@ void TestOverviewWindow::listWithoutTheRightStaysShut()
     QCOMPARE(d.fx.prompts.lastShown(), QStringLiteral("您没有此操作权限"));
     QCOMPARE(d.frame.activeChild(), d.w);
     QCOMPARE(d.frame.children_().size(), 1);
+    // The overview is a right of its own: granted, its button opens it; not granted, it does not.
+    d.frame.closeChildren();
+    d.frame.navButton(QStringLiteral("nav_s_jygk"))->click();
+    QVERIFY(Formjygk);
+    d.frame.closeChildren();
+    d.frame.applyRights({QStringLiteral("N21")});
+    QVERIFY(!d.frame.entry(QStringLiteral("s_jygk"))->isEnabled());
+    d.frame.navButton(QStringLiteral("nav_s_jygk"))->click();
+    QVERIFY(!Formjygk);
+    QCOMPARE(d.fx.prompts.lastShown(), QStringLiteral("您没有此操作权限"));
+    QCOMPARE(d.fx.scalar(QStringLiteral("select funccname from scd where ownerename='m_sjtj' and funcename='s_jygk'")).toString(),
+             QStringLiteral("经营概况"));
+    d.w = nullptr;
 }
 
 void TestOverviewWindow::tooltipsToTheCent()
