@@ -136,6 +136,7 @@ TFormjygk::TFormjygk(QWidget *parent) : QWidget(parent)
     lay->addWidget(PageControl1, 1);
 
     connect(dtMonth, &QDateEdit::dateChanged, this, &TFormjygk::refresh);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { ensureLoaded(Chart(page)); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { dtMonth->setDate(dtMonth->date().addMonths(-1)); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { dtMonth->setDate(dtMonth->date().addMonths(1)); });
     connect(BitBtn1, &QPushButton::clicked, this, &TFormjygk::refresh);
@@ -178,22 +179,59 @@ QWidget *TFormjygk::makePage(Chart c, const QString &title)
 
 void TFormjygk::refresh()
 {
-    const QDate month = dtMonth->date();
+    m_month = overview::monthStart(dtMonth->date());
+    std::fill(std::begin(m_loaded), std::end(m_loaded), false);
+    load(Chart(PageControl1->currentIndex()));
+}
+
+void TFormjygk::ensureLoaded(Chart c)
+{
+    if (c >= 0 && c < ChartCount && !m_loaded[c])
+        load(c);
+}
+
+void TFormjygk::load(Chart c)
+{
     const QDate today = QDate::currentDate();
-    guarded([&] {
-        m_takings = overview::takings(dbhouse, month);
-        m_months = overview::monthMix(dbhouse, month);
-        m_ages = overview::receivablesByAge(dbhouse, today);
-        m_top = overview::topParts(dbhouse, overview::monthStart(month), overview::monthEnd(month));
-        m_idle = overview::idleStock(dbhouse, today);
-        m_crews = overview::crews(dbhouse, overview::monthStart(month), overview::monthEnd(month));
-    });
-    showTakings();
-    showMonths();
-    showReceivables();
-    showTopParts();
-    showIdleStock();
-    showCrews();
+    const QDate last = overview::monthEnd(m_month);
+    m_loaded[c] = true;
+    // A failed read is told and leaves the chart empty.
+    switch (c) {
+    case Takings:
+        m_takings = {};
+        m_takings.month = m_month;
+        m_takings.previous = m_month.addMonths(-1);
+        guarded([&] { m_takings = overview::takings(dbhouse, m_month); });
+        showTakings();
+        break;
+    case Months:
+        m_months.clear();
+        guarded([&] { m_months = overview::monthMix(dbhouse, m_month); });
+        showMonths();
+        break;
+    case Receivables:
+        m_ages.clear();
+        guarded([&] { m_ages = overview::receivablesByAge(dbhouse, today); });
+        showReceivables();
+        break;
+    case TopParts:
+        m_top.clear();
+        guarded([&] { m_top = overview::topParts(dbhouse, m_month, last); });
+        showTopParts();
+        break;
+    case IdleStock:
+        m_idle.clear();
+        guarded([&] { m_idle = overview::idleStock(dbhouse, today); });
+        showIdleStock();
+        break;
+    case Crews:
+        m_crews.clear();
+        guarded([&] { m_crews = overview::crews(dbhouse, m_month, last); });
+        showCrews();
+        break;
+    case ChartCount:
+        break;
+    }
 }
 
 QChart *TFormjygk::newChart(Chart c, const QString &title)
@@ -372,7 +410,7 @@ void TFormjygk::showReceivables()
 
 void TFormjygk::showTopParts()
 {
-    QChart *chart = newChart(TopParts, QStringLiteral("%1 出库金额最大的十种配件（维修单）").arg(monthCaption(m_takings.month)));
+    QChart *chart = newChart(TopParts, QStringLiteral("%1 出库金额最大的十种配件（维修单）").arg(monthCaption(m_month)));
     auto *amounts = new QBarSet(QStringLiteral("出库金额"));
     QStringList categories;
     QList<QStringList> rows;
@@ -437,7 +475,7 @@ void TFormjygk::showIdleStock()
 
 void TFormjygk::showCrews()
 {
-    QChart *chart = newChart(Crews, QStringLiteral("%1 各班组工时金额与单数").arg(monthCaption(m_takings.month)));
+    QChart *chart = newChart(Crews, QStringLiteral("%1 各班组工时金额与单数").arg(monthCaption(m_month)));
     auto *labour = new QBarSet(QStringLiteral("工时金额（左轴）"));
     // The orders as points over the bars (a line between crews would suggest a trend).
     auto *orders = new QScatterSeries;
@@ -480,8 +518,9 @@ void TFormjygk::showCrews()
     fillTable(Crews, {QStringLiteral("班组"), QStringLiteral("单数"), QStringLiteral("工时金额")}, rows);
 }
 
-QString TFormjygk::tooltip(Chart c, int set, int index) const
+QString TFormjygk::tooltip(Chart c, int set, int index)
 {
+    ensureLoaded(c);
     switch (c) {
     case Takings: {
         const QDate first = set == 0 ? m_takings.month : m_takings.previous;
@@ -536,8 +575,9 @@ QString TFormjygk::tooltip(Chart c, int set, int index) const
 
 bool TFormjygk::drill(Chart c, int set, int index)
 {
+    ensureLoaded(c);
     hooks::DetailRequest r;
-    const QDate month = m_takings.month;
+    const QDate month = m_month;
     switch (c) {
     case Takings: {
         const QDate first = set == 0 ? m_takings.month : m_takings.previous;

@@ -40,11 +40,15 @@ public:
     QChartView *chartView(Chart c) const { return m_views[c]; }
     QTableWidget *table(Chart c) const { return m_tables[c]; }
 
-    // Reads every chart again for the month chosen (receivables and idle stock: as of today).
+    // Reads the charts again for the month chosen (receivables and idle stock: as of today): the
+    // page shown at once, each other page when it is first shown (the window opens quickly on a
+    // busy database).
     void refresh();
+    // Reads chart c now when it has not been read since the last refresh.
+    void ensureLoaded(Chart c);
     // The tooltip of bar `index` of bar set `set` of a chart: the figure to the cent and what it
     // is of. Empty where there is no bar.
-    QString tooltip(Chart c, int set, int index) const;
+    QString tooltip(Chart c, int set, int index);
     // Opens the list that bar `index` of set `set` sums (the same as double-clicking its table
     // row): the order query for a day or a month, the receivables of an age group, the
     // repair-parts lines of a part, the commission lines of a crew. False when nothing opened
@@ -57,14 +61,17 @@ public:
     // The chart drawn into a picture of the given size (white background).
     QImage chartImage(Chart c, const QSize &size) const;
 
-    const overview::Takings &takings() const { return m_takings; }
-    const QList<overview::MonthMix> &months() const { return m_months; }
-    const QList<overview::AgeGroup> &ages() const { return m_ages; }
-    const QList<overview::PartFigure> &topParts() const { return m_top; }
-    const QList<overview::PartFigure> &idleStock() const { return m_idle; }
-    const QList<overview::CrewFigure> &crews() const { return m_crews; }
+    // The figures each chart shows (read when not read yet).
+    const overview::Takings &takings() { return ensureLoaded(Takings), m_takings; }
+    const QList<overview::MonthMix> &months() { return ensureLoaded(Months), m_months; }
+    const QList<overview::AgeGroup> &ages() { return ensureLoaded(Receivables), m_ages; }
+    const QList<overview::PartFigure> &topParts() { return ensureLoaded(TopParts), m_top; }
+    const QList<overview::PartFigure> &idleStock() { return ensureLoaded(IdleStock), m_idle; }
+    const QList<overview::CrewFigure> &crews() { return ensureLoaded(Crews), m_crews; }
 
 private:
+    // Reads chart c's figures and draws it with its table.
+    void load(Chart c);
     QWidget *makePage(Chart c, const QString &title);
     void showTakings();
     void showMonths();
@@ -83,6 +90,8 @@ private:
     QChartView *m_views[ChartCount] = {};
     QTableWidget *m_tables[ChartCount] = {};
     QString m_titles[ChartCount];
+    bool m_loaded[ChartCount] = {};
+    QDate m_month; // first day of the month the charts are of
     overview::Takings m_takings;
     QList<overview::MonthMix> m_months;
     QList<overview::AgeGroup> m_ages;

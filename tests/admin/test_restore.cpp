@@ -159,7 +159,9 @@ void TestRestore::badFilesAreRefused()
     } else if (kind == QLatin1String("drop")) {
         runOn(file, {QStringLiteral("drop table %1").arg(arg)});
     } else if (kind == QLatin1String("column")) {
-        runOn(file, {QStringLiteral("alter table wx_khwxb drop column qkje")});
+        // The index on the amount owed goes first (SQLite drops no indexed column); a missing
+        // index alone is allowed, the missing column is what refuses the file.
+        runOn(file, {QStringLiteral("drop index wx_khwxb_owed"), QStringLiteral("alter table wx_khwxb drop column qkje")});
     } else if (kind == QLatin1String("foreign")) {
         QFile::remove(file);
         QStringList make;

@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -124,6 +125,7 @@ private slots:
     void barsAndRowsAreWiredToTheirItems();
     void listWithoutTheRightStaysShut();
     void tooltipsToTheCent();
+    void otherMonthReadAgain();
     void savedAsPngAndPdf();
     void printedThroughThePreview();
     void chartsFitASmallScreen();
@@ -237,6 +239,10 @@ void TestOverviewWindow::barsAndRowsAreWiredToTheirItems()
         asked << QStringLiteral("orders %1..%2").arg(day(r.from), day(r.to));
         return true;
     });
+    // A page's chart is drawn when the page is first shown.
+    QVERIFY(d.w->chartView(TFormjygk::TopParts)->chart()->series().isEmpty());
+    d.w->PageControl1->setCurrentIndex(TFormjygk::TopParts);
+    QCOMPARE(d.w->chartView(TFormjygk::TopParts)->chart()->series().size(), 1);
     auto *parts = qobject_cast<QHorizontalBarSeries *>(d.w->chartView(TFormjygk::TopParts)->chart()->series().first());
     QVERIFY(parts);
     QBarSet *bars = parts->barSets().first();
@@ -264,6 +270,19 @@ void TestOverviewWindow::listWithoutTheRightStaysShut()
     QCOMPARE(d.fx.prompts.lastShown(), QStringLiteral("您没有此操作权限"));
     QCOMPARE(d.frame.activeChild(), d.w);
     QCOMPARE(d.frame.children_().size(), 1);
+    // The overview is a right of its own: granted, its button opens it; not granted, it does not.
+    d.frame.closeChildren();
+    d.frame.navButton(QStringLiteral("nav_s_jygk"))->click();
+    QVERIFY(Formjygk);
+    d.frame.closeChildren();
+    d.frame.applyRights({QStringLiteral("N21")});
+    QVERIFY(!d.frame.entry(QStringLiteral("s_jygk"))->isEnabled());
+    d.frame.navButton(QStringLiteral("nav_s_jygk"))->click();
+    QVERIFY(!Formjygk);
+    QCOMPARE(d.fx.prompts.lastShown(), QStringLiteral("您没有此操作权限"));
+    QCOMPARE(d.fx.scalar(QStringLiteral("select funccname from scd where ownerename='m_sjtj' and funcename='s_jygk'")).toString(),
+             QStringLiteral("经营概况"));
+    d.w = nullptr;
 }
 
 void TestOverviewWindow::tooltipsToTheCent()
@@ -281,6 +300,24 @@ void TestOverviewWindow::tooltipsToTheCent()
     // The table under the chart shows the same figures.
     QCOMPARE(d.w->table(TFormjygk::Takings)->item(4, 1)->text(), QStringLiteral("100.30"));
     QCOMPARE(d.w->table(TFormjygk::Takings)->item(31, 1)->text(), QStringLiteral("110.30"));
+}
+
+// Another month: the page shown is read again at once, every other one when it is shown.
+void TestOverviewWindow::otherMonthReadAgain()
+{
+    Desk d;
+    d.w->PageControl1->setCurrentIndex(TFormjygk::Crews);
+    QCOMPARE(d.w->table(TFormjygk::Crews)->rowCount(), 2);
+    d.w->BitBtn5->click(); // 上月: February, without labour lines
+    QCOMPARE(d.w->dtMonth->date().month(), 2);
+    QCOMPARE(d.w->table(TFormjygk::Crews)->rowCount(), 0);
+    QCOMPARE(d.w->table(TFormjygk::Takings)->item(4, 1)->text(), QStringLiteral("100.30")); // not read yet
+    d.w->PageControl1->setCurrentIndex(TFormjygk::Takings);
+    QCOMPARE(d.w->takings().month, QDate(2025, 2, 1));
+    QCOMPARE(d.w->table(TFormjygk::Takings)->item(27, 1)->text(), QStringLiteral("66.66"));
+    QCOMPARE(d.w->table(TFormjygk::Takings)->rowCount(), 32); // 31 days of January beside February, and the totals
+    d.w->BitBtn6->click(); // 下月: March again
+    QCOMPARE(d.w->table(TFormjygk::Takings)->item(4, 1)->text(), QStringLiteral("100.30"));
 }
 
 void TestOverviewWindow::savedAsPngAndPdf()
