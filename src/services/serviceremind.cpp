@@ -5,7 +5,9 @@
 #include "shell/dbware.h"
 #include "shell/odometer.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace services {
 
@@ -96,6 +98,7 @@ QList<ReminderMessage> reminderMessages(const QList<ServiceReminder> &rows, cons
 {
     QList<ReminderMessage> out;
     QList<serviceplan::MessageFields> fields;
+    QHash<QString, QDate> dueOf; // plate and plan -> due date
     for (const ServiceReminder &r : rows) {
         qsizetype at = -1;
         for (qsizetype i = 0; i < out.size(); ++i)
@@ -120,9 +123,17 @@ QList<ReminderMessage> reminderMessages(const QList<ServiceReminder> &rows, cons
             f.dueKm = r.dueKm;
         }
         out[at].iids.append(r.iid);
+        dueOf.insert(r.plate + QLatin1Char('\n') + r.plan, r.dueDate);
     }
-    for (qsizetype i = 0; i < out.size(); ++i)
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        // The plans in the order they fall due.
+        QStringList &plans = fields[i].plans;
+        const QString plate = out[i].plate;
+        std::stable_sort(plans.begin(), plans.end(), [&](const QString &a, const QString &b) {
+            return dueOf.value(plate + QLatin1Char('\n') + a) < dueOf.value(plate + QLatin1Char('\n') + b);
+        });
         out[i].text = serviceplan::fillMessage(smsTemplate, fields[i]) + signature;
+    }
     return out;
 }
 

@@ -61,7 +61,7 @@ void TestMainWindow::menuAndNavigationAreBuilt()
     TFormmain w;
     for (const char *name : {"s_khzlgl", "N23", "s_qtsz", "N2", "N18", "s_rccl", "N13", "N30", "N17", "N21", "N24",
                              "N25", "N26", "s_xhmxcx", "s_sjtj", "N15", "N16", "N111", "N14", "N28", "N31", "s_xzczy",
-                             "s_czysqgl", "s_sjbf", "s_csh", "N9", "N4", "n22"}) {
+                             "s_czysqgl", "s_sjbf", "s_csh", "s_bytx", "N9", "N4", "n22"}) {
         QVERIFY2(w.entry(QString::fromLatin1(name)), name);
         QVERIFY2(w.entry(QString::fromLatin1(name))->isVisible(), name);
     }
