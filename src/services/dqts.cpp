@@ -15,6 +15,7 @@
 #include "sms/smsdevice.h"
 
 #include <QCloseEvent>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QStatusBar>
 

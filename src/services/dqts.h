@@ -5,7 +5,6 @@
 #include "servicesops.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
 class QCloseEvent;
@@ -98,7 +97,7 @@ private:
     int m_delivered = 0;
     bool m_single = false;
     bool m_closeAfter = false;
-    QPointer<QProgressDialog> m_progress;
+    QProgressDialog *m_progress = nullptr;
     QList<QMetaObject::Connection> m_links;
 };
 

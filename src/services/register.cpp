@@ -14,6 +14,8 @@
 #include "shell/roomhooks.h"
 
 #include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 namespace {
 // The reminders window, created when it is not open.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QtTest>
@@ -65,7 +66,7 @@ void save(const QString &djh, int dayNo, const QString &km, const QString &trigg
 void setOilPlan(int km, int months, int earlyKm, int earlyDays)
 {
     for (const serviceplan::Plan &p : serviceplan::plans(dbhouse))
-        if (p.name == QLatin1String("保养"))
+        if (p.name == QStringLiteral("保养"))
             serviceplan::savePlan(dbhouse,
                                   serviceplan::checkedPlan(p.iid, p.name, QString::number(km), QString::number(months),
                                                            QString::number(earlyKm), QString::number(earlyDays), p.bz),
@@ -73,7 +74,7 @@ void setOilPlan(int km, int months, int earlyKm, int earlyDays)
 }
 
 // The due rows as "plan|last order|last km|km per day|due date|due km|reminder date|handled".
-QStringList dueRows(Fixture &fx, const QString &plate = kPlate)
+QStringList dueTable(Fixture &fx, const QString &plate = kPlate)
 {
     QSqlQuery q(fx.house->db());
     q.prepare(QStringLiteral("select xmmc, scdh, sclc, rjlc, dqrq, dqlc, txrq, sfcl from wx_bydqb where cphm = ? order by xmmc"));
@@ -205,7 +206,7 @@ void TestServiceDue::dueRows()
     else if (then == QLatin1String("delete WX2"))
         deleteOrder(dbhouse, QStringLiteral("WX2"));
     // Only 保养 has a trigger on these orders.
-    QCOMPARE(dueRows(fx), row.isEmpty() ? QStringList{} : QStringList{row});
+    QCOMPARE(dueTable(fx), row.isEmpty() ? QStringList{} : QStringList{row});
 }
 
 void TestServiceDue::lowerReadingAsksForAReplacedOdometer()
@@ -328,9 +329,9 @@ void TestServiceDue::upgradeReadsOldReadingsOnce()
     // The history's due rows are made the first time reminders are read: the last filter at
     // 125,000 km, 5,000 km in the 100 days since 2024-01-01 (the "约5万" visit not counted),
     // 130,000 km on 2024-07-19; the delivered plan reminds 500 km and 15 days early.
-    QVERIFY(dueRows(fx).isEmpty());
+    QVERIFY(dueTable(fx).isEmpty());
     serviceplan::ensureDues(dbhouse);
-    QCOMPARE(dueRows(fx), QStringList{QStringLiteral("保养|WX5|125000|50|2024-07-19|130000|2024-06-24|否")});
+    QCOMPARE(dueTable(fx), QStringList{QStringLiteral("保养|WX5|125000|50|2024-07-19|130000|2024-06-24|否")});
 
     // A second start changes nothing: the text left stays, the plans are not delivered again.
     fx.exec(QStringLiteral("update wx_khwxb set xxlc = '12万' where djh = 'WX3'"));
@@ -346,24 +347,24 @@ void TestServiceDue::plansChangeEveryDueRow()
     save(QStringLiteral("WX1"), 0, QStringLiteral("10000"), QStringLiteral("P"));
     save(QStringLiteral("WX2"), 0, QStringLiteral("30000"), QString(), QStringLiteral("沪B2"));
     setOilPlan(5000, 6, 0, 0);
-    QCOMPARE(dueRows(fx).size(), 1);
+    QCOMPARE(dueTable(fx).size(), 1);
     // A new plan triggered by the wiper blade makes rows for both cars; renaming it keeps the
     // handled flag; deleting it takes its rows away.
     const QVariant iid = serviceplan::savePlan(
         dbhouse, serviceplan::checkedPlan({}, QStringLiteral("雨刮"), QStringLiteral("20000"), QString(), QString(), QString(), QString()),
         {{serviceplan::kPart, QStringLiteral(" 雨刮片 ")}, {serviceplan::kPart, QStringLiteral("雨刮片")}});
     QCOMPARE(serviceplan::triggers(dbhouse, QStringLiteral("雨刮")).size(), 1);
-    QCOMPARE(dueRows(fx, QStringLiteral("沪B2")), QStringList{"雨刮|WX2|30000|30|" + day(667) + "|50000|" + day(667) + "|否"});
+    QCOMPARE(dueTable(fx, QStringLiteral("沪B2")), QStringList{"雨刮|WX2|30000|30|" + day(667) + "|50000|" + day(667) + "|否"});
     fx.exec(QStringLiteral("update wx_bydqb set sfcl = '是' where cphm = '沪B2'"));
     serviceplan::savePlan(dbhouse, serviceplan::checkedPlan(iid, QStringLiteral("雨刮片"), QStringLiteral("20000"), QString(), QString(), QString(), QString()),
                           serviceplan::triggers(dbhouse, QStringLiteral("雨刮")));
-    QCOMPARE(dueRows(fx, QStringLiteral("沪B2")), QStringList{"雨刮片|WX2|30000|30|" + day(667) + "|50000|" + day(667) + "|是"});
+    QCOMPARE(dueTable(fx, QStringLiteral("沪B2")), QStringList{"雨刮片|WX2|30000|30|" + day(667) + "|50000|" + day(667) + "|是"});
     // The default km per day moves every prediction that uses it.
     serviceplan::saveParams(dbhouse, serviceplan::checkedParams(QStringLiteral("40"), QStringLiteral("{车牌}")));
-    QCOMPARE(dueRows(fx, QStringLiteral("沪B2")), QStringList{"雨刮片|WX2|30000|40|" + day(500) + "|50000|" + day(500) + "|是"});
+    QCOMPARE(dueTable(fx, QStringLiteral("沪B2")), QStringList{"雨刮片|WX2|30000|40|" + day(500) + "|50000|" + day(500) + "|是"});
     serviceplan::deletePlan(dbhouse, iid);
-    QVERIFY(dueRows(fx, QStringLiteral("沪B2")).isEmpty());
-    QCOMPARE(dueRows(fx).size(), 1);
+    QVERIFY(dueTable(fx, QStringLiteral("沪B2")).isEmpty());
+    QCOMPARE(dueTable(fx).size(), 1);
 
     // Refusals name the field.
     const auto refusal = [](auto body) {

@@ -44,10 +44,10 @@ const QDate kServiced = kToday.addDays(-10);
 void setPlans(int offset, bool both)
 {
     for (const serviceplan::Plan &p : serviceplan::plans(dbhouse)) {
-        if (p.name != QLatin1String("保养") && p.name != QLatin1String("刹车油"))
+        if (p.name != QStringLiteral("保养") && p.name != QStringLiteral("刹车油"))
             continue;
-        const int months = p.name == QLatin1String("保养") ? 6 : 24;
-        const bool near = p.name == QLatin1String("保养") || both;
+        const int months = p.name == QStringLiteral("保养") ? 6 : 24;
+        const bool near = p.name == QStringLiteral("保养") || both;
         const qint64 early = near ? kToday.addDays(offset).daysTo(kServiced.addMonths(months)) : 0;
         serviceplan::savePlan(dbhouse,
                               serviceplan::checkedPlan(p.iid, p.name, QString(), QString::number(months), QString(),
