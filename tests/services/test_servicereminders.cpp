@@ -65,6 +65,7 @@ void serviced(const QString &djh, const QString &plate, const QString &khmc, con
     h.khmc = khmc;
     h.khdh = khdh;
     h.cphm = plate;
+    h.xxlc = QStringLiteral("52000"); // the plans of these tests count months only
     QList<repair::PartsLine> lines;
     for (const char *name : {"机油滤清器", "刹车油"}) {
         repair::PartsLine l;
