@@ -62,9 +62,10 @@ QString ExpiryNotice::text() const
 
 QPoint ExpiryNotice::restingPoint(const QRect &area, int stack) const
 {
-    // Stacked upwards from the lower right corner; where the area is not high enough for
-    // another one, a new column starts to the left.
-    const int perColumn = std::max(1, area.height() / (height() + 8));
+    // Stacked upwards from the lower right corner (two always, as the insurance and inspection
+    // notices have been); where the area is not high enough for another one, a new column
+    // starts to the left.
+    const int perColumn = std::max(2, area.height() / (height() + 8));
     const int column = stack / perColumn, row = stack % perColumn;
     return QPoint(area.right() - (width() + 8) * (column + 1), area.bottom() - (height() + 8) * (row + 1));
 }
