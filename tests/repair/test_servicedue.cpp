@@ -84,7 +84,7 @@ QStringList dueTable(Fixture &fx, const QString &plate = kPlate)
     while (q.next()) {
         QStringList f;
         for (int i = 0; i < 8; ++i)
-            f << (i == 3 ? dbv::number(q.value(i).toDouble()) : q.value(i).toString());
+            f << (q.value(i).isNull() ? QString() : i == 3 ? dbv::number(q.value(i).toDouble()) : q.value(i).toString());
         out << f.join(QLatin1Char('|'));
     }
     return out;
