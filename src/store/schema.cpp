@@ -320,6 +320,11 @@ QStringList tableNames()
     return names;
 }
 
+QStringList tablesAddedByUpgrade()
+{
+    return kAddedByUpgrade;
+}
+
 QStringList columnNames(const QString &table)
 {
     for (const Table &t : kTables) {
