@@ -736,7 +736,7 @@ bool run(Tdbhouse *house, QString *error)
     const QStringList third = {
         "delete from jf_xhgmb ", "delete from wx_bzmcb ", "delete from wx_khwxb ", "delete from wx_pjckb ",
         "delete from wx_gsmxb ", "delete from wx_zmb ",   "delete from wx_wxxmb ", "delete from wx_khmcb ",
-        "delete from wx_hzb ",
+        "delete from wx_hzb ",   "delete from wx_bydqb ",
     };
     Query &up = house->qup();
     const auto group = [&](const QStringList &statements, bool ignoreErrors) {

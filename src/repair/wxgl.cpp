@@ -14,6 +14,7 @@
 #include "shell/guard.h"
 #include "shell/keyfilter.h"
 #include "shell/money.h"
+#include "shell/odometer.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
@@ -335,6 +336,13 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
         g->setColumnStretch(c, 1);
     outer->addWidget(GroupBox1);
 
+    LabelDue = new QLabel(this);
+    LabelDue->setObjectName(QStringLiteral("LabelDue"));
+    LabelDue->setStyleSheet(QStringLiteral("QLabel { color: #b35900; font-weight: bold; background: #fff4e0; padding: 2px 4px; }"));
+    LabelDue->setWordWrap(true);
+    LabelDue->hide();
+    outer->addWidget(LabelDue);
+
     LabelHint = new QLabel(QStringLiteral("提示：先选择好客户名称填好维修时间等，再到最下面的维修信息登记栏，直接输入数据，添加好维修信息，然后点最上面的保存整张维修单按钮！"),
                            this);
     LabelHint->setObjectName(QStringLiteral("Label20"));
@@ -357,6 +365,9 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     connect(BitBtn6, &QPushButton::clicked, this, [this] { customerLookup(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { reportedItemLookup(); });
     connect(eyhje, &QLineEdit::textChanged, this, [this] { discountChanged(); });
+    // A plate typed or a reading typed: what is due for the vehicle.
+    connect(Edit10, &QLineEdit::editingFinished, this, [this] { showDue(); });
+    connect(Edit13, &QLineEdit::editingFinished, this, [this] { showDue(); });
 }
 
 void TFormwxgl::buildLabour(QVBoxLayout *outer)
@@ -602,6 +613,23 @@ void TFormwxgl::reset()
         sb1Panels[3]->setText(QStringLiteral("0"));
         DBGrid2->selectField(QStringLiteral("spbh"), 0);
     });
+    showDue();
+}
+
+void TFormwxgl::showDue()
+{
+    QString line;
+    const QString plate = Edit10->text().trimmed();
+    if (!plate.isEmpty()) {
+        qint64 km = -1;
+        QString ignored;
+        odometer::parseTyped(QStringLiteral("公里数"), Edit13->text(), &km, &ignored);
+        guarded([&] {
+            line = serviceplan::dueLine(serviceplan::dueForPlate(dbhouse, plate, QDate::currentDate(), km));
+        });
+    }
+    LabelDue->setText(line);
+    LabelDue->setVisible(!line.isEmpty());
 }
 
 void TFormwxgl::showHeader(const repair::OrderHeader &h)
@@ -630,6 +658,7 @@ void TFormwxgl::showHeader(const repair::OrderHeader &h)
     sj2->setTime(h.jcsjTime);
     Edit14->setText(h.wgsj);
     sj3->setTime(h.wgsjTime);
+    showDue();
 }
 
 void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
@@ -727,6 +756,7 @@ void TFormwxgl::fillCustomer(int row)
     Edit10->setText(v("cph"));
     Edit11->setText(v("fdjh"));
     Edit12->setText(v("gmrq"));
+    showDue();
 }
 
 void TFormwxgl::customerLookup()
@@ -965,12 +995,25 @@ void TFormwxgl::BitBtn1Click()
     if (!prompts().question(QStringLiteral("本次已付款金额为:") + Edit16->text() + QStringLiteral(" 您确定要保存吗？")))
         return;
     // Every value is checked before anything is written.
-    const repair::OrderHeader h = header();
+    repair::OrderHeader h = header();
     repair::OrderValues values;
     QString error;
     if (!repair::convertHeader(h, &values, &error)) {
         prompts().message(error);
         return;
+    }
+    // A reading below the vehicle's last one is taken only for a replaced odometer.
+    serviceplan::Reading last;
+    qint64 km = -1;
+    bool below = false;
+    if (!guarded([&] { below = repair::readingBelowLast(dbhouse, h, &last, &km); }))
+        return;
+    if (below) {
+        if (!prompts().question(serviceplan::replacedQuestion(last, km))) {
+            prompts().message(serviceplan::lowerRefusal(last, km));
+            return;
+        }
+        h.odometerReplaced = true;
     }
     parts()->revertAll();
     const bool saved = guarded([&] {

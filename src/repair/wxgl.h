@@ -51,6 +51,8 @@ public:
     QLabel *Label_bxxm;
     QPushButton *BitBtn7; // "选择" of the reported items
     QLabel *LabelHint;
+    // What is due or overdue for the vehicle of Edit10 (hidden when nothing is).
+    QLabel *LabelDue;
     DateField *date15, *date6, *date7, *date12, *date14;
 
     // Labour section "维修项目信息" (hidden)
@@ -124,6 +126,8 @@ private:
     void reloadCategories();
     void fillCustomer(int row); // from the customer search's row
     void showHeader(const repair::OrderHeader &h);
+    // Shows in LabelDue the service reminders of the plate in Edit10 (and the typed reading).
+    void showDue();
     void onTotals(double sl, double je);
     void discountChanged();
     void print(RepairPrintKind kind);

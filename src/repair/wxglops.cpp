@@ -7,6 +7,7 @@
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
 #include "shell/money.h"
+#include "shell/odometer.h"
 #include "shell/tglobal.h"
 #include "shell/utils.h"
 
@@ -145,6 +146,18 @@ void takeApartOrder(Tdbhouse *house, const QString &djh)
     run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), djh);
 }
 
+// The plate of a stored order; empty when it is not stored.
+QString storedPlate(Tdbhouse *house, const QString &djh)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select cphm from wx_khwxb where djh= :djh "));
+    q.bind(QStringLiteral("djh"), djh);
+    q.open();
+    const QString plate = q.str(QStringLiteral("cphm"));
+    q.close();
+    return plate;
+}
+
 // A sum of amounts, to the cent.
 double sumOf(Tdbhouse *house, const QString &sql)
 {
@@ -178,7 +191,6 @@ bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error)
     v.cjh = h.cjh;
     v.cphm = h.cphm;
     v.fdjh = h.fdjh;
-    v.xxlc = h.xxlc;
     v.wxlb = h.wxlb;
     v.bzsm = h.bzsm;
     v.bxxm = h.bxxm;
@@ -204,6 +216,9 @@ bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error)
         || !dateTime(h.jcsj, h.jcsjTime, QStringLiteral("承诺交车时间"), false, &v.jcsj, error)
         || !dateTime(h.wgsj, h.wgsjTime, QStringLiteral("完工时间"), false, &v.wgsj, error))
         return false;
+    if (!odometer::parseTyped(QStringLiteral("公里数"), h.xxlc, &v.km, error))
+        return false;
+    v.xxlc = v.km < 0 ? QString() : QString::number(v.km);
     if (!amount(h.zje, QStringLiteral("合计金额"), &v.zje, error)
         || !amount(h.fkje, QStringLiteral("本次已收款金额"), &v.fkje, error)
         || !amount(h.yhje, QStringLiteral("优惠金额"), &v.yhje, error)
@@ -359,6 +374,17 @@ QString highestOrderNumber(Tdbhouse *house, const QString &prefix)
     return highest;
 }
 
+bool readingBelowLast(Tdbhouse *house, const OrderHeader &h, serviceplan::Reading *last, qint64 *km)
+{
+    OrderValues v;
+    QString error;
+    if (!convertHeader(h, &v, &error) || v.km < 0)
+        return false;
+    *km = v.km;
+    *last = serviceplan::lastReading(house, v.cphm, v.djh, v.wxsj.date());
+    return last->km > v.km;
+}
+
 bool orderExists(Tdbhouse *house, const QString &djh)
 {
     Query &q = house->qcx();
@@ -395,7 +421,12 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
 
     SaveResult result;
     house->transact([&] {
+        serviceplan::Reading last;
+        qint64 km = -1;
+        if (!header.odometerReplaced && readingBelowLast(house, header, &last, &km))
+            throw Refusal(serviceplan::lowerRefusal(last, km));
         // A stored order of this number is taken apart first.
+        const QString formerPlate = storedPlate(house, v.djh);
         result.resaved = orderExists(house, v.djh);
         if (result.resaved)
             takeApartOrder(house, v.djh);
@@ -511,6 +542,11 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
             q.bind(QStringLiteral("bxxm"), v.bxxm);
             q.exec();
         }
+
+        // Service due rows of the vehicle, and of the one the order named before.
+        if (formerPlate.trimmed() != v.cphm.trimmed())
+            serviceplan::refreshDues(house, formerPlate);
+        serviceplan::refreshDues(house, v.cphm);
     });
     return result;
 }
@@ -530,9 +566,11 @@ SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, cons
 void deleteOrder(Tdbhouse *house, const QString &djh)
 {
     house->transact([&] {
+        const QString plate = storedPlate(house, djh);
         takeApartOrder(house, djh);
         run(house, QStringLiteral("delete from wx_hfb where wxdh= :wxdh "), QStringLiteral("wxdh"), djh);
         run(house, QStringLiteral("delete from x_hkb where qkdh= :qkdh "), QStringLiteral("qkdh"), djh);
+        serviceplan::refreshDues(house, plate);
     });
 }
 

@@ -11,6 +11,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include "serviceplan.h"
+
 class QSqlQueryModel;
 class Tdbhouse;
 
@@ -35,7 +37,7 @@ struct OrderHeader {
     QString cphm;  // 车牌号
     QString fdjh;  // 发动机号
     QString gmrq;  // 购车日期 (may be empty)
-    QString xxlc;  // 公里数
+    QString xxlc;  // 公里数: whole km or empty
     QString wxlb;  // 维修类别
     QString yhje;  // 优惠金额
     QString zje;   // 合计金额
@@ -44,6 +46,9 @@ struct OrderHeader {
     QString zjez;  // total before discount
     QString bzsm;  // 备注说明
     QString bxxm;  // 报修项目
+    // The operator confirmed that the odometer was replaced: a reading below the vehicle's
+    // last one is taken.
+    bool odometerReplaced = false;
 };
 
 // The header converted for writing; built by convertHeader.
@@ -55,6 +60,7 @@ struct OrderValues {
     QDateTime jcsj;      // invalid when empty
     QDateTime wgsj;      // invalid when empty
     double yhje = 0, zje = 0, fkje = 0, yjje = 0, zjez = 0;
+    qint64 km = -1;      // the reading (xxlc holds its digits); -1 when none
 };
 
 struct LabourLine {
@@ -68,8 +74,14 @@ struct PartsLine {
 };
 
 // Converts every value of the header; on a bad value returns false and *error names the field.
-// Empty money fields count as 0; the form date and the repair time are required.
+// Empty money fields count as 0; the form date and the repair time are required; the mileage
+// is empty or whole kilometres (no letters, no minus, no decimals).
 bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error);
+
+// True when the header's reading is below the vehicle's reading on its latest other order up
+// to this order's repair date; *last gets that order and reading, *km the header's. Saving
+// such an order needs OrderHeader::odometerReplaced. False for a header that does not convert.
+bool readingBelowLast(Tdbhouse *house, const OrderHeader &h, serviceplan::Reading *last, qint64 *km);
 
 // The lines now in the scratch tables, in grid order. A number that is not a number throws
 // DbError naming the line and the column. Blank parts lines are read too; clean them up first.
@@ -89,8 +101,10 @@ struct SaveResult {
 // Writes the order in one transaction: a stored order of the same number is taken apart first
 // (its stock given back, its header and lines deleted), then the header and lines are written,
 // stock taken, the receipt recorded, the amounts received and outstanding set, the customer
-// register and the reported-items list brought up to date. Throws DbError (nothing written)
-// on a bad value or a failed statement. czy: operator name (the order, its lines and its
+// register and the reported-items list brought up to date, and the service due rows of the
+// vehicle (and of the vehicle the order had before) recomputed. Throws DbError (nothing
+// written) on a bad value or a failed statement; a Refusal for a reading below the vehicle's
+// last one unless the odometer was replaced. czy: operator name (the order, its lines and its
 // receipt); userid: operator number (receipt numbers).
 SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<LabourLine> &labour,
                      const QList<PartsLine> &parts, const QString &czy, const QString &userid);
@@ -101,7 +115,8 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
 SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid);
 
 // Deletes the stored order djh in one transaction: stock given back, return visits, header,
-// lines and receipts removed. A number without a stored order changes nothing.
+// lines and receipts removed, the vehicle's service due rows recomputed. A number without a
+// stored order changes nothing.
 void deleteOrder(Tdbhouse *house, const QString &djh);
 
 // True when an order of this number is stored.

@@ -1,9 +1,12 @@
 #include "register.h"
 
 #include "bxcx.h"
+#include "bydx.h"
+#include "bytx.h"
 #include "dqts.h"
 #include "hfcx.h"
 #include "njcx.h"
+#include "serviceremind.h"
 #include "servicesops.h"
 #include "xzhf.h"
 #include "shell/dbware.h"
@@ -11,6 +14,8 @@
 #include "shell/roomhooks.h"
 
 #include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 namespace {
 // The reminders window, created when it is not open.
@@ -42,6 +47,9 @@ void registerServicesWindows(TFormmain *frame)
         return services::countDue(dbhouse, tab == 1 ? services::Kind::Inspection : services::Kind::Insurance, days,
                                   QDate::currentDate());
     });
+    // Service reminders: vehicles with an unhandled reminder due, as the reminders' tab 2 lists them.
+    frame->setServiceDueCounter([] { return services::countServiceDue(dbhouse, QDate::currentDate()); });
+    registerChild<TFormbytx>(frame, QStringLiteral("s_bytx"), Formbytx);
     hooks::setOrderVisitOpener(&openOrderVisitDialog);
 
     frame->registerDialogShot(QStringLiteral("xzbx"), [](QWidget *p) -> QWidget * { return new TFormxzbx(p); });
@@ -51,4 +59,13 @@ void registerServicesWindows(TFormmain *frame)
     frame->registerDialogShot(QStringLiteral("xzhf"), [](QWidget *p) -> QWidget * { return new TFormxzhf(p); });
     frame->registerDialogShot(QStringLiteral("xzhf2"), [](QWidget *p) -> QWidget * { return new TFormxzhf2(p); });
     frame->registerDialogShot(QStringLiteral("xghf"), [](QWidget *p) -> QWidget * { return new TFormxghf(p); });
+    frame->registerDialogShot(QStringLiteral("bydx"), [](QWidget *p) -> QWidget * {
+        auto *d = new TFormbydx(p);
+        d->lts->setText(QStringLiteral("要发送给:浙A12345;张三;13800000001"));
+        d->Memo1->setPlainText(QStringLiteral("尊敬的{客户}：您的爱车{车牌}的{项目}将到期（{到期}），欢迎预约回店。"));
+        d->setPreview([](const QString &) {
+            return QStringLiteral("尊敬的张三：您的爱车浙A12345的保养将到期（2025-03-01或20000公里，以先到者为准），欢迎预约回店。【青禾汽修】");
+        });
+        return d;
+    });
 }

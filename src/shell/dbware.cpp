@@ -844,6 +844,8 @@ QStringList Tdbhouse::queryNames()
         "qkccx", "qckcx", "qcklsb", "qwx", "qzm", "qbz", "qwxlb", "qllr", "qzy", "qzqk", "qhkmxcx", "qyfhz",
         "qzhcx", "qllcx", "qllmx", "qnjcx", "qbxcx", "qbxdq", "qnjdq", "qhfcx", "qtccx", "qtctj", "qsrcx",
         "qxhmx", "qtp", "qdctp",
+        // service reminders: the reminder list, the plans, the due rows' computation
+        "qbydq", "qbyxm", "qbylc", "qbydqjs",
         // own slots of windows that would otherwise share one with another open window
         "qwxcxdc", "qjcsj", "qyskxm", "qyskpj", "qyfmxcx", "qyfjhmx",
         // pictures

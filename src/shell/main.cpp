@@ -129,12 +129,14 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
 
     m_bxNotice = new ExpiryNotice(QStringLiteral("bxNotice"), this);
     m_njNotice = new ExpiryNotice(QStringLiteral("njNotice"), this);
-    for (int tab : {0, 1}) {
+    m_byNotice = new ExpiryNotice(QStringLiteral("byNotice"), this);
+    for (int tab : {0, 1, 2}) {
         ExpiryNotice *n = notice(tab);
         // Closed by the operator or clicked: it stays away for the rest of the run.
         connect(n, &ExpiryNotice::dismissed, this, [this, tab] {
             m_noticePending[tab] = false;
-            m_noticeEsc->setEnabled(m_bxNotice->isVisibleTo(this) || m_njNotice->isVisibleTo(this));
+            m_noticeEsc->setEnabled(m_bxNotice->isVisibleTo(this) || m_njNotice->isVisibleTo(this)
+                                    || m_byNotice->isVisibleTo(this));
         });
         connect(n, &ExpiryNotice::clicked, this, [this, n, tab] {
             n->dismiss();
@@ -148,7 +150,7 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
     m_noticeEsc->setContext(Qt::WindowShortcut);
     m_noticeEsc->setEnabled(false);
     connect(m_noticeEsc, &QShortcut::activated, this, [this] {
-        for (int tab : {0, 1})
+        for (int tab : {0, 1, 2})
             if (notice(tab)->isVisibleTo(this))
                 notice(tab)->dismiss();
     });
@@ -227,6 +229,7 @@ void TFormmain::buildMenus()
     m = group(QStringLiteral("m_xtwh"), QStringLiteral("系统维护"), 'S');
     addEntry(m, QStringLiteral("s_sjbf"), QStringLiteral("数据备份和恢复"));
     addEntry(m, QStringLiteral("s_csh"), QStringLiteral("系统初始化"));
+    addEntry(m, QStringLiteral("s_bytx"), QStringLiteral("保养提醒项目设置"));
 
     m = group(QStringLiteral("About"), QStringLiteral("在线帮助"), 'H');
     QAction *help = addEntry(m, QStringLiteral("N9"), QStringLiteral("软件操作帮助"));
@@ -608,10 +611,10 @@ void TFormmain::announceExpiries()
         global->str_tqs = QStringLiteral("0");
     }
     m_noticeDays = days;
-    if (!m_expiryCount)
+    if (!anyCounter())
         return;
-    for (int tab : {0, 1}) {
-        const int n = m_expiryCount(tab, days);
+    for (int tab : {0, 1, 2}) {
+        const int n = noticeCount(tab, days);
         m_noticePending[tab] = n > 0;
         if (n > 0)
             setNoticeCount(tab, n);
@@ -621,7 +624,14 @@ void TFormmain::announceExpiries()
 
 ExpiryNotice *TFormmain::notice(int tab) const
 {
-    return tab == 1 ? m_njNotice : m_bxNotice;
+    return tab == 2 ? m_byNotice : tab == 1 ? m_njNotice : m_bxNotice;
+}
+
+int TFormmain::noticeCount(int tab, int days) const
+{
+    if (tab == 2)
+        return m_serviceCount ? m_serviceCount() : 0;
+    return m_expiryCount ? m_expiryCount(tab, days) : 0;
 }
 
 void TFormmain::setNoticeCount(int tab, int count)
@@ -630,15 +640,18 @@ void TFormmain::setNoticeCount(int tab, int count)
         m_bxNotice->setContent(QStringLiteral("到期提示(有保险到期)"),
                                QStringLiteral("到期提示:有保险到期") + QString::number(count) +
                                    QStringLiteral("条记录未处理请点击进入") + QStringLiteral("\n\n"));
-    else
+    else if (tab == 1)
         m_njNotice->setContent(QStringLiteral("到期提示(有年检到期)"),
                                QStringLiteral("有年检到期") + QString::number(count) + QStringLiteral("条") +
                                    QStringLiteral("\n\n"));
+    else
+        m_byNotice->setContent(QStringLiteral("到期提示(有保养到期)"),
+                               QString::number(count) + QStringLiteral("辆车保养到期") + QStringLiteral("\n\n"));
 }
 
 bool TFormmain::noticePending(int tab) const
 {
-    return m_noticePending[tab == 1 ? 1 : 0];
+    return m_noticePending[tab == 1 || tab == 2 ? tab : 0];
 }
 
 void TFormmain::showNotices(bool slide)
@@ -648,7 +661,7 @@ void TFormmain::showNotices(bool slide)
     const QRect area = m_mdi->geometry();
     // The inspection notice stacks above the insurance one when both are due.
     int stacked = 0;
-    for (int tab : {0, 1}) {
+    for (int tab : {0, 1, 2}) {
         ExpiryNotice *n = notice(tab);
         if (!m_noticePending[tab] || !empty) {
             n->hide();
@@ -664,13 +677,13 @@ void TFormmain::showNotices(bool slide)
 
 void TFormmain::refreshExpiryNotices()
 {
-    if (!m_expiryCount || (!m_noticePending[0] && !m_noticePending[1]))
+    if (!anyCounter() || (!m_noticePending[0] && !m_noticePending[1] && !m_noticePending[2]))
         return;
     try {
-        for (int tab : {0, 1}) {
+        for (int tab : {0, 1, 2}) {
             if (!m_noticePending[tab])
                 continue;
-            const int n = m_expiryCount(tab, m_noticeDays);
+            const int n = noticeCount(tab, m_noticeDays);
             m_noticePending[tab] = n > 0;
             if (n > 0)
                 setNoticeCount(tab, n);
@@ -691,7 +704,7 @@ void TFormmain::frameEmptied()
 bool TFormmain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mdi && event->type() == QEvent::Resize)
-        for (int tab : {0, 1})
+        for (int tab : {0, 1, 2})
             if (notice(tab)->isVisibleTo(this)) {
                 showNotices(false);
                 break;
@@ -710,6 +723,7 @@ void TFormmain::closeEvent(QCloseEvent *e)
     m_closing = true;
     m_bxNotice->hide();
     m_njNotice->hide();
+    m_byNotice->hide();
     const bool wasOpen = dbhouse && dbhouse->isOpen();
     const bool onServer = dbhouse && dbhouse->onServer();
     if (dbhouse)

@@ -42,7 +42,8 @@ public:
     void setLoginRunner(std::function<bool()> run) { m_login = std::move(run); }
     // Runs after every successful login, once the login dialog has closed (in the order added).
     void addLoginHook(std::function<void()> hook) { m_loginHooks.append(std::move(hook)); }
-    // Opens the expiry reminders on tab 0 (insurance) or 1 (inspection) and runs its query.
+    // Opens the expiry reminders on tab 0 (insurance), 1 (inspection) or 2 (service) and runs
+    // its query.
     void setExpiryOpener(std::function<void(int tab)> open) { m_expiry = std::move(open); }
     // Counts the unhandled reminders of tab 0 (insurance) or 1 (inspection) due within `days`
     // days, as the reminders window lists them; the login announcement shows these counts.
@@ -52,6 +53,9 @@ public:
     // frame's own (closingBackup).
     using ServerBackup = std::function<void(const QString &folder, const QDateTime &now)>;
     void setServerClosingBackup(ServerBackup backup) { m_serverBackup = std::move(backup); }
+    // Counts the vehicles with an unhandled service reminder due, as the reminders window's tab 2
+    // lists them (each plan reminds with its own lead); announced as "N辆车保养到期".
+    void setServiceDueCounter(std::function<int()> count) { m_serviceCount = std::move(count); }
 
     // Opening a window by menu entry: close every child, then create the target.
     void openEntry(const QString &entryName);
@@ -80,6 +84,7 @@ public:
     QTimer *tgb() const { return m_tgb; }
     ExpiryNotice *insuranceNotice() const { return m_bxNotice; }
     ExpiryNotice *inspectionNotice() const { return m_njNotice; }
+    ExpiryNotice *serviceNotice() const { return m_byNotice; }
 
     // Every menu entry of every group disabled, then the entries named by the operator's granted
     // rights enabled; an operator without rights rows (empty list) keeps everything enabled.
@@ -129,6 +134,9 @@ private:
     void openSupport();
     ExpiryNotice *notice(int tab) const;
     void setNoticeCount(int tab, int count);
+    // The count of tab's notice: the expiry counter's (tabs 0, 1) or the service counter's.
+    int noticeCount(int tab, int days) const;
+    bool anyCounter() const { return m_expiryCount || m_serviceCount; }
     // Shows the pending notices in the work area's corner (sliding in when `slide`), or hides
     // them while a window is open.
     void showNotices(bool slide);
@@ -152,10 +160,13 @@ private:
     std::function<void(int)> m_expiry;
     std::function<int(int, int)> m_expiryCount;
     ServerBackup m_serverBackup;
+    std::function<int()> m_serviceCount;
     QList<QLabel *> m_panels;
     ExpiryNotice *m_bxNotice = nullptr;
     ExpiryNotice *m_njNotice = nullptr;
-    bool m_noticePending[2] = {false, false};
+    ExpiryNotice *m_byNotice = nullptr;
+    static constexpr int kNotices = 3; // insurance, inspection, service
+    bool m_noticePending[kNotices] = {false, false, false};
     QShortcut *m_noticeEsc = nullptr;
     int m_noticeDays = 0;
     bool m_shown = false;

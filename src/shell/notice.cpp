@@ -1,6 +1,8 @@
 // 到期提示 — the slide-in notice of insurance and inspection items falling due.
 #include "notice.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -60,7 +62,12 @@ QString ExpiryNotice::text() const
 
 QPoint ExpiryNotice::restingPoint(const QRect &area, int stack) const
 {
-    return QPoint(area.right() - width() - 8, area.bottom() - (height() + 8) * (stack + 1));
+    // Stacked upwards from the lower right corner (two always, as the insurance and inspection
+    // notices have been); where the area is not high enough for another one, a new column
+    // starts to the left.
+    const int perColumn = std::max(2, area.height() / (height() + 8));
+    const int column = stack / perColumn, row = stack % perColumn;
+    return QPoint(area.right() - (width() + 8) * (column + 1), area.bottom() - (height() + 8) * (row + 1));
 }
 
 void ExpiryNotice::slideIn(const QRect &area, int stack)

@@ -2,12 +2,14 @@
 #include "schema.h"
 
 #include "../shell/dbware.h"
+#include "../shell/odometer.h"
 #include "../shell/password.h"
 #include "../shell/sqldialect.h"
 
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -111,6 +113,19 @@ const QList<Table> kTables = {
      {{"cl_njdqb_riid", "riid"}}},
     {"cl_fzb", WithKey,
      {{"bz", Text}, {"nr", Text}}},
+    // Service reminders: the plans (a service due every jglc km or jgys months, reminded tqlc km
+    // or tqts days early), the labour items and parts whose lines trigger a plan, the due row of
+    // each vehicle and plan (kept by the order's save), and their parameters (one row).
+    {"wx_byxmb", WithKey,
+     {{"xmmc", Text, "NOT NULL UNIQUE"}, {"jglc", Integer, "DEFAULT 0"}, {"jgys", Integer, "DEFAULT 0"}, {"tqlc", Integer, "DEFAULT 0"}, {"tqts", Integer, "DEFAULT 0"}, {"bz", Text}}},
+    {"wx_bycfb", WithKey,
+     {{"xmmc", Text}, {"lb", Text}, {"mc", Text}},
+     {{"wx_bycfb_mc", "mc"}}},
+    {"wx_bydqb", WithKey,
+     {{"cphm", Text}, {"xmmc", Text}, {"khmc", Text}, {"khdh", Text}, {"cx", Text}, {"scdh", Text}, {"scrq", Text}, {"sclc", Integer}, {"rjlc", Number}, {"zjrq", Text}, {"zjlc", Integer}, {"dqrq", Text}, {"dqlc", Integer}, {"txrq", Text}, {"sfcl", Text, "DEFAULT '否'"}, {"dxrq", Text}},
+     {{"wx_bydqb_cphm", "cphm"}, {"wx_bydqb_txrq", "txrq"}}},
+    {"wx_bycsb", NoKey,
+     {{"mrrjlc", Integer, "DEFAULT 30"}, {"dxmb", Text}, {"cxjs", Text, "DEFAULT '否'"}}},
     // Goods and stock
     {"jf_spmcb", WithKey,
      {{"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"jhdj", Price, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"lb", Text}, {"pyzjh", Text}, {"jf", Quantity, "DEFAULT 0"}, {"ckmc", Text, "DEFAULT ''"}},
@@ -221,6 +236,7 @@ const QList<schema::MenuEntry> kEntries = {
     {"m_czygl", "s_czysqgl", "操作员授权管理"},
     {"m_xtwh", "s_sjbf", "数据备份和恢复"},
     {"m_xtwh", "s_csh", "系统初始化"},
+    {"m_xtwh", "s_bytx", "保养提醒项目设置"},
     {"About", "N9", "软件操作帮助"},
     {"About", "N4", "在线帮助"},
     {"About", "n22", "退出"},
@@ -242,6 +258,26 @@ void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
     if (!q.exec())
         throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
 }
+
+// Tables an upgrade adds to a database an older version made: such a database (a backup being
+// restored) may lack them.
+const QStringList kAddedByUpgrade = {QStringLiteral("wx_byxmb"), QStringLiteral("wx_bycfb"), QStringLiteral("wx_bydqb"),
+                                     QStringLiteral("wx_bycsb")};
+
+// The service plans a delivered database starts with; a shop changes them in the plans window.
+struct DeliveredPlan {
+    const char *name;
+    int km, months, earlyKm, earlyDays;
+    QList<QPair<const char *, const char *>> triggers; // kind, labour item or part name
+};
+const QList<DeliveredPlan> kPlans = {
+    {"保养", 5000, 6, 500, 15,
+     {{"维修项目", "更换机油"}, {"维修项目", "更换机油机滤"}, {"维修项目", "小保养"}, {"配件", "机油"}, {"配件", "机油滤清器"}, {"配件", "机滤"}}},
+    {"刹车油", 40000, 24, 2000, 30, {{"维修项目", "更换刹车油"}, {"配件", "刹车油"}, {"配件", "制动液"}}},
+    {"正时皮带", 60000, 48, 3000, 30, {{"维修项目", "更换正时皮带"}, {"配件", "正时皮带"}}},
+    {"轮胎换位", 10000, 12, 1000, 15, {{"维修项目", "轮胎换位"}}},
+};
+const char *const kReminderText = "尊敬的{客户}：您的爱车{车牌}的{项目}将到期（{到期}），欢迎预约回店。";
 
 QString tableStatement(const SqlDialect &dialect, const Table &t)
 {
@@ -286,6 +322,11 @@ QStringList tableNames()
     for (const Table &t : kTables)
         names << QString::fromLatin1(t.name);
     return names;
+}
+
+QStringList tablesAddedByUpgrade()
+{
+    return kAddedByUpgrade;
 }
 
 QStringList columnNames(const QString &table)
@@ -421,6 +462,8 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
     const QHash<QString, SchemaObject> &expected = expectedObjects();
     for (const QString &t : tableNames()) {
         const QString key = t.toLower();
+        if (!have.contains(key) && kAddedByUpgrade.contains(key))
+            continue;
         if (!have.contains(key))
             return fail(QStringLiteral("不是本程序的数据库：缺少表 %1").arg(t));
         QStringList cols;
@@ -457,24 +500,104 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
     return true;
 }
 
-void upgrade(QSqlDatabase db)
+namespace {
+// The delivered plans with their triggers, and the one parameter row of the reminders. With
+// `rebuildDue` the due rows are made from the stored orders the next time reminders are read
+// (an older database's history; the due rows are the repair room's to compute).
+void seedServicePlans(QSqlDatabase &db, bool rebuildDue)
 {
-    const SqlDialect &dialect = SqlDialect::of(db);
-    for (const Table &t : kTables)
-        for (const Index &i : t.indexes)
-            run(db, indexStatement(dialect, t, i, true));
-    // A menu entry added since the database was made can be granted in the rights window.
-    QStringList offered;
+    for (const DeliveredPlan &p : kPlans) {
+        run(db, QStringLiteral("insert into wx_byxmb (xmmc, jglc, jgys, tqlc, tqts, bz) values (?, ?, ?, ?, ?, ?)"),
+            {QString::fromUtf8(p.name), p.km, p.months, p.earlyKm, p.earlyDays, QString()});
+        for (const auto &t : p.triggers)
+            run(db, QStringLiteral("insert into wx_bycfb (xmmc, lb, mc) values (?, ?, ?)"),
+                {QString::fromUtf8(p.name), QString::fromUtf8(t.first), QString::fromUtf8(t.second)});
+    }
+    run(db, QStringLiteral("insert into wx_bycsb (mrrjlc, dxmb, cxjs) values (30, ?, ?)"),
+        {QString::fromUtf8(kReminderText), rebuildDue ? QStringLiteral("是") : QStringLiteral("否")});
+}
+
+// Odometer texts older versions stored as typed become the digits of their reading; what
+// cannot be read (approximations, words) stays as it was, for the shop to correct.
+void convertOldReadings(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select iid, xxlc from wx_khwxb where xxlc is not null and xxlc <> ''")))
+        throw DbError(q.lastError().text());
+    QList<QPair<QVariant, QString>> readings;
+    while (q.next()) {
+        qint64 km = -1;
+        const QString text = q.value(1).toString();
+        if (odometer::readOld(text, &km) == odometer::Old::Reading && QString::number(km) != text)
+            readings.append({q.value(0), QString::number(km)});
+    }
+    q.finish();
+    for (const auto &r : std::as_const(readings))
+        run(db, QStringLiteral("update wx_khwxb set xxlc = ? where iid = ?"), {r.second, r.first});
+}
+
+// Menu entries a newer version added, offered for granting in the rights window.
+void addMissingMenuEntries(QSqlDatabase &db)
+{
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select funcename from scd")))
         throw DbError(q.lastError().text());
+    QSet<QString> have;
     while (q.next())
-        offered << q.value(0).toString();
+        have.insert(q.value(0).toString());
     q.finish();
     for (const MenuEntry &e : kEntries)
-        if (!offered.contains(QString::fromUtf8(e.name)))
+        if (!have.contains(QString::fromUtf8(e.name)))
             run(db, QStringLiteral("insert into scd (ownerename, funcename, funccname) values (?, ?, ?)"),
                 {QString::fromUtf8(e.group), QString::fromUtf8(e.name), QString::fromUtf8(e.caption)});
+}
+
+bool hasRows(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select count(*) from %1").arg(table)) || !q.next())
+        throw DbError(q.lastError().text());
+    return q.value(0).toLongLong() > 0;
+}
+} // namespace
+
+void upgrade(QSqlDatabase db)
+{
+    const SqlDialect &dialect = SqlDialect::of(db);
+    // All or nothing: a failed upgrade leaves the database as the older version made it.
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    try {
+        QSet<QString> present;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(dialect.tableNamesQuery()))
+                throw DbError(q.lastError().text());
+            while (q.next())
+                present.insert(q.value(0).toString().toLower());
+        }
+        QStringList added;
+        for (const Table &t : kTables)
+            if (!present.contains(QString::fromLatin1(t.name).toLower())) {
+                run(db, tableStatement(dialect, t));
+                added << QString::fromLatin1(t.name);
+            }
+        // The first start of the version with service reminders: the readings are converted
+        // once, the plans delivered, and the history's due rows made when first read.
+        if (added.contains(QStringLiteral("wx_byxmb"))) {
+            convertOldReadings(db);
+            seedServicePlans(db, hasRows(db, QStringLiteral("wx_khwxb")));
+        }
+        addMissingMenuEntries(db);
+        for (const Table &t : kTables)
+            for (const Index &i : t.indexes)
+                run(db, indexStatement(dialect, t, i, true));
+        if (!db.commit())
+            throw DbError(db.lastError().text());
+    } catch (const DbError &) {
+        db.rollback();
+        throw;
+    }
 }
 
 void create(QSqlDatabase db)
@@ -518,6 +641,7 @@ void seed(QSqlDatabase db, const QString &adminPassword)
        {QStringLiteral("中国人民财产保险"), QStringLiteral("中国平安财产保险"), QStringLiteral("中国太平洋财产保险"),
         QStringLiteral("中华联合财产保险"), QStringLiteral("中国大地财产保险")});
     fz(QStringLiteral("车管所"), {QStringLiteral("市车辆管理所"), QStringLiteral("区车辆管理所"), QStringLiteral("县车辆管理所")});
+    seedServicePlans(db, false);
     list(QStringLiteral("x_zyb"), QStringLiteral("zymc"),
          {QStringLiteral("维修收款"), QStringLiteral("进货付款"), QStringLiteral("现金"), QStringLiteral("转账")});
 }

@@ -12,6 +12,8 @@ namespace schema {
 QStringList statements(const SqlDialect &dialect);
 // Names of every table.
 QStringList tableNames();
+// The tables an upgrade adds to a database an older version made (a backup may lack them).
+QStringList tablesAddedByUpgrade();
 // A table's columns, lower case, in order; empty for an unknown table.
 QStringList columnNames(const QString &table);
 // Creates every table and index on an open, empty database, in its engine's dialect. Throws

@@ -1055,7 +1055,7 @@ void TestAdmin::newFolderStaysInsideShownFolder()
 // ------------------------------------------------------------------------- initialization
 
 namespace {
-const QStringList kEmptied = {"jf_dhmxb", "jf_ckmxb", "cl_yjjlb", "cl_bxdqb", "cl_njdqb", "cl_bxjlb", "jf_khzlb",
+const QStringList kEmptied = {"jf_dhmxb", "jf_ckmxb", "cl_yjjlb", "cl_bxdqb", "cl_njdqb", "cl_bxjlb", "jf_khzlb", "wx_bydqb",
                               "jf_xhgmb", "x_zyb",    "y_hkb",    "y_rkhzb",  "wx_bzmcb", "wx_khwxb", "wx_pjckb",
                               "wx_gsmxb", "wx_zmb",   "wx_wxxmb", "wx_khmcb", "wx_hzb"};
 

@@ -132,7 +132,8 @@ void TestRestore::badFilesAreRefused_data()
     for (int size : {100, 4096, 20000, -1})
         QTest::newRow(qPrintable(QStringLiteral("truncated %1").arg(size))) << "truncated" << QString::number(size) << "";
     for (const QString &t : schema::tableNames())
-        QTest::newRow(qPrintable(QStringLiteral("without %1").arg(t))) << "drop" << t << QStringLiteral("缺少表 %1").arg(t);
+        if (!schema::tablesAddedByUpgrade().contains(t))
+            QTest::newRow(qPrintable(QStringLiteral("without %1").arg(t))) << "drop" << t << QStringLiteral("缺少表 %1").arg(t);
     QTest::newRow("dropped column") << "column" << "" << "表 wx_khwxb 缺少列 qkje";
     QTest::newRow("foreign with the names") << "foreign" << "" << "缺少";
     QTest::newRow("corrupt page") << "corrupt" << "" << "";
@@ -231,6 +232,10 @@ void TestRestore::foreignObjectsAreRefused_data()
         << "含有本程序之外的触发器 zero_stock";
     QTest::newRow("SQLite's statistics") << QStringList{QStringLiteral("analyze")} << false << "";
     QTest::newRow("older file without a later index") << QStringList{QStringLiteral("drop index wx_hfb_wxdh")} << false << "";
+    QStringList withoutLaterTables;
+    for (const QString &t : schema::tablesAddedByUpgrade())
+        withoutLaterTables << QStringLiteral("drop table %1").arg(t);
+    QTest::newRow("older file without the later tables") << withoutLaterTables << false << "";
 }
 
 void TestRestore::foreignObjectsAreRefused()

@@ -49,6 +49,7 @@ private slots:
     void successfulLoginSetsSession();
     void loginHintNamesDefaultPasswordOnlyWhileKept();
     void expiryNotices();
+    void threeNoticesFitASmallScreen();
     void noticesKeepOffOpenWindows();
     void leadDaysSetting_data();
     void leadDaysSetting();
@@ -65,7 +66,7 @@ void TestMainWindow::menuAndNavigationAreBuilt()
     TFormmain w;
     for (const char *name : {"s_khzlgl", "N23", "s_qtsz", "N2", "N18", "s_rccl", "N13", "N30", "N17", "N21", "N24",
                              "N25", "N26", "s_xhmxcx", "s_sjtj", "N15", "N16", "N111", "N14", "s_jygk", "N28", "N31", "s_xzczy",
-                             "s_czysqgl", "s_sjbf", "s_csh", "N9", "N4", "n22"}) {
+                             "s_czysqgl", "s_sjbf", "s_csh", "s_bytx", "N9", "N4", "n22"}) {
         QVERIFY2(w.entry(QString::fromLatin1(name)), name);
         QVERIFY2(w.entry(QString::fromLatin1(name))->isVisible(), name);
     }
@@ -293,6 +294,42 @@ void TestMainWindow::loginHintNamesDefaultPasswordOnlyWhileKept()
     fx.exec(QStringLiteral("update userk set pd=:p where dm='admin'"), {{"p", password::hash(QStringLiteral("1"), 1000)}});
     Tloginfm again(nullptr);
     QTRY_VERIFY(again.Label3->text().contains(QStringLiteral("口令为 1")));
+}
+
+// Insurance, inspection and service reminders all due on a 1024x768 screen: each notice lies
+// inside the work area and none covers another.
+void TestMainWindow::threeNoticesFitASmallScreen()
+{
+    Fixture fx;
+    TFormmain::setProgramDir(fx.programDir);
+    TFormmain w;
+    w.setLoginAtStart(false);
+    w.resize(1024, 768);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setExpiryCounter([](int tab, int) { return tab + 1; });
+    w.setServiceDueCounter([] { return 3; });
+    w.announceExpiries();
+    QCOMPARE(w.serviceNotice()->title(), QStringLiteral("到期提示(有保养到期)"));
+    QCOMPARE(w.serviceNotice()->text(), QStringLiteral("3辆车保养到期\n\n"));
+    const QRect area = w.mdiArea()->geometry();
+    const QList<ExpiryNotice *> notices{w.insuranceNotice(), w.inspectionNotice(), w.serviceNotice()};
+    for (ExpiryNotice *n : notices) {
+        QVERIFY(n->isVisible());
+        QTRY_COMPARE(n->geometry(), n->restingGeometry());
+        QVERIFY(area.contains(n->geometry()));
+        for (ExpiryNotice *other : notices)
+            QVERIFY(n == other || !n->geometry().intersects(other->geometry()));
+    }
+    const QString dir = qEnvironmentVariable("QH_SHOTS_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        w.grab().save(dir + QStringLiteral("/notices-1024.png"));
+    // Clicked, the service notice opens the reminders on their service page.
+    int opened = -1;
+    w.setExpiryOpener([&opened](int tab) { opened = tab; });
+    w.serviceNotice()->click();
+    QCOMPARE(opened, 2);
+    QVERIFY(!w.serviceNotice()->isVisible());
 }
 
 void TestMainWindow::expiryNotices()
