@@ -453,6 +453,15 @@ void TestRepairOps::loadCopiesStoredLines()
     const QList<LabourLine> lab = scratchLabourLines(fx.house);
     QCOMPARE(lab.size(), 1);
     QCOMPARE(lab.first().tcje, 1.2);
+
+    // Amounts an order line lacks (written by an earlier version) are copied as missing.
+    fx.exec(QStringLiteral("update wx_gsmxb set ssje = null, tcbl = null, tcje = null"));
+    fx.exec(QStringLiteral("update wx_pjckb set jhdj = null"));
+    clearScratch(fx.house);
+    copyOrderLinesToScratch(fx.house, djh);
+    QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd"), QStringLiteral("ssje is null and tcbl is null and tcje is null")), 1);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("jhdj is null")), 2);
+    QCOMPARE(scratchLabourLines(fx.house).first().tcje, 0.0);
 }
 
 void TestRepairOps::amountsStoredToTheCent_data()
