@@ -260,16 +260,18 @@ void TFormkhsrcx::onSent(int index, int result)
 {
     if (index < 0 || index >= m_sending.size())
         return;
-    if (m_progress)
-        m_progress->setValue(index + 1);
     if (result == 1) {
         ++m_delivered;
-        return;
+    } else {
+        ++m_failures;
+        const Recipient &c = m_sending.at(index);
+        Panel1->show();
+        Memo1->appendPlainText(customers::failureLine(c.khkh, c.khxm, c.khsj));
     }
-    ++m_failures;
-    const Recipient &c = m_sending.at(index);
-    Panel1->show();
-    Memo1->appendPlainText(customers::failureLine(c.khkh, c.khxm, c.khsj));
+    // Last: a modal progress box runs the pending events as it moves, the end of the sending
+    // among them, which empties m_sending and reads the counts.
+    if (m_progress)
+        m_progress->setValue(index + 1);
 }
 
 void TFormkhsrcx::onFinished()

@@ -4,6 +4,7 @@
 #include "inventory/stockrule.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/sqldialect.h"
 
 #include <QSqlQueryModel>
 
@@ -30,7 +31,10 @@ namespace lookups {
 int customers(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(lookups::kCustomerSlot);
-    q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid"));
+    const SqlDialect &d = house->dialect();
+    q.setSql(QStringLiteral("select * from wx_khmcb where %1 or %2 or %3  order by iid")
+                 .arg(d.like(QStringLiteral("khmc"), QStringLiteral(":khmc")), d.like(QStringLiteral("khdh"), QStringLiteral(":khdh")),
+                      d.like(QStringLiteral("cph"), QStringLiteral(":cph"))));
     q.bind(QStringLiteral("khmc"), contains(text));
     q.bind(QStringLiteral("khdh"), contains(text));
     q.bind(QStringLiteral("cph"), contains(text));
@@ -40,7 +44,7 @@ int customers(Tdbhouse *house, const QString &text)
 int repairItems(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(lookups::kRepairItemSlot);
-    q.setSql(QStringLiteral("select * from wx_wxxmb where wxmc like :wxmc order by wxmc "));
+    q.setSql(QStringLiteral("select * from wx_wxxmb where %1 order by wxmc ").arg(house->dialect().like(QStringLiteral("wxmc"), QStringLiteral(":wxmc"))));
     q.bind(QStringLiteral("wxmc"), contains(text));
     return rows(q);
 }
@@ -54,13 +58,16 @@ int searchCatalogue(Tdbhouse *house, const QString &text, bool productsOnly, boo
     q.setSql(QStringLiteral("select jf_spmcb.lb,jf_spmcb.dj,jf_spmcb.xhgg,jf_spmcb.spbh,jf_spmcb.spmc,jf_spmcb.dw,"
                             "jf_spmcb.jhdj,jf_spmcb.dj,jf_kcb.kcsl from jf_spmcb,jf_kcb where  "
                             "jf_spmcb.spbh=jf_kcb.spbh and  jf_spmcb.spmc=jf_kcb.spmc  "));
+    const SqlDialect &d = house->dialect();
+    const QString match = QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (%1 or %2 or %3 ) ")
+                              .arg(d.like(QStringLiteral("jf_spmcb.spbh"), QStringLiteral(":spbh")),
+                                   d.like(QStringLiteral("jf_spmcb.spmc"), QStringLiteral(":spmc")),
+                                   d.like(QStringLiteral("jf_spmcb.pyzjh"), QStringLiteral(":pyzjh")));
     if (productsOnly) {
-        q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
-                             "or jf_spmcb.pyzjh like :pyzjh ) and jf_spmcb.lb= :lb ") + orderBy);
+        q.add(match + QStringLiteral("and jf_spmcb.lb= :lb ") + orderBy);
         q.bind(QStringLiteral("lb"), stock::kProduct);
     } else {
-        q.add(QStringLiteral("  and  jf_spmcb.xhgg=jf_kcb.xhgg  and (jf_spmcb.spbh like :spbh or jf_spmcb.spmc like :spmc "
-                             "or jf_spmcb.pyzjh like :pyzjh ) ") + orderBy);
+        q.add(match + orderBy);
     }
     q.bind(QStringLiteral("spbh"), numberAnywhere ? contains(text) : startsWith(text));
     q.bind(QStringLiteral("spmc"), contains(text));
@@ -86,7 +93,9 @@ int stockedProducts(Tdbhouse *house, const QString &text, bool pinyinStartsWith)
 int repairOrders(Tdbhouse *house, const OrderFilter &f)
 {
     Query &q = house->q(lookups::kOrderSlot);
-    q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select * from wx_khwxb where (%1 or %2 ) ")
+                 .arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")),
+                      house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
     q.bind(QStringLiteral("khmc"), startsWith(f.customer));
     q.bind(QStringLiteral("khdh"), startsWith(f.customer));
     if (f.from.isValid()) {
@@ -102,7 +111,7 @@ int repairOrders(Tdbhouse *house, const OrderFilter &f)
         q.bind(QStringLiteral("cphm"), f.plate);
     }
     if (!f.djh.isEmpty()) {
-        q.add(QStringLiteral(" and djh like :djh "));
+        q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("djh"), QStringLiteral(":djh"))));
         q.bind(QStringLiteral("djh"), startsWith(f.djh));
     }
     q.add(QStringLiteral(" order by djh,drq "));
@@ -112,7 +121,7 @@ int repairOrders(Tdbhouse *house, const OrderFilter &f)
 int reportedItems(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(lookups::kReportedItemSlot);
-    q.setSql(QStringLiteral("select * from x_bxxmb where bxxm like :bxxm order by bxxm "));
+    q.setSql(QStringLiteral("select * from x_bxxmb where %1 order by bxxm ").arg(house->dialect().like(QStringLiteral("bxxm"), QStringLiteral(":bxxm"))));
     q.bind(QStringLiteral("bxxm"), contains(text));
     return rows(q);
 }

@@ -8,6 +8,7 @@
 #include "shell/docnumbers.h"
 #include "shell/money.h"
 #include "shell/odometer.h"
+#include "shell/sqldialect.h"
 #include "shell/tglobal.h"
 #include "shell/utils.h"
 
@@ -366,7 +367,7 @@ QString browseNumber(const QString &prefix, int seq)
 QString highestOrderNumber(Tdbhouse *house, const QString &prefix)
 {
     Query &q = house->q(QStringLiteral("qwx"));
-    q.setSql(QStringLiteral("select max(djh) as expr1001 from wx_khwxb where djh like :djh "));
+    q.setSql(QStringLiteral("select max(djh) as expr1001 from wx_khwxb where %1 ").arg(house->dialect().like(QStringLiteral("djh"), QStringLiteral(":djh"))));
     q.bind(QStringLiteral("djh"), prefix + QLatin1Char('%'));
     q.open();
     const QString highest = q.str(QStringLiteral("expr1001"));

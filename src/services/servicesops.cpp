@@ -4,6 +4,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 #include "repair/lookups.h"
 
 #include <algorithm>
@@ -119,7 +120,8 @@ qint64 addRecord(Tdbhouse *house, Kind kind, const VehicleRecord &r, const QStri
     house->transact([&] {
         if (!ins) {
             Query &d = house->qcx();
-            d.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where cphm= :cphm collate nocase and njrq= :njrq "));
+            d.setSql(QStringLiteral("select count(*) as expr1001 from cl_yjjlb where %1 and njrq= :njrq ")
+                         .arg(house->dialect().equalsNoCase(QStringLiteral("cphm"), QStringLiteral(":cphm"))));
             d.bind(QStringLiteral("cphm"), r.cphm.trimmed());
             d.bind(QStringLiteral("njrq"), c.date);
             d.open();
@@ -221,8 +223,10 @@ int listRecords(Tdbhouse *house, Kind kind, const QString &plate, const QDate &f
     Query &q = house->q(ins ? services::kInsuranceListSlot : services::kInspectionListSlot);
     const QString dateColumn = ins ? QStringLiteral("Tbrq") : QStringLiteral("njrq");
     // The grid's columns in their order, then what the change dialog reads.
-    q.setSql(ins ? QStringLiteral("select Cphm,khmc,khdh,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,czy,bz,iid from cl_bxjlb where cphm like :cphm ")
-                 : QStringLiteral("select Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,czy,khmc,khdh,iid from cl_yjjlb where cphm like :cphm "));
+    const QString plateMatch = house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"));
+    q.setSql((ins ? QStringLiteral("select Cphm,khmc,khdh,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,czy,bz,iid from cl_bxjlb where %1 ")
+                  : QStringLiteral("select Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,czy,khmc,khdh,iid from cl_yjjlb where %1 "))
+                 .arg(plateMatch));
     q.bind(QStringLiteral("cphm"), startsWith(plate));
     if (from.isValid()) {
         q.add(QStringLiteral(" and %1>= :rq0 ").arg(dateColumn));
@@ -291,7 +295,10 @@ QStringList operatorNames(Tdbhouse *house)
 int findCustomers(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(lookups::kCustomerSlot);
-    q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid "));
+    const SqlDialect &d = house->dialect();
+    q.setSql(QStringLiteral("select * from wx_khmcb where %1 or %2 or %3  order by iid ")
+                 .arg(d.like(QStringLiteral("khmc"), QStringLiteral(":khmc")), d.like(QStringLiteral("khdh"), QStringLiteral(":khdh")),
+                      d.like(QStringLiteral("cph"), QStringLiteral(":cph"))));
     q.bind(QStringLiteral("khmc"), startsWith(text));
     q.bind(QStringLiteral("khdh"), startsWith(text));
     q.bind(QStringLiteral("cph"), startsWith(text));
@@ -494,7 +501,9 @@ void deleteVisit(Tdbhouse *house, const QVariant &iid, const QString &wxdh)
 int listVisits(Tdbhouse *house, const QString &nameOrPhone, const QDate &from, const QDate &to)
 {
     Query &q = house->q(services::kVisitListSlot);
-    q.setSql(QStringLiteral("select khmc,khdh,wxdh,wxrq,khpj,drq,hfr,hfnr,khjy,iid from wx_hfb where (khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select khmc,khdh,wxdh,wxrq,khpj,drq,hfr,hfnr,khjy,iid from wx_hfb where (%1 or %2 ) ")
+                 .arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")),
+                      house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
     q.bind(QStringLiteral("khmc"), startsWith(nameOrPhone));
     q.bind(QStringLiteral("khdh"), startsWith(nameOrPhone));
     if (from.isValid()) {

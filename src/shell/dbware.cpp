@@ -379,10 +379,12 @@ void Query::setSql(const QString &sql)
 
 namespace {
 // An empty text is stored and compared as empty text, never as NULL: a blank item number must
-// still match itself. Only an invalid QVariant binds NULL.
+// still match itself. A null variant binds NULL: an invalid QVariant, or the NULL a read gave,
+// so that a missing amount read and written again stays missing instead of becoming '' (which
+// a server's numeric column refuses).
 QVariant bindable(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull())
+    if (value.typeId() == QMetaType::QString && !value.isNull() && static_cast<const QString *>(value.constData())->isNull())
         return QVariant(QStringLiteral(""));
     return value;
 }

@@ -1,19 +1,24 @@
 #include "docnumbers.h"
 
 #include "dbware.h"
+#include "sqldialect.h"
 
 #include <QStringList>
 
 namespace {
 // prefix + the next sequence of `digits` digits after the highest stored number of the prefix.
-// Every parameter of the statement is bound to the prefix's pattern.
-QString nextNumber(Tdbhouse *house, const QString &queryName, const QString &sql, const QStringList &params,
+// The statement's %1, %2, ... are the matches of the columns against the prefix's pattern (the
+// engine's match, ignoring case on both), each bound as its own parameter.
+QString nextNumber(Tdbhouse *house, const QString &queryName, const QString &sql, const QStringList &columns,
                    const QString &prefix, int digits)
 {
+    QString text = sql;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        text = text.arg(house->dialect().like(columns.at(i), QStringLiteral(":p%1").arg(i)));
     Query &q = house->q(queryName);
-    q.setSql(sql);
-    for (const QString &param : params)
-        q.bind(param, prefix + QLatin1Char('%'));
+    q.setSql(text);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        q.bind(QStringLiteral("p%1").arg(i), prefix + QLatin1Char('%'));
     q.open();
     const QString highest = q.str(QStringLiteral("expr1000"));
     q.close();
@@ -48,7 +53,7 @@ QString repairOrderPrefix(const QString &userid, const QDate &today)
 QString repairOrder(Tdbhouse *house, const QString &userid, const QDate &today)
 {
     return nextNumber(house, QStringLiteral("qlsh"),
-                      QStringLiteral("select max(djh) as expr1000 from wx_khwxb where djh like :djh  "),
+                      QStringLiteral("select max(djh) as expr1000 from wx_khwxb where %1  "),
                       {QStringLiteral("djh")}, repairOrderPrefix(userid, today), 6);
 }
 
@@ -57,29 +62,29 @@ QString goodsIn(Tdbhouse *house, const QString &userid, const QDate &today)
     // A document whose lines were all deleted keeps its header and payments: their numbers
     // count as taken too, or the next document would be given the same number.
     return nextNumber(house, QStringLiteral("cx"),
-                      QStringLiteral("select max(m) as expr1000 from (select max(djh) as m from jf_jhb where djh like :d1"
-                                     " union all select max(djh) as m from y_rkhzb where djh like :d2"
-                                     " union all select max(djh) as m from y_hkb where djh like :d3) as taken"),
-                      {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3")}, QStringLiteral("JH") + ymd(today) + userid, 4);
+                      QStringLiteral("select max(m) as expr1000 from (select max(djh) as m from jf_jhb where %1"
+                                     " union all select max(djh) as m from y_rkhzb where %2"
+                                     " union all select max(djh) as m from y_hkb where %3) as taken"),
+                      {QStringLiteral("djh"), QStringLiteral("djh"), QStringLiteral("djh")}, QStringLiteral("JH") + ymd(today) + userid, 4);
 }
 
 QString issue(Tdbhouse *house, const QString &userid, const QDate &today)
 {
-    return nextNumber(house, QStringLiteral("cx"), QStringLiteral("select max(djh) as expr1000 from jf_ckmxb where djh like :djh"),
+    return nextNumber(house, QStringLiteral("cx"), QStringLiteral("select max(djh) as expr1000 from jf_ckmxb where %1"),
                       {QStringLiteral("djh")}, QStringLiteral("CK") + ymd(today) + userid, 4);
 }
 
 QString receipt(Tdbhouse *house, const QString &userid, const QDate &today)
 {
     return nextNumber(house, QStringLiteral("qlsh"),
-                      QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
+                      QStringLiteral("select max(zddh) as expr1000 from x_hkb where %1"),
                       {QStringLiteral("zddh")}, QStringLiteral("YS") + ymd(today) + userid, 5);
 }
 
 QString payment(Tdbhouse *house, const QString &userid, const QDate &today)
 {
     return nextNumber(house, QStringLiteral("qlsh"),
-                      QStringLiteral("select max(zddh) as expr1000 from y_hkb where zddh like :zddh"),
+                      QStringLiteral("select max(zddh) as expr1000 from y_hkb where %1"),
                       {QStringLiteral("zddh")}, QStringLiteral("YF") + ymd(today) + userid, 5);
 }
 

@@ -32,6 +32,10 @@ public:
     {
         return expr + QStringLiteral(" like ") + pattern;
     }
+    QString equalsNoCase(const QString &expr, const QString &value) const override
+    {
+        return expr + QStringLiteral(" = ") + value + QStringLiteral(" collate nocase");
+    }
     QString forUpdate() const override { return {}; }
     QString tableNamesQuery() const override
     {
@@ -86,6 +90,10 @@ public:
     QString like(const QString &expr, const QString &pattern) const override
     {
         return QStringLiteral("lower(%1) like lower(%2) escape ''").arg(expr, pattern);
+    }
+    QString equalsNoCase(const QString &expr, const QString &value) const override
+    {
+        return QStringLiteral("lower(%1) = lower(%2)").arg(expr, value);
     }
     QString forUpdate() const override { return QStringLiteral(" for update"); }
     QString tableNamesQuery() const override

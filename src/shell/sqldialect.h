@@ -37,6 +37,9 @@ public:
     // A LIKE match of expr against pattern (a parameter or an expression) ignoring the case of
     // Latin letters, with "%" and "_" as the only special characters, as SQLite's LIKE matches.
     virtual QString like(const QString &expr, const QString &pattern) const = 0;
+    // expr equal to value (a parameter or an expression) ignoring the case of Latin letters, as
+    // SQLite's NOCASE compares.
+    virtual QString equalsNoCase(const QString &expr, const QString &value) const = 0;
     // The clause that locks the rows a select reads until the transaction ends ("" when the
     // engine locks the whole database on the first write anyway).
     virtual QString forUpdate() const = 0;

@@ -104,6 +104,7 @@ struct Bench {
 class TestBirthdays : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void query_data();
     void query();
     void deviceNotConnected_data();
@@ -119,6 +120,11 @@ private slots:
     void deviceOpensAfterLogin_data();
     void deviceOpensAfterLogin();
 };
+
+void TestBirthdays::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestBirthdays::query_data()
 {

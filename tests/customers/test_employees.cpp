@@ -36,6 +36,7 @@ QString all(Fixture &fx)
 class TestEmployees : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void saveReplacesByName();
     void failedSaveKeepsRow();
     void blankNameRefused_data();
@@ -44,6 +45,11 @@ private slots:
     void search();
     void windows();
 };
+
+void TestEmployees::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestEmployees::saveReplacesByName()
 {
@@ -71,7 +77,7 @@ void TestEmployees::failedSaveKeepsRow()
     } catch (const DbError &e) {
         QCOMPARE(e.message(), QStringLiteral("员工姓名不能为空！"));
     }
-    fx.exec(QStringLiteral("create trigger no_insert before insert on jf_ygb begin select raise(abort, 'full'); end"));
+    fx.refuse(QStringLiteral("jf_ygb"), QStringLiteral("insert"), QStringLiteral("full"));
     QVERIFY_THROWS_EXCEPTION(DbError, customers::saveEmployee(fx.house, {QStringLiteral("张三"), QStringLiteral("zs"), QStringLiteral("139"), QString()}));
     QCOMPARE(all(fx), QStringLiteral("张三/zs/138/"));
 }

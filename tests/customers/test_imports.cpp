@@ -61,6 +61,7 @@ QString goodsFile(const QString &dir, const QList<QStringList> &rows)
 class TestImports : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void customerSample();
     void customerRowReplacesSameNameAndPlate();
     void goodsSample();
@@ -81,6 +82,11 @@ private slots:
     void readingCanBeCancelled();
     void specialFileRefusedAtOnce();
 };
+
+void TestImports::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestImports::customerSample()
 {
@@ -305,8 +311,8 @@ void TestImports::exportedCustomerListImportsAgain()
     QFETCH(QString, suffix);
     Fixture fx;
     customers::importSheet(fx.house, openSheet(sample(QStringLiteral("客户信息导入样例.xls"))), QStringLiteral("甲"));
-    const QString before = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
-                                                    "(select * from wx_khmcb order by khmc, cph)")).toString();
+    const QString before = fx.texts(QStringLiteral("select khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq from wx_khmcb order by khmc, cph"))
+                               .join(QLatin1Char(';'));
     TFormkhcx w;
     w.show();
     const QString path = fx.programDir + QStringLiteral("客户导出") + suffix;
@@ -315,8 +321,8 @@ void TestImports::exportedCustomerListImportsAgain()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
     fx.exec(QStringLiteral("delete from wx_khmcb"));
     QCOMPARE(customers::importSheet(fx.house, openSheet(path), QStringLiteral("甲")), 4);
-    const QString after = fx.scalar(QStringLiteral("select group_concat(khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq, ';') from "
-                                                   "(select * from wx_khmcb order by khmc, cph)")).toString();
+    const QString after = fx.texts(QStringLiteral("select khmc||khdh||khdz||cx||cph||cjh||fdjh||gmrq from wx_khmcb order by khmc, cph"))
+                               .join(QLatin1Char(';'));
     QCOMPARE(after, before);
 }
 
@@ -325,9 +331,8 @@ void TestImports::exportedCatalogueImportsAgain()
     QFETCH(QString, suffix);
     Fixture fx;
     catalogue::importSheet(fx.house, openSheet(sample(QStringLiteral("商品信息导入样例.xls"))));
-    const QString sql = QStringLiteral("select group_concat(spbh||'|'||spmc||'|'||xhgg||'|'||dw||'|'||jhdj||'|'||dj||'|'||lb, ';') from "
-                                       "(select * from jf_spmcb order by spbh, spmc)");
-    const QString before = fx.scalar(sql).toString();
+    const QString sql = QStringLiteral("select spbh||'|'||spmc||'|'||xhgg||'|'||dw||'|'||jhdj||'|'||dj||'|'||lb from jf_spmcb order by spbh, spmc");
+    const QStringList before = fx.texts(sql);
     TFormspxxcx w;
     w.show();
     const QString path = fx.programDir + QStringLiteral("商品导出") + suffix;
@@ -337,7 +342,7 @@ void TestImports::exportedCatalogueImportsAgain()
     fx.exec(QStringLiteral("delete from jf_spmcb"));
     fx.exec(QStringLiteral("delete from jf_kcb"));
     QCOMPARE(catalogue::importSheet(fx.house, openSheet(path)), 4);
-    QCOMPARE(fx.scalar(sql).toString(), before);
+    QCOMPARE(fx.texts(sql), before);
     // the list has no quantity column: every item comes back with its stock row, empty
     QCOMPARE(fx.count(QStringLiteral("jf_kcb"), QStringLiteral("kcsl=0 and kcje=0")), 4);
 }
@@ -426,7 +431,7 @@ void TestImports::bothKindsImportAlike()
     fx.prompts.fileAnswers.enqueue(sample(QStringLiteral("客户信息导入样例") + suffix));
     dlg.BitBtn2->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("导入成功！"));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(khmc||':'||khdh||':'||cph||':'||gmrq, ';') from (select * from wx_khmcb order by iid)")).toString(),
+    QCOMPARE(fx.texts(QStringLiteral("select khmc||':'||khdh||':'||cph||':'||gmrq from wx_khmcb order by iid")).join(QLatin1Char(';')),
              QStringLiteral("张三:13800001111:苏A12345:2021-03-15;张三:13800001111:苏A67890:2023-07-01;"
                             "李明:0513-83200188:苏F88888:2019-11-20;王A1物流:13912345678:苏F2B301:2020-05-08"));
 }

@@ -33,6 +33,7 @@ QString table(Fixture &fx)
 class TestExchangeGoods : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void addReplaceChangeDelete();
     void badNumberKeepsRow_data();
     void badNumberKeepsRow();
@@ -40,6 +41,11 @@ private slots:
     void search();
     void windows();
 };
+
+void TestExchangeGoods::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestExchangeGoods::addReplaceChangeDelete()
 {
@@ -97,7 +103,7 @@ void TestExchangeGoods::failedInsertKeepsRow()
 {
     Fixture fx;
     inventory::addExchangeGood(fx.house, {QStringLiteral("雨伞"), QStringLiteral("ys"), QStringLiteral("20"), QStringLiteral("200")});
-    fx.exec(QStringLiteral("create trigger no_insert before insert on jf_spmcbd begin select raise(abort, 'full'); end"));
+    fx.refuse(QStringLiteral("jf_spmcbd"), QStringLiteral("insert"), QStringLiteral("full"));
     QVERIFY_THROWS_EXCEPTION(DbError, inventory::addExchangeGood(fx.house, {QStringLiteral("雨伞"), QStringLiteral("ys"), QStringLiteral("25"), QStringLiteral("1")}));
     QCOMPARE(table(fx), QStringLiteral("雨伞/ys/20/200"));
     QVERIFY_THROWS_EXCEPTION(DbError, inventory::addExchangeGood(fx.house, {QString(), QString(), QString(), QString()}));

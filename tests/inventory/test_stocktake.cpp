@@ -50,6 +50,7 @@ inventory::StocktakeEntry entry(const ItemKey &k, const QString &book, const QSt
 class TestStocktake : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void saveAndDelete_data();
     void saveAndDelete();
     void refusedSaveWritesNothing_data();
@@ -59,6 +60,11 @@ private slots:
     void entryDialog();
     void listDeletesAfterQuestion();
 };
+
+void TestStocktake::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestStocktake::saveAndDelete_data()
 {
@@ -155,15 +161,15 @@ void TestStocktake::failedStockWriteRollsBack()
     Fixture fx;
     addItem(fx, kFilter, 2.5, 10);
     const qint64 iid = inventory::saveStocktake(fx.house, entry(kFilter, QStringLiteral("10"), QStringLiteral("7")), QDate::currentDate());
-    fx.exec(QStringLiteral("create trigger stock_locked before update on jf_kcb begin select raise(abort, 'stock locked'); end"));
+    fx.refuse(QStringLiteral("jf_kcb"), QStringLiteral("update"), QStringLiteral("stock locked"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, inventory::saveStocktake(fx.house, entry(kFilter, QStringLiteral("7"), QStringLiteral("5")), QDate::currentDate()));
     QCOMPARE(fx.count(QStringLiteral("jf_pdb")), 1);
     QCOMPARE(qtyOf(fx, kFilter), 7.0);
 
     // The reversal runs before the record's delete fails: the stock must not keep it.
-    fx.exec(QStringLiteral("drop trigger stock_locked"));
-    fx.exec(QStringLiteral("create trigger record_locked before delete on jf_pdb begin select raise(abort, 'record locked'); end"));
+    fx.allow(QStringLiteral("jf_kcb"), QStringLiteral("update"));
+    fx.refuse(QStringLiteral("jf_pdb"), QStringLiteral("delete"), QStringLiteral("record locked"));
     QVERIFY_THROWS_EXCEPTION(DbError, inventory::deleteStocktake(fx.house, iid));
     QCOMPARE(fx.count(QStringLiteral("jf_pdb")), 1);
     QCOMPARE(qtyOf(fx, kFilter), 7.0);

@@ -24,14 +24,14 @@ QString sample()
 
 QString supplierRows(Fixture &fx)
 {
-    return fx.scalar(QStringLiteral("select group_concat(khmc||'|'||lxdh||'|'||lxr||'|'||khdz, ';') from (select * from y_khmcb order by khmc)"))
-        .toString();
+    return fx.texts(QStringLiteral("select khmc||'|'||lxdh||'|'||lxr||'|'||khdz from y_khmcb order by khmc")).join(QLatin1Char(';'));
 }
 } // namespace
 
 class TestSuppliers : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void saveReplacesByName();
     void dialogAddsThenChanges();
     void search_data();
@@ -41,6 +41,11 @@ private slots:
     void importSkipsBlankNamesAndStopsOnBadFile();
     void exportedListImportsAgain();
 };
+
+void TestSuppliers::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestSuppliers::saveReplacesByName()
 {
@@ -130,7 +135,7 @@ void TestSuppliers::deleteOneAndAll()
     fx.prompts.questionAnswers.enqueue(true);
     w.BitBtn4->click();
     QCOMPARE(fx.prompts.log.last(), QStringLiteral("question|询问|您确定要删除此条记录吗？"));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(khmc) from (select khmc from y_khmcb order by khmc)")).toString(), QStringLiteral("A,C"));
+    QCOMPARE(fx.texts(QStringLiteral("select khmc from y_khmcb order by khmc")).join(QLatin1Char(',')), QStringLiteral("A,C"));
 
     fx.prompts.clearShown();
     w.Edit1->setText(QStringLiteral("A"));

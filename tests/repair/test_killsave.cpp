@@ -2,7 +2,8 @@
 // moments: after every kill the database is sound and nothing is half-written. Every header has
 // its lines and every line its header, each item's stock is its opening stock less what the
 // stored orders took, and each order's receipts add up to its amount received.
-// QH_KILLS sets the number of kills (default 20).
+// QH_KILLS sets the number of kills (default 20). On the PostgreSQL run the child works on the
+// fixture's server database and the server takes back what a killed child left unfinished.
 #include "fixture.h"
 #include "repair/wxglops.h"
 #include "shell/money.h"
@@ -19,10 +20,18 @@ namespace {
 const double kOpening = 100000;
 
 // The child: saves, saves again and deletes orders over five numbers until it is killed.
-int childLoop(const QString &programDir)
+// serverDatabase: the fixture's database on the test server; empty for the SQLite file.
+int childLoop(const QString &programDir, const QString &serverDatabase)
 {
     global = new TGlobal(programDir + QStringLiteral("qinghe.ini"));
     global->strsffk = QStringLiteral("否"); // orders move stock
+    if (!serverDatabase.isEmpty()) {
+        global->db_engine = QStringLiteral("postgresql");
+        global->db_host = qEnvironmentVariable("QH_PG_HOST");
+        global->db_port = qEnvironmentVariable("QH_PG_PORT");
+        global->db_user = qEnvironmentVariable("QH_PG_USER");
+        global->db_name = serverDatabase;
+    }
     Tdbhouse house;
     QString error;
     if (!house.open(programDir, &error))
@@ -89,8 +98,14 @@ struct Check {
 class TestKillSave : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void killedSavesLeaveNothingHalfWritten();
 };
+
+void TestKillSave::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestKillSave::killedSavesLeaveNothingHalfWritten()
 {
@@ -102,6 +117,7 @@ void TestKillSave::killedSavesLeaveNothingHalfWritten()
         fx.exec(QStringLiteral("insert into jf_spmcb (spbh,spmc,xhgg,dw,jhdj,dj,lb) values (:bh,:mc,'','个',5,10.1,'产品类')"), b);
         fx.exec(QStringLiteral("insert into jf_kcb (spbh,spmc,xhgg,dw,kcsl,kcje,lb) values (:bh,:mc,'','个',:sl,0,'产品类')"), b);
     }
+    const bool onServer = fx.house->onServer();
     fx.house->close();
     const int kills = qEnvironmentVariableIsSet("QH_KILLS") ? qEnvironmentVariableIntValue("QH_KILLS") : 20;
     QRandomGenerator rng(20241201);
@@ -109,7 +125,7 @@ void TestKillSave::killedSavesLeaveNothingHalfWritten()
     for (int k = 0; k < kills; ++k) {
         QProcess child;
         child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QStringLiteral("--child"), fx.programDir});
+        child.setArguments({QStringLiteral("--child"), fx.programDir, fx.house->onServer() ? fx.settings->db_name : QString()});
         child.start();
         QVERIFY(child.waitForStarted(10000));
         QVERIFY(child.waitForReadyRead(20000));
@@ -119,10 +135,19 @@ void TestKillSave::killedSavesLeaveNothingHalfWritten()
 
         const QString name = QStringLiteral("check%1").arg(k);
         {
-            Check c{QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name)};
-            c.db.setDatabaseName(fx.databaseFile);
+            Check c{QSqlDatabase::addDatabase(onServer ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name)};
+            if (onServer) {
+                c.db.setHostName(fx.settings->db_host);
+                if (!fx.settings->db_port.isEmpty())
+                    c.db.setPort(fx.settings->db_port.toInt());
+                c.db.setUserName(fx.settings->db_user);
+                c.db.setDatabaseName(fx.settings->db_name);
+            } else {
+                c.db.setDatabaseName(fx.databaseFile);
+            }
             QVERIFY(c.db.open());
-            QCOMPARE(c.text(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+            if (!onServer)
+                QCOMPARE(c.text(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
             QCOMPARE(c.scalar(QStringLiteral("select count(*) from wx_khwxb h where not exists "
                                              "(select 1 from wx_pjckb l where l.djh=h.djh)")), 0.0);
             QCOMPARE(c.scalar(QStringLiteral("select count(*) from wx_pjckb l where not exists "
@@ -152,9 +177,9 @@ void TestKillSave::killedSavesLeaveNothingHalfWritten()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
+    if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
         QCoreApplication app(argc, argv);
-        return childLoop(QString::fromLocal8Bit(argv[2]));
+        return childLoop(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     QCoreApplication app(argc, argv);
     TestKillSave t;

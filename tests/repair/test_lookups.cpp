@@ -52,6 +52,7 @@ QString day(int offset)
 class TestLookups : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void searches_data();
     void searches();
     void countsCoverRowsNotFetchedYet();
@@ -65,6 +66,11 @@ private slots:
     void quickAddRefusals();
     void quickAddIsAtomic();
 };
+
+void TestLookups::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestLookups::searches_data()
 {
@@ -81,6 +87,9 @@ void TestLookups::searches_data()
                                                 << QStringList{"张三", "李四", "王五"};
     QTest::newRow("customer by plate") << "customers" << "粤B" << none << "qdckh" << "khmc" << QStringList{"李四"};
     QTest::newRow("customer by name") << "customers" << "王" << none << "qdckh" << "khmc" << QStringList{"王五"};
+    QTest::newRow("customer by plate in small letters") << "customers" << "粤a1" << none << "qdckh" << "khmc"
+                                                        << QStringList{"张三", "王五"};
+    QTest::newRow("customer plate's end in small letters") << "customers" << "xx" << none << "qdckh" << "khmc" << QStringList{"王五"};
     QTest::newRow("customer none") << "customers" << "无此人" << none << "qdckh" << "khmc" << QStringList{};
     // repair items: name contains, ordered by name
     QTest::newRow("items contain") << "items" << "机油" << none << "qdcxm" << "wxmc" << QStringList{"更换机油", "机油检查"};
@@ -90,10 +99,13 @@ void TestLookups::searches_data()
     QTest::newRow("catalogue number starts") << "catalogue" << "P0" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
     QTest::newRow("catalogue number inside") << "catalogue" << "01" << none << "qdcspxx" << "spbh" << QStringList{};
     QTest::newRow("catalogue pinyin") << "catalogue" << "lqq" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("catalogue pinyin in capitals") << "catalogue" << "LQQ" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("catalogue number in small letters") << "catalogue" << "p0" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
     QTest::newRow("catalogue service") << "catalogue" << "定位" << none << "qdcspxx" << "spbh" << QStringList{"S01"};
     // stocked products: never a service item
     QTest::newRow("products all") << "products" << "" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
     QTest::newRow("products no service") << "products" << "定位" << none << "qdcspxx" << "spbh" << QStringList{};
+    QTest::newRow("products by pinyin, any case") << "products" << "KqL" << none << "qdcspxx" << "spbh" << QStringList{"P02"};
     // reported items: contains, ordered
     QTest::newRow("reported contain") << "reported" << "异响" << none << "qzy" << "bxxm" << QStringList{"刹车异响", "发动机异响"};
     // stock: number or name starts with, products only, warehouse when given, by name
@@ -167,13 +179,18 @@ void TestLookups::countsCoverRowsNotFetchedYet()
 {
     Fixture fx;
     seed(fx);
-    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
-                           "insert into jf_kcb (spbh,spmc,xhgg,dw,kcsl,kcje,lb) "
-                           "select printf('Q%03d', i), '刹车片', 'X', '副', 1, 10, '产品类' from n"));
-    fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
-                           "insert into wx_khmcb (khmc,khdh,cph) select printf('赵%03d', i), '138', '粤C1' from n"));
+    fx.house->transact([&] {
+        for (int i = 1; i <= 300; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            fx.exec(QStringLiteral("insert into jf_kcb (spbh,spmc,xhgg,dw,kcsl,kcje,lb) values (:n, '刹车片', 'X', '副', 1, 10, '产品类')"),
+                    {{"n", QStringLiteral("Q") + n}});
+            fx.exec(QStringLiteral("insert into wx_khmcb (khmc,khdh,cph) values (:n, '138', '粤C1')"), {{"n", QStringLiteral("赵") + n}});
+        }
+    });
     QCOMPARE(stock::lookup(fx.house, QStringLiteral("Q"), QString()), 300);
-    QVERIFY(fx.house->q(stock::kLookupSlot).model()->rowCount() < 300);
+    // SQLite hands the grid its first rows only; the server's result comes whole.
+    if (!fx.house->onServer())
+        QVERIFY(fx.house->q(stock::kLookupSlot).model()->rowCount() < 300);
     QCOMPARE(lookups::customers(fx.house, QStringLiteral("赵")), 300);
 }
 
@@ -194,6 +211,7 @@ void TestLookups::repairOrders_data()
     QTest::newRow("plate exact") << "" << "" << "粤A2" << -180 << 0 << QStringList{"WX002"};
     QTest::newRow("plate partial finds nothing") << "" << "" << "粤A" << -180 << 0 << QStringList{};
     QTest::newRow("number starts") << "WX" << "" << "" << -180 << 0 << QStringList{"WX001", "WX002", "WX003"};
+    QTest::newRow("number starts, small letters") << "wx00" << "" << "" << -180 << 0 << QStringList{"WX001", "WX002", "WX003"};
     QTest::newRow("upper bound only") << "" << "" << "" << 1 << -7 << QStringList{"WX001", "WX002", "WX003", "WX004"};
 }
 
@@ -307,7 +325,7 @@ void TestLookups::quickAddIsAtomic()
     Fixture fx;
     seed(fx);
     // a stock row that cannot be written must take the catalogue row back with it
-    fx.exec("create trigger no_stock before insert on jf_kcb begin select raise(abort, 'stock refused'); end");
+    fx.refuse(QStringLiteral("jf_kcb"), QStringLiteral("insert"), QStringLiteral("stock refused"));
     QString msg;
     bool thrown = false;
     try {

@@ -81,6 +81,7 @@ QString shotDir()
 class TestPickers : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void customerPickerShowsCallerResultAndChooses();
     void customerEnterNeedsRows();
     void wheelMovesCurrentRow();
@@ -91,6 +92,11 @@ private slots:
     void reportedItemDeleteAsks();
     void stockPicker();
 };
+
+void TestPickers::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestPickers::customerPickerShowsCallerResultAndChooses()
 {

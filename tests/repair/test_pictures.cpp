@@ -77,6 +77,7 @@ bool near(QRgb a, QColor b, int tol = 6)
 class TestPictures : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void storesBmpAndJpegAsJpegPerPlate();
     void refusals();
     void deleteAsksAndGridShowsPicture();
@@ -84,6 +85,11 @@ private slots:
     void customerListOpensManager();
     void adjustments();
 };
+
+void TestPictures::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestPictures::storesBmpAndJpegAsJpegPerPlate()
 {

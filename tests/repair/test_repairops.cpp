@@ -1,5 +1,6 @@
 // Repair order operations against a real database: stock, receipts, register, resave safety,
 // scratch-table clean-up, labour lines.
+#include "fileonly.h"
 #include "fixture.h"
 #include "inventory/stockrule.h"
 #include "repair/partslines.h"
@@ -92,6 +93,7 @@ QString snapshot(Fixture &fx)
 class TestRepairOps : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void stockFollowsTheSetting_data();
     void stockFollowsTheSetting();
     void serviceLinesMoveNoStock();
@@ -106,6 +108,7 @@ private slots:
     void deleteRemovesOrderReceiptsAndVisits();
     void resaveKeepsVisitedState();
     void cleanUpKeepsNamedLinesWithQuantity();
+    void nonNumericQuantityRefusedByName();
     void loadCopiesStoredLines();
     void amountsStoredToTheCent_data();
     void amountsStoredToTheCent();
@@ -115,6 +118,11 @@ private slots:
     void commissionRounding();
     void labourLineByName();
 };
+
+void TestRepairOps::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestRepairOps::stockFollowsTheSetting_data()
 {
@@ -337,7 +345,7 @@ void TestRepairOps::failingStatementMidResaveLeavesEverything()
     QVERIFY(before.contains(QStringLiteral("机油")));
 
     // The parts insert fails after the old order has been taken apart and the header written.
-    fx.exec(QStringLiteral("create temp trigger boom before insert on wx_pjckb begin select raise(abort, 'disk says no'); end"));
+    fx.refuse(QStringLiteral("wx_pjckb"), QStringLiteral("insert"), QStringLiteral("disk says no"));
     OrderHeader h = header(djh, QStringLiteral("60"));
     h.khdz = QStringLiteral("改过的地址");
     try {
@@ -350,8 +358,8 @@ void TestRepairOps::failingStatementMidResaveLeavesEverything()
     QCOMPARE(oilStock(), qMakePair(8.0, 160.0));
 
     // The same failure on delete leaves the order too.
-    fx.exec(QStringLiteral("drop trigger boom"));
-    fx.exec(QStringLiteral("create temp trigger boom2 before delete on x_hkb begin select raise(abort, 'locked'); end"));
+    fx.allow(QStringLiteral("wx_pjckb"), QStringLiteral("insert"));
+    fx.refuse(QStringLiteral("x_hkb"), QStringLiteral("delete"), QStringLiteral("locked"));
     QVERIFY_THROWS_EXCEPTION(DbError, deleteOrder(fx.house, djh));
     QCOMPARE(snapshot(fx), before);
 }
@@ -412,10 +420,17 @@ void TestRepairOps::cleanUpKeepsNamedLinesWithQuantity()
     fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('机油', 2, 35, 70), ('滤芯', 0, 10, 0),"
                            " ('空调', null, 5, null), (null, 3, 1, 3), ('工时', -1, 50, -50)"));
     cleanUpBlankPartsLines(fx.house);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(spmc) from wx_pjckbbd")).toString(), QStringLiteral("机油,工时"));
+    QCOMPARE(fx.texts(QStringLiteral("select spmc from wx_pjckbbd order by iid")).join(QLatin1Char(',')), QStringLiteral("机油,工时"));
     QCOMPARE(scratchPartsSum(fx.house), 20.0);
+}
 
-    // A quantity stored as text that is no number is refused by name when read.
+// A quantity stored as text that is no number (only SQLite's typeless columns take one) is
+// refused by name when read.
+void TestRepairOps::nonNumericQuantityRefusedByName()
+{
+    QH_SQLITE_FILE_ONLY();
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl, dj, je) values ('机油', 2, 35, 70), ('工时', -1, 50, -50)"));
     fx.exec(QStringLiteral("insert into wx_pjckbbd (spmc, sl) values ('刹车片', 'x2')"));
     try {
         scratchPartsLines(fx.house);
@@ -438,6 +453,15 @@ void TestRepairOps::loadCopiesStoredLines()
     const QList<LabourLine> lab = scratchLabourLines(fx.house);
     QCOMPARE(lab.size(), 1);
     QCOMPARE(lab.first().tcje, 1.2);
+
+    // Amounts an order line lacks (written by an earlier version) are copied as missing.
+    fx.exec(QStringLiteral("update wx_gsmxb set ssje = null, tcbl = null, tcje = null"));
+    fx.exec(QStringLiteral("update wx_pjckb set jhdj = null"));
+    clearScratch(fx.house);
+    copyOrderLinesToScratch(fx.house, djh);
+    QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd"), QStringLiteral("ssje is null and tcbl is null and tcje is null")), 1);
+    QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("jhdj is null")), 2);
+    QCOMPARE(scratchLabourLines(fx.house).first().tcje, 0.0);
 }
 
 void TestRepairOps::amountsStoredToTheCent_data()
@@ -502,7 +526,9 @@ void TestRepairOps::amountsStoredToTheCent()
 
 void TestRepairOps::infiniteScratchLineRefused()
 {
-    // A line written with an infinite quantity by an earlier version is named, not saved.
+    // A line written with an infinite quantity by an earlier version is named, not saved (the
+    // server's exact columns never held one).
+    QH_SQLITE_FILE_ONLY();
     Fixture fx;
     fx.settings->strsffk = QStringLiteral("否");
     stockOil(fx);

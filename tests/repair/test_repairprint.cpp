@@ -145,6 +145,7 @@ void typeCell(TFormwxgl *w, int row, const QString &field, const QString &text)
 class TestRepairPrint : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void headerChecks_data();
     void headerChecks();
     void previewWithoutPartsLines();
@@ -160,6 +161,11 @@ private slots:
     void designCommands_data();
     void designCommands();
 };
+
+void TestRepairPrint::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestRepairPrint::headerChecks_data()
 {
@@ -296,11 +302,9 @@ void TestRepairPrint::previewPrintsWhatTheEditorShows()
     QCOMPARE(fx.scalar(QStringLiteral("select czy from wx_khwxbdy")).toString(), session().loginuser);
     QVERIFY(fx.scalar(QStringLiteral("select jcsj from wx_khwxbdy")).isNull());
     QVERIFY(fx.scalar(QStringLiteral("select wgsj from wx_khwxbdy")).isNull());
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(ixh || spmc, ',') from (select * from wx_pjckbdy order by ixh)"))
-                 .toString(),
+    QCOMPARE(fx.texts(QStringLiteral("select ixh || spmc from wx_pjckbdy order by ixh")).join(QLatin1Char(',')),
              QStringLiteral("1机油,2火花塞"));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(ixh || wxmc, ',') from (select * from wx_gsmxbdy order by ixh)"))
-                 .toString(),
+    QCOMPARE(fx.texts(QStringLiteral("select ixh || wxmc from wx_gsmxbdy order by ixh")).join(QLatin1Char(',')),
              QStringLiteral("1更换机油,2检查刹车"));
     // The page shows the capitals and no zero date.
     QStringList texts;
@@ -335,8 +339,7 @@ void TestRepairPrint::previewWritesTheLineBeingTyped()
     expectDialog(fx, &seen);
     w->BitBtn19->click();
     QVERIFY(seen.shown);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(ixh || spmc, ',') from (select * from wx_pjckbdy order by ixh)"))
-                 .toString(),
+    QCOMPARE(fx.texts(QStringLiteral("select ixh || spmc from wx_pjckbdy order by ixh")).join(QLatin1Char(',')),
              QStringLiteral("1机油,2雨刮片"));
 }
 

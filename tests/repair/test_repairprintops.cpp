@@ -149,6 +149,7 @@ private slots:
 
 void TestRepairPrintOps::initTestCase()
 {
+    QH_SKIP_WITHOUT_SERVER();
     // The report engine reads the print tables through the data sets the room registers.
     repair::registerPrintDataSets();
 }
@@ -197,7 +198,7 @@ void TestRepairPrintOps::fillsOrderTables()
     QCOMPARE(r["yhje"].toDouble(), 10.0);
     QCOMPARE(r["zjez"].toDouble(), 1015.5);
 
-    const QList<QVariantMap> lab = rows(fx, QStringLiteral("select * from wx_gsmxbdy order by rowid"));
+    const QList<QVariantMap> lab = rows(fx, QStringLiteral("select * from wx_gsmxbdy order by djh, ixh"));
     QCOMPARE(lab.size(), 2);
     QCOMPARE(lab[0]["ixh"].toInt(), 1);
     QCOMPARE(lab[0]["wxmc"].toString(), QStringLiteral("更换机油"));
@@ -209,7 +210,7 @@ void TestRepairPrintOps::fillsOrderTables()
     for (const QVariantMap &l : lab)
         QCOMPARE(l["djh"].toString(), h.djh);
 
-    const QList<QVariantMap> parts = rows(fx, QStringLiteral("select * from wx_pjckbdy order by rowid"));
+    const QList<QVariantMap> parts = rows(fx, QStringLiteral("select * from wx_pjckbdy order by djh, ixh"));
     QCOMPARE(parts.size(), 3);
     const QStringList names{"机油", "机滤", "火花塞"};
     for (int i = 0; i < 3; ++i) {

@@ -146,6 +146,7 @@ void shot(QWidget *w, const QString &name)
 class TestWxgl : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void resetGivesBlankLinesAndFreshNumber();
     void openedOnceFromTheFrame();
     void emptyFieldMessages_data();
@@ -181,6 +182,11 @@ private slots:
     void labourSectionLinesCountInTotal();
     void screenshots();
 };
+
+void TestWxgl::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestWxgl::resetGivesBlankLinesAndFreshNumber()
 {
@@ -889,7 +895,7 @@ void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
     w->Edit16->setText(QStringLiteral("20"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
-    fx.exec(QStringLiteral("create temp trigger boom before insert on wx_pjckb begin select raise(abort, 'disk full'); end"));
+    fx.refuse(QStringLiteral("wx_pjckb"), QStringLiteral("insert"), QStringLiteral("disk full"));
     fx.prompts.questionAnswers << true << true;
     const QString djh = w->Edit2->text();
     const int linesBefore = fx.count(QStringLiteral("wx_pjckbbd"));

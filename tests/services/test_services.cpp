@@ -71,6 +71,7 @@ void kinds()
 class TestServices : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void recordAndDueRowWrittenTogether_data() { kinds(); }
     void recordAndDueRowWrittenTogether();
     void failingDueRowWriteLeavesRecordAsItWas_data() { kinds(); }
@@ -94,6 +95,11 @@ private slots:
     void visitRefusals_data();
     void visitRefusals();
 };
+
+void TestServices::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestServices::recordAndDueRowWrittenTogether()
 {
@@ -151,8 +157,7 @@ void TestServices::failingDueRowWriteLeavesRecordAsItWas()
     const QString rec = recordTable(kind), due = dueTable(kind);
     const qint64 iid = addRecord(fx.house, kind, record(kind), session().loginuser);
     for (const char *event : {"insert", "update", "delete"})
-        fx.exec(QStringLiteral("create trigger fail_%1 before %1 on %2 begin select raise(abort, 'disk full'); end")
-                    .arg(QLatin1String(event), due));
+        fx.refuse(due, QLatin1String(event), QStringLiteral("disk full"));
 
     VehicleRecord fresh = record(kind, QStringLiteral("浙Z9"));
     fresh.company = QStringLiteral("从未保存");
@@ -281,6 +286,7 @@ void TestServices::listsByPlatePrefixAndDates()
         addRecord(fx.house, Kind::Insurance, r, session().loginuser);
     }
     QCOMPARE(listRecords(fx.house, Kind::Insurance, QStringLiteral("浙A"), {}, {}), 2);
+    QCOMPARE(listRecords(fx.house, Kind::Insurance, QStringLiteral("浙a"), {}, {}), 2);
     QCOMPARE(listRecords(fx.house, Kind::Insurance, QStringLiteral("A1"), {}, {}), 0);
     QCOMPARE(listRecords(fx.house, Kind::Insurance, QString(), QDate(2025, 1, 5), QDate(2025, 1, 6)), 2);
     QCOMPARE(listRecords(fx.house, Kind::Insurance, QStringLiteral("浙"), QDate(2025, 2, 1), {}), 1);
@@ -470,14 +476,14 @@ void TestServices::failingVisitInsertKeepsEarlierVisit()
             QStringLiteral("管理员"), QStringLiteral("早先"), {}, QStringLiteral("满意")};
     saveOrderVisit(fx.house, v);
     fx.exec(QStringLiteral("update wx_khwxb set sfhf='否'"));
-    fx.exec(QStringLiteral("create trigger fail before insert on wx_hfb begin select raise(abort, 'disk full'); end"));
+    fx.refuse(QStringLiteral("wx_hfb"), QStringLiteral("insert"), QStringLiteral("disk full"));
     v.hfnr = QStringLiteral("后来");
     QVERIFY_THROWS_EXCEPTION(DbError, saveOrderVisit(fx.house, v));
     QCOMPARE(fx.scalar(QStringLiteral("select hfnr from wx_hfb where wxdh='WX1'")).toString(), QStringLiteral("早先"));
     QCOMPARE(fx.scalar(QStringLiteral("select sfhf from wx_khwxb")).toString(), QStringLiteral("否"));
     // A failing delete keeps the order's flag too.
     fx.exec(QStringLiteral("update wx_khwxb set sfhf='是'"));
-    fx.exec(QStringLiteral("create trigger faildel before delete on wx_hfb begin select raise(abort, 'locked'); end"));
+    fx.refuse(QStringLiteral("wx_hfb"), QStringLiteral("delete"), QStringLiteral("locked"));
     QVERIFY_THROWS_EXCEPTION(DbError, deleteVisit(fx.house, fx.scalar(QStringLiteral("select iid from wx_hfb")), QStringLiteral("WX1")));
     QCOMPARE(fx.scalar(QStringLiteral("select sfhf from wx_khwxb")).toString(), QStringLiteral("是"));
 }
@@ -495,6 +501,13 @@ void TestServices::otherVisits()
     QCOMPARE(listVisits(fx.house, QStringLiteral("王"), QDate(2025, 3, 1), QDate(2025, 3, 1)), 2);
     QCOMPARE(listVisits(fx.house, QStringLiteral("1390"), {}, {}), 2);
     QCOMPARE(listVisits(fx.house, QStringLiteral("五"), {}, {}), 0);
+    // The vehicle windows' customer choice: name, telephone or plate starts with the text, in
+    // any case.
+    fx.exec(QStringLiteral("insert into wx_khmcb (khmc, khdh, cph) values ('Wang Wu', '13900000000', '浙A1'), ('李四', '0571', 'ZJ9')"));
+    QCOMPARE(findCustomers(fx.house, QStringLiteral("wang")), 1);
+    QCOMPARE(findCustomers(fx.house, QStringLiteral("zj")), 1);
+    QCOMPARE(findCustomers(fx.house, QStringLiteral("1390")), 1);
+    QCOMPARE(findCustomers(fx.house, QStringLiteral("Wu")), 0);
     QCOMPARE(listVisits(fx.house, QString(), QDate(2025, 3, 2), {}), 0);
     v.khpj = QStringLiteral("不满意");
     changeVisit(fx.house, first, v);

@@ -77,6 +77,7 @@ int announced(ExpiryNotice *n)
 class TestServicesWindows : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void remindersOpenOnTheirTab_data();
     void remindersOpenOnTheirTab();
     void announcedCountEqualsListedRows_data();
@@ -94,6 +95,11 @@ private slots:
     void newDialogsSayWhatTheySaved();
     void noticeFollowsHandledReminders();
 };
+
+void TestServicesWindows::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestServicesWindows::remindersOpenOnTheirTab_data()
 {

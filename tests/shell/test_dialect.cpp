@@ -100,12 +100,20 @@ void TestDialect::searchesFindTheSameRows_data()
     QTest::newRow("date-times to the end of a day") << "wxsj >= :a and wxsj <= :b"
                                                     << QVariantMap{{"a", QStringLiteral("2026-03-01")}, {"b", QStringLiteral("2026-03-31 23:59:59")}}
                                                     << "WX01 WX02 WX03";
+    const auto same = [](const QString &column) { return SqlDialect::sqlite().equalsNoCase(column, QStringLiteral(":p")); };
+    QTest::newRow("equal, any case") << same("khmc") << p("zhang san") << "WX01";
+    QTest::newRow("equal in capitals") << same("khmc") << p("ZHANG") << "WX07";
+    QTest::newRow("equal is no prefix") << same("khmc") << p("zhang s") << "";
+    QTest::newRow("equal Chinese") << same("khmc") << p("张三丰") << "WX03";
+    QTest::newRow("equal empty text, never NULL") << same("khmc") << p("") << "WX05";
+    QTest::newRow("equal keeps wildcards plain") << same("khmc") << p("A_B%C\\D") << "WX06";
     QTest::newRow("NULL is no empty text") << "khmc = :p" << p("") << "WX05";
     QTest::newRow("NULL found as NULL") << "khmc is null" << QVariantMap() << "WX04";
 }
 
 // The same search finds the same rows on either engine: case ignored for Latin letters, "%"
-// and "_" the only special characters, dates compared as the texts they are.
+// and "_" the only special characters of a match and plain characters of an equality, dates
+// compared as the texts they are.
 void TestDialect::searchesFindTheSameRows()
 {
     QFETCH(QString, where);
@@ -131,14 +139,12 @@ void TestDialect::searchesFindTheSameRows()
                                     {"drq", values["drq"]}, {"wxsj", values["wxsj"]}});
     }
     // Written for SQLite; the engine's own match replaces SQLite's.
-    const QString own = where.replace(SqlDialect::sqlite().like(QStringLiteral("khmc"), QStringLiteral(":p")),
-                                      fx.house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":p")))
-                                .replace(SqlDialect::sqlite().like(QStringLiteral("khdh"), QStringLiteral(":p")),
-                                         fx.house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":p")))
-                                .replace(SqlDialect::sqlite().like(QStringLiteral("djh"), QStringLiteral(":p")),
-                                         fx.house->dialect().like(QStringLiteral("djh"), QStringLiteral(":p")));
+    const SqlDialect &sqlite = SqlDialect::sqlite(), &own = fx.house->dialect();
+    const QString p = QStringLiteral(":p");
+    for (const QString &column : {QStringLiteral("khmc"), QStringLiteral("khdh"), QStringLiteral("djh")})
+        where.replace(sqlite.like(column, p), own.like(column, p)).replace(sqlite.equalsNoCase(column, p), own.equalsNoCase(column, p));
     Query &q = fx.house->qcx();
-    q.setSql(QStringLiteral("select djh from wx_khwxb where ") + own + QStringLiteral(" order by djh"));
+    q.setSql(QStringLiteral("select djh from wx_khwxb where ") + where + QStringLiteral(" order by djh"));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.open();

@@ -35,6 +35,7 @@ private slots:
     void writesStoreValuesAsQtDoes();
     void readsGiveValuesAsQtDoes();
     void insertedRowsLandInTheirColumns();
+    void nullReadBindsNullAgain();
     void failedWritesReportAndLeaveNothing();
     void aggregateOverNoRowsIsEmpty();
     void numbers_data();
@@ -486,6 +487,29 @@ void TestFoundation::insertedRowsLandInTheirColumns()
     const QString rows = QStringLiteral("select group_concat(coalesce(a,'-') || coalesce(b,'-'), ' ') from (select * from %1 order by rowid)");
     QCOMPARE(fx.scalar(rows.arg(QStringLiteral("t_one"))).toString(), QStringLiteral("1a1b 2a2b 3a3b 5a- 6z6b"));
     QCOMPARE(fx.scalar(rows.arg(QStringLiteral("t_two"))).toString(), QStringLiteral("4a4b"));
+}
+
+// A NULL read and written again stays NULL, in a money column as in a text one (never '', which
+// the server's numeric column refuses); a null text typed by the program is still empty text.
+void TestFoundation::nullReadBindsNullAgain()
+{
+    Fixture fx;
+    fx.exec(QStringLiteral("insert into wx_khwxbdy (djh, zje, khmc) values ('A', null, null)"));
+    Query &r = fx.house->qcx();
+    r.setSql(QStringLiteral("select zje, khmc from wx_khwxbdy where djh='A'"));
+    r.open();
+    const QVariant zje = r.value(QStringLiteral("zje")), khmc = r.value(QStringLiteral("khmc"));
+    r.close();
+    QVERIFY(zje.isNull() && r.str(QStringLiteral("zje")).isEmpty());
+    Query &q = fx.house->qins();
+    q.insertRow(QStringLiteral("wx_khwxbdy"), {{QStringLiteral("djh"), QStringLiteral("B")}, {QStringLiteral("zje"), zje}, {QStringLiteral("khmc"), khmc}});
+    q.setSql(QStringLiteral("insert into wx_khwxbdy (djh, zje, khmc) values ('C', :zje, :khmc)"));
+    q.bind(QStringLiteral("zje"), zje);
+    q.bind(QStringLiteral("khmc"), QString());
+    q.exec();
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxbdy"), QStringLiteral("zje is null")), 3);
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxbdy"), QStringLiteral("khmc is null")), 2);
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxbdy"), QStringLiteral("khmc = ''")), 1);
 }
 
 void TestFoundation::failedWritesReportAndLeaveNothing()

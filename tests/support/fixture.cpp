@@ -199,3 +199,59 @@ int Fixture::count(const QString &table, const QString &where, const QVariantMap
                   binds)
         .toInt();
 }
+
+QStringList Fixture::texts(const QString &sql, const QVariantMap &binds)
+{
+    Query &q = house->q(QStringLiteral("qtx"));
+    q.setSql(sql);
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    const QStringList names = q.fieldNames();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(names.value(0));
+    q.close();
+    return out;
+}
+
+namespace {
+QString refusalName(const QString &table, const QString &event)
+{
+    return QStringLiteral("qh_refuse_%1_%2").arg(table.toLower(), event.toLower());
+}
+} // namespace
+
+void Fixture::refuse(const QString &table, const QString &event, const QString &message)
+{
+    const QString name = refusalName(table, event);
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (!house->onServer()) {
+        exec(QStringLiteral("create trigger %1 before %2 on %3 begin select raise(abort, '%4'); end").arg(name, event, table, quoted));
+        return;
+    }
+    // PostgreSQL's trigger runs a function; its body holds semicolons, which the data session
+    // refuses in one statement, so both go straight to the connection.
+    QSqlQuery q(house->db());
+    const QStringList statements = {
+        QStringLiteral("create function %1() returns trigger language plpgsql as $f$ begin raise exception '%2'; end $f$").arg(name, quoted),
+        QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()").arg(name, event, table),
+    };
+    for (const QString &sql : statements)
+        if (!q.exec(sql))
+            qFatal("refuse %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+void Fixture::allow(const QString &table, const QString &event)
+{
+    const QString name = refusalName(table, event);
+    if (!house->onServer()) {
+        exec(QStringLiteral("drop trigger %1").arg(name));
+        return;
+    }
+    QSqlQuery q(house->db());
+    for (const QString &sql : {QStringLiteral("drop trigger %1 on %2").arg(name, table), QStringLiteral("drop function %1()").arg(name)})
+        if (!q.exec(sql))
+            qFatal("allow %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}

@@ -58,6 +58,13 @@ public:
     void exec(const QString &sql, const QVariantMap &binds = {});
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
     int count(const QString &table, const QString &where = {}, const QVariantMap &binds = {});
+    // The first column of every row of a select, as text (NULL as empty), in the order read.
+    QStringList texts(const QString &sql, const QVariantMap &binds = {});
+
+    // Makes every insert, update or delete (event) on table fail with message, as a full disk or
+    // a lock would, on either engine (a trigger); allow() lifts it again.
+    void refuse(const QString &table, const QString &event, const QString &message);
+    void allow(const QString &table, const QString &event);
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
