@@ -1278,6 +1278,30 @@ void Tdbhouse::transact(const std::function<void()> &body)
     }
 }
 
+void Tdbhouse::savepoint(const std::function<void()> &body)
+{
+    if (m_depth == 0) {
+        body();
+        return;
+    }
+    const QString name = QStringLiteral("qh_savepoint_%1").arg(m_depth);
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("savepoint ") + name))
+        throw DbError(errorText(q.lastError()));
+    ++m_depth;
+    try {
+        body();
+    } catch (...) {
+        --m_depth;
+        q.exec(QStringLiteral("rollback to savepoint ") + name);
+        q.exec(QStringLiteral("release savepoint ") + name);
+        throw;
+    }
+    --m_depth;
+    if (!q.exec(QStringLiteral("release savepoint ") + name))
+        throw DbError(errorText(q.lastError()));
+}
+
 QObject *Tdbhouse::connectionObject(const QString &name) const
 {
     return m_connectionObjects.value(name);

@@ -190,6 +190,12 @@ public:
     // it throws. Nested calls join the outer transaction.
     void transact(const std::function<void()> &body);
     bool inTransaction() const { return m_depth > 0; }
+    // Runs body inside the current transaction so that its failure is taken back alone: a
+    // savepoint before it, released after it, rolled back to when it throws (the exception goes
+    // on to the caller, who may go on with the transaction: PostgreSQL refuses every statement
+    // after a failed one until the transaction ends or goes back to a savepoint). Outside a
+    // transaction body just runs.
+    void savepoint(const std::function<void()> &body);
 
     // Objects that hold the connection (a room's grid model, for one): kept by name, deleted
     // when the connection closes. Setting a name again deletes the object it held.
