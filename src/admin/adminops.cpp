@@ -4,6 +4,7 @@
 
 #include "store/schema.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -378,9 +379,22 @@ QList<Right> groups(Tdbhouse *house)
 QList<Right> entriesOf(Tdbhouse *house, const QString &group)
 {
     Query &s = q(house, "subfunk");
-    s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
+    s.setSql(QStringLiteral("select * from scd where ownerename=:g"));
     s.bind(QStringLiteral("g"), group);
-    return readRights(s, "funcename", "funccname");
+    QList<Right> rows = readRights(s, "funcename", "funccname");
+    // The entries in the menu's order, the order the delivered database wrote them in (scd has
+    // no key, and neither engine keeps a row order of its own that both share); an entry the
+    // menu does not know goes last.
+    const auto position = [](const QString &name) {
+        const QList<schema::MenuEntry> &menu = schema::menuEntries();
+        for (qsizetype i = 0; i < menu.size(); ++i)
+            if (name == QLatin1String(menu.at(i).name))
+                return i;
+        return menu.size();
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const Right &a, const Right &b) { return position(a.name) < position(b.name); });
+    return rows;
 }
 
 QList<Right> grantedTo(Tdbhouse *house, const QString &user)
@@ -464,6 +478,14 @@ namespace backup {
 QString liveFile(const QString &programDir)
 {
     return QDir(programDir).filePath(Tdbhouse::databaseRelativePath());
+}
+
+QString serverRefusal(const Tdbhouse *house)
+{
+    if (!house || !house->onServer())
+        return {};
+    return QStringLiteral("数据库在数据库服务器上（设置文件中 db_engine=postgresql），本程序不能备份或恢复它。"
+                          "请在服务器上用 PostgreSQL 的 pg_dump 备份、pg_restore 恢复。");
 }
 
 namespace {
@@ -593,6 +615,8 @@ bool backupTo(Tdbhouse *house, const QString &programDir, const QString &folder,
             *error = text;
         return false;
     };
+    if (!serverRefusal(house).isEmpty())
+        return fail(serverRefusal(house));
     if (isLiveFolder(programDir, folder))
         return fail(QStringLiteral("备份路径不对，不能备份！"));
     const QString live = liveFile(programDir);
@@ -631,6 +655,8 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
             *error = text;
         return false;
     };
+    if (!serverRefusal(house).isEmpty())
+        return fail(serverRefusal(house));
     const QString live = liveFile(programDir);
     if (isLiveFile(programDir, source))
         return fail(QStringLiteral("以前备份的路径或文件不对，不能备份！"));
@@ -730,9 +756,10 @@ bool run(Tdbhouse *house, QString *error)
                     continue;
                 }
                 try {
-                    up.exec();
+                    // Each statement alone: its failure is taken back and the rest goes on.
+                    house->savepoint([&] { up.exec(); });
                 } catch (const DbError &) {
-                    // This group may fail statement by statement; the rest goes on.
+                    // This group may fail statement by statement.
                 }
             }
         });

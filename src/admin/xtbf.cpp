@@ -170,6 +170,10 @@ void TFormxtbf::BitBtn4Click()
 
 void TFormxtbf::BitBtn1Click()
 {
+    if (const QString refusal = backup::serverRefusal(dbhouse); !refusal.isEmpty()) {
+        prompts().information(refusal, QStringLiteral("提示"));
+        return;
+    }
     if (RadioButton3->isChecked()) {
         prompts().message(QStringLiteral("请您先选择备份路径！"));
         return;
@@ -200,6 +204,10 @@ void TFormxtbf::BitBtn2Click()
 {
     if (!session().isSuperUser())
         return;
+    if (const QString refusal = backup::serverRefusal(dbhouse); !refusal.isEmpty()) {
+        prompts().information(refusal, QStringLiteral("提示"));
+        return;
+    }
     const QString file = Edit2->text().trimmed();
     if (!RadioButton3->isChecked() || file.isEmpty()) {
         prompts().message(QStringLiteral("请您先选择需恢复的源数据路径！"));
