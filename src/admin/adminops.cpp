@@ -730,6 +730,37 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
 
 } // namespace backup
 
+// ------------------------------------------------------------------------------ migration
+
+namespace migration {
+
+QString targetName(const TGlobal &settings)
+{
+    const ServerSettings s = ServerSettings::from(settings);
+    return QStringLiteral("%1:%2/%3")
+        .arg(s.host.isEmpty() ? QStringLiteral("本机") : s.host, s.port.isEmpty() ? QStringLiteral("5432") : s.port,
+             s.database.isEmpty() ? QStringLiteral("（未设置 db_name）") : s.database);
+}
+
+migrate::Result toServer(const QString &file, const TGlobal &settings, const migrate::Progress &progress)
+{
+    const QString name = QStringLiteral("migrate-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    migrate::Result r;
+    {
+        QString error;
+        QSqlDatabase target = Tdbhouse::connectToServer(name, ServerSettings::from(settings), &error);
+        if (!target.isOpen())
+            r.error = error;
+        else
+            r = migrate::copyFile(file, target, progress);
+        target.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return r;
+}
+
+} // namespace migration
+
 // ------------------------------------------------------------------------- initialization
 
 namespace initialization {

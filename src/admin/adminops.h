@@ -1,12 +1,15 @@
 // Administration operations: operators, rights, backup and restore, initialization and the
 // other parameters. Plain database work on the data session; no widgets.
 #pragma once
+#include "store/migrate.h"
+
 #include <QString>
 #include <QList>
 #include <QStringList>
 
 class QSqlQueryModel;
 class Tdbhouse;
+class TGlobal;
 
 // What one press of "登录" came to.
 enum class LoginResult { Refused, Failed, Succeeded };
@@ -108,6 +111,14 @@ bool backupTo(Tdbhouse *house, const QString &programDir, const QString &folder,
 bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &source, const QString &safetyFolder,
                  QString *safetyCopy, QString *error);
 } // namespace backup
+
+namespace migration {
+// The server database the settings name, as the operator reads it: "host:port/db_name".
+QString targetName(const TGlobal &settings);
+// Copies the database file into the server database the settings name (migrate::copyFile),
+// over a connection of its own; a connection refused gives its message in the result's error.
+migrate::Result toServer(const QString &file, const TGlobal &settings, const migrate::Progress &progress = {});
+} // namespace migration
 
 namespace initialization {
 // Empties the business tables group by group, one transaction per group. The second group's
