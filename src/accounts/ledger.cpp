@@ -5,6 +5,7 @@
 #include "shell/dbware.h"
 #include "shell/docnumbers.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 
 #include <QSqlQueryModel>
 
@@ -307,7 +308,7 @@ QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &
 QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(accounts::kSummarySlot);
-    q.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc order by zymc "));
+    q.setSql(QStringLiteral("select * from x_zyb where %1 order by zymc ").arg(house->dialect().like(QStringLiteral("zymc"), QStringLiteral(":zymc"))));
     q.bind(QStringLiteral("zymc"), text + QLatin1Char('%'));
     q.openModel();
     return q.model();
@@ -333,7 +334,7 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
         u.exec();
     }
     Query &q = house->q(QStringLiteral("qwxhz"));
-    q.setSql(QStringLiteral("select sfxz,djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy,iid from wx_khwxb where khmc like :khmc "));
+    q.setSql(QStringLiteral("select sfxz,djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy,iid from wx_khwxb where %1 ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     q.bind(QStringLiteral("khmc"), s.party + QLatin1Char('%'));
     if (!s.number.trimmed().isEmpty()) {
         q.add(QStringLiteral(" and djh= :djh "));
@@ -362,13 +363,13 @@ OrderLines openOrderLines(Tdbhouse *house, const QString &djh)
 OwedList openOwedByCustomer(Tdbhouse *house, const QString &name)
 {
     Query &q = house->q(QStringLiteral("qzqk"));
-    q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (khmc like :khmc ) and qkje>= :wfkje "));
+    q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (%1 ) and qkje>= :wfkje ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     q.add(QStringLiteral(" group by khmc order by khmc"));
     q.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
     q.bind(QStringLiteral("wfkje"), kHalfCent);
     q.openModel();
     Query &s = house->qsum();
-    s.setSql(QStringLiteral("select sum(qkje) as wfkje  from wx_khwxb where (khmc like :khmc  ) and qkje>= :wfkje   "));
+    s.setSql(QStringLiteral("select sum(qkje) as wfkje  from wx_khwxb where (%1  ) and qkje>= :wfkje   ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     s.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
     s.bind(QStringLiteral("wfkje"), kHalfCent);
     s.open();
@@ -396,7 +397,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     auto conditions = [&](Query &q) {
         q.bind(QStringLiteral("gysmc"), s.party + QLatin1Char('%'));
         if (!s.number.trimmed().isEmpty()) {
-            q.add(QStringLiteral(" and djh like :djh "));
+            q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("djh"), QStringLiteral(":djh"))));
             q.bind(QStringLiteral("djh"), s.number.trimmed() + QLatin1Char('%'));
         }
         if (!rq0.isEmpty()) {
@@ -410,7 +411,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
         addStateCondition(q, QStringLiteral("wfkje"), s.state);
     };
     Query &q = house->q(QStringLiteral("qyfhz"));
-    q.setSql(QStringLiteral("select sfxz,djh,gysmc,lxdh,zsl,zje,yfkje,wfkje,drq,czy,iid from y_rkhzb where (gysmc like :gysmc   ) "));
+    q.setSql(QStringLiteral("select sfxz,djh,gysmc,lxdh,zsl,zje,yfkje,wfkje,drq,czy,iid from y_rkhzb where (%1   ) ").arg(house->dialect().like(QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
     conditions(q);
     q.add(QStringLiteral(" order by djh "));
     q.openModel();
@@ -419,7 +420,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     t.model = q.model();
     t.rows = q.modelRowCount();
     Query &sum = house->qsum();
-    sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (gysmc like :gysmc  ) "));
+    sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (%1  ) ").arg(house->dialect().like(QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
     conditions(sum);
     sum.open();
     t.zsl = sum.num(QStringLiteral("expr1001"));

@@ -4,6 +4,7 @@
 
 #include "store/schema.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -381,9 +382,22 @@ QList<Right> groups(Tdbhouse *house)
 QList<Right> entriesOf(Tdbhouse *house, const QString &group)
 {
     Query &s = q(house, "subfunk");
-    s.setSql(QStringLiteral("select * from scd where ownerename=:g order by rowid"));
+    s.setSql(QStringLiteral("select * from scd where ownerename=:g"));
     s.bind(QStringLiteral("g"), group);
-    return readRights(s, "funcename", "funccname");
+    QList<Right> rows = readRights(s, "funcename", "funccname");
+    // The entries in the menu's order, the order the delivered database wrote them in (scd has
+    // no key, and neither engine keeps a row order of its own that both share); an entry the
+    // menu does not know goes last.
+    const auto position = [](const QString &name) {
+        const QList<schema::MenuEntry> &menu = schema::menuEntries();
+        for (qsizetype i = 0; i < menu.size(); ++i)
+            if (name == QLatin1String(menu.at(i).name))
+                return i;
+        return menu.size();
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const Right &a, const Right &b) { return position(a.name) < position(b.name); });
+    return rows;
 }
 
 QList<Right> grantedTo(Tdbhouse *house, const QString &user)
@@ -467,6 +481,14 @@ namespace backup {
 QString liveFile(const QString &programDir)
 {
     return QDir(programDir).filePath(Tdbhouse::databaseRelativePath());
+}
+
+QString serverRefusal(const Tdbhouse *house)
+{
+    if (!house || !house->onServer())
+        return {};
+    return QStringLiteral("数据库在数据库服务器上（设置文件中 db_engine=postgresql），不能按文件复制或覆盖；"
+                          "服务器上的数据库用 PostgreSQL 的 pg_dump 备份、pg_restore 恢复（数据备份与恢复窗口会这样做）。");
 }
 
 namespace {
@@ -596,6 +618,8 @@ bool backupTo(Tdbhouse *house, const QString &programDir, const QString &folder,
             *error = text;
         return false;
     };
+    if (!serverRefusal(house).isEmpty())
+        return fail(serverRefusal(house));
     if (isLiveFolder(programDir, folder))
         return fail(QStringLiteral("备份路径不对，不能备份！"));
     const QString live = liveFile(programDir);
@@ -634,6 +658,8 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
             *error = text;
         return false;
     };
+    if (!serverRefusal(house).isEmpty())
+        return fail(serverRefusal(house));
     const QString live = liveFile(programDir);
     if (isLiveFile(programDir, source))
         return fail(QStringLiteral("以前备份的路径或文件不对，不能备份！"));
@@ -707,6 +733,37 @@ bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &sour
 
 } // namespace backup
 
+// ------------------------------------------------------------------------------ migration
+
+namespace migration {
+
+QString targetName(const TGlobal &settings)
+{
+    const ServerSettings s = ServerSettings::from(settings);
+    return QStringLiteral("%1:%2/%3")
+        .arg(s.host.isEmpty() ? QStringLiteral("本机") : s.host, s.port.isEmpty() ? QStringLiteral("5432") : s.port,
+             s.database.isEmpty() ? QStringLiteral("（未设置 db_name）") : s.database);
+}
+
+migrate::Result toServer(const QString &file, const TGlobal &settings, const migrate::Progress &progress)
+{
+    const QString name = QStringLiteral("migrate-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    migrate::Result r;
+    {
+        QString error;
+        QSqlDatabase target = Tdbhouse::connectToServer(name, ServerSettings::from(settings), &error);
+        if (!target.isOpen())
+            r.error = error;
+        else
+            r = migrate::copyFile(file, target, progress);
+        target.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return r;
+}
+
+} // namespace migration
+
 // ------------------------------------------------------------------------- initialization
 
 namespace initialization {
@@ -748,9 +805,10 @@ bool run(Tdbhouse *house, QString *error)
                     continue;
                 }
                 try {
-                    up.exec();
+                    // Each statement alone: its failure is taken back and the rest goes on.
+                    house->savepoint([&] { up.exec(); });
                 } catch (const DbError &) {
-                    // This group may fail statement by statement; the rest goes on.
+                    // This group may fail statement by statement.
                 }
             }
         });

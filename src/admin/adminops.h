@@ -1,12 +1,15 @@
 // Administration operations: operators, rights, backup and restore, initialization and the
 // other parameters. Plain database work on the data session; no widgets.
 #pragma once
+#include "store/migrate.h"
+
 #include <QString>
 #include <QList>
 #include <QStringList>
 
 class QSqlQueryModel;
 class Tdbhouse;
+class TGlobal;
 
 // What one press of "登录" came to.
 enum class LoginResult { Refused, Failed, Succeeded };
@@ -85,6 +88,9 @@ void revokeAll(Tdbhouse *house, const QString &user);
 
 namespace backup {
 QString liveFile(const QString &programDir);
+// Why the session's database cannot be backed up or restored here: a database on a server is
+// the server's to copy (its own tools), not a file beside the program. Empty for the file.
+QString serverRefusal(const Tdbhouse *house);
 // Reads file through SQLite (with its write-ahead log or hot journal, when it has one) into a
 // private copy and checks that it is an intact database of this program and nothing else
 // (schema::verify). Nothing is written beside file. *why names the reason when not.
@@ -105,6 +111,14 @@ bool backupTo(Tdbhouse *house, const QString &programDir, const QString &folder,
 bool restoreFrom(Tdbhouse *house, const QString &programDir, const QString &source, const QString &safetyFolder,
                  QString *safetyCopy, QString *error);
 } // namespace backup
+
+namespace migration {
+// The server database the settings name, as the operator reads it: "host:port/db_name".
+QString targetName(const TGlobal &settings);
+// Copies the database file into the server database the settings name (migrate::copyFile),
+// over a connection of its own; a connection refused gives its message in the result's error.
+migrate::Result toServer(const QString &file, const TGlobal &settings, const migrate::Progress &progress = {});
+} // namespace migration
 
 namespace initialization {
 // Empties the business tables group by group, one transaction per group. The second group's

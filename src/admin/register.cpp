@@ -9,6 +9,7 @@
 #include "shell/main.h"
 #include "user.h"
 #include "xtbf.h"
+#include "sjqy.h"
 #include "xtcsh.h"
 #include "yhsqgl.h"
 #include "xgbl.h"
@@ -34,6 +35,7 @@ void registerAdminWindows(TFormmain *frame)
     registerChild<Tyhsqglfm>(frame, QStringLiteral("s_czysqgl"), Formyhsqgl);
     registerChild<TFormxtbf>(frame, QStringLiteral("s_sjbf"), Formxtbf);
     registerChild<TFormxtcsh>(frame, QStringLiteral("s_csh"), Formxtcsh);
+    registerChild<TFormsjqy>(frame, QStringLiteral("s_sjqy"), Formsjqy);
     registerChild<TFormqtcs>(frame, QStringLiteral("s_qtsz"), Formqtcs);
     // The dialogs the screenshot tool renders.
     frame->registerDialogShot(QStringLiteral("xgbl"), [](QWidget *p) -> QWidget * { return new TFormxgbl(QStringLiteral("15"), p); });

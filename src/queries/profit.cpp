@@ -4,6 +4,7 @@
 #include "shell/dates.h"
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 
 #include <QHash>
 #include <QList>
@@ -64,7 +65,7 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     Query &q = house->qcx();
 
     // Labour.
-    q.setSql(QStringLiteral("select khmc,khdh,sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where (khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select khmc,khdh,sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
     q.bind(QStringLiteral("khmc"), p);
     q.bind(QStringLiteral("khdh"), p);
     addDates(q, rq0, rq1);
@@ -81,7 +82,7 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     q.close();
 
     // Parts on repair orders, valid lines only.
-    q.setSql(QStringLiteral("select khmc,khdh, sum(sl*(dj-jhdj)) as expr1001,sum(jhdj*sl) as expr1002,sum(dj*sl) as expr1003 from wx_pjckb where (khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select khmc,khdh, sum(sl*(dj-jhdj)) as expr1001,sum(jhdj*sl) as expr1002,sum(dj*sl) as expr1003 from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
     q.bind(QStringLiteral("khmc"), p);
     q.bind(QStringLiteral("khdh"), p);
     addDates(q, rq0, rq1);
@@ -99,7 +100,7 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     q.close();
 
     // Parts issued from the warehouse: the recipient counts as the customer.
-    q.setSql(QStringLiteral("select llr, sum(sl*(dj-jhdj)) as expr1001,sum(sl*jhdj) as expr1002,sum(sl*dj) as expr1003 from jf_ckmxb where llr like :llr  "));
+    q.setSql(QStringLiteral("select llr, sum(sl*(dj-jhdj)) as expr1001,sum(sl*jhdj) as expr1002,sum(sl*dj) as expr1003 from jf_ckmxb where %1  ").arg(house->dialect().like(QStringLiteral("llr"), QStringLiteral(":llr"))));
     q.bind(QStringLiteral("llr"), p);
     addDates(q, rq0, rq1);
     q.add(QStringLiteral(" and sfzf= :sfzf "));
@@ -116,7 +117,7 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     q.close();
 
     // Discounts, only for customers who already have a row.
-    q.setSql(QStringLiteral("select khmc, sum(yhje) as expr1001 from wx_khwxb where ( khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select khmc, sum(yhje) as expr1001 from wx_khwxb where ( %1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
     q.bind(QStringLiteral("khmc"), p);
     q.bind(QStringLiteral("khdh"), p);
     addDates(q, rq0, rq1);

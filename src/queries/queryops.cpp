@@ -5,6 +5,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 #include "repair/lookups.h"
 
 #include <functional>
@@ -61,15 +62,16 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
 
     Query &list = house->q(kOrderListSlot);
     Query &sum = house->qsum();
-    list.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    const QString nameOrPhone = QStringLiteral("(%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh")));
+    list.setSql(QStringLiteral("select * from wx_khwxb where ") + nameOrPhone);
     sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
-                              "sum(yhje) as expr1004 from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+                              "sum(yhje) as expr1004 from wx_khwxb where ") + nameOrPhone);
     forBoth(list, sum, [&](Query &q) {
         q.bind(QStringLiteral("khmc"), likeBoth(s.text));
         q.bind(QStringLiteral("khdh"), likeBoth(s.text));
         dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
         if (!s.plate.isEmpty()) {
-            q.add(QStringLiteral(" and cphm like :cphm "));
+            q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"))));
             q.bind(QStringLiteral("cphm"), likeBoth(s.plate));
         }
         if (s.visited != kAll) {
@@ -130,7 +132,7 @@ int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, c
 {
     const QString day = dates::optionalText(QStringLiteral("承诺交车时间"), date);
     Query &q = house->q(kPromisedTimeSlot);
-    q.setSql(QStringLiteral("select * from wx_khwxb where (khmc like :khmc or khdh like :khdh ) "));
+    q.setSql(QStringLiteral("select * from wx_khwxb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
     q.bind(QStringLiteral("khmc"), prefix(text));
     q.bind(QStringLiteral("khdh"), prefix(text));
     if (!plate.isEmpty()) {
@@ -154,8 +156,9 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     Query &list = house->q(queries::kPromisedSlot);
     Query &sum = house->qsum();
-    list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where cphm like :cphm "));
-    sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where cphm like :cphm "));
+    const QString plateLike = house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"));
+    list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where %1 ").arg(plateLike));
+    sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where %1 ").arg(plateLike));
     forBoth(list, sum, [&](Query &q) {
         q.bind(QStringLiteral("cphm"), likeBoth(plate));
         dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
@@ -181,9 +184,10 @@ ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QS
     const QString rq1 = dates::optionalText(QStringLiteral("消费日期到"), to);
     Query &list = house->q(queries::kConsumptionSlot);
     Query &sum = house->qsum();
-    list.setSql(QStringLiteral("select * from jf_xhgmb where (khxm like :khxm or khkh like :khkh )"));
+    const QString nameOrCard = QStringLiteral("(%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khxm"), QStringLiteral(":khxm")), house->dialect().like(QStringLiteral("khkh"), QStringLiteral(":khkh")));
+    list.setSql(QStringLiteral("select * from jf_xhgmb where ") + nameOrCard);
     sum.setSql(QStringLiteral("select sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from "
-                              "jf_xhgmb where (khxm like :khxm or khkh like :khkh ) "));
+                              "jf_xhgmb where ") + nameOrCard);
     forBoth(list, sum, [&](Query &q) {
         q.bind(QStringLiteral("khxm"), prefix(text));
         q.bind(QStringLiteral("khkh"), prefix(text));

@@ -2,6 +2,7 @@
 #include "dbware.h"
 
 #include "dbvalues.h"
+#include "serverversion.h"
 #include "sqldialect.h"
 #include "tglobal.h"
 
@@ -982,6 +983,21 @@ QString serverOpenMessage(const ServerSettings &s, const QString &detail)
 }
 } // namespace
 
+QString serverversion::refusal(const QString &versionNum, const QString &host, const QString &port, const QString &settingsFile)
+{
+    bool ok = false;
+    const int num = versionNum.trimmed().toInt(&ok);
+    // server_version_num is major * 10000 + minor since version 10.
+    const int major = ok ? num / 10000 : 0;
+    if (major == kMajor)
+        return {};
+    const QString found = major > 0 ? QStringLiteral("PostgreSQL %1").arg(major) : QStringLiteral("无法识别的版本（%1）").arg(versionNum);
+    return QStringLiteral("数据库服务器 %1:%2 是 %3，本程序只用于 PostgreSQL %4。请连接 PostgreSQL %4 的服务器，或改正设置文件 %5 中的 db_host 和 db_port。")
+        .arg(host.isEmpty() ? QStringLiteral("本机") : host, port.isEmpty() ? QStringLiteral("5432") : port, found)
+        .arg(kMajor)
+        .arg(settingsFile);
+}
+
 void Tdbhouse::recoverInterruptedRestore(const QString &file)
 {
     const QString incoming = incomingRestoreFile(file);
@@ -1016,11 +1032,8 @@ bool Tdbhouse::openFile(const QString &file, QString *error)
     return adopt(error);
 }
 
-bool Tdbhouse::openServer(const ServerSettings &server, QString *error)
+bool Tdbhouse::configureServer(QSqlDatabase &d, const ServerSettings &server, QString *error)
 {
-    close();
-    m_file.clear();
-    m_dialect = &SqlDialect::postgresql();
     const auto fail = [&](const QString &message) {
         if (error)
             *error = message;
@@ -1035,8 +1048,6 @@ bool Tdbhouse::openServer(const ServerSettings &server, QString *error)
         return fail(QStringLiteral("设置文件 %1 中的 db_port=%2 不是端口号。").arg(server.settingsFile, server.port));
     if (server.database.isEmpty())
         return fail(QStringLiteral("设置文件 %1 中没有写数据库名 db_name。").arg(server.settingsFile));
-    useDriver(QStringLiteral("QPSQL"));
-    QSqlDatabase d = db();
     d.setHostName(server.host);
     d.setPort(port);
     d.setDatabaseName(server.database);
@@ -1049,11 +1060,61 @@ bool Tdbhouse::openServer(const ServerSettings &server, QString *error)
     d.setConnectOptions(options.join(QLatin1Char(';')));
     // Exact numbers are read as double, as SQLite's REAL columns are.
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!d.open())
-        return fail(serverOpenMessage(server, errorText(d.lastError())));
+    return true;
+}
+
+QSqlDatabase Tdbhouse::connectToServer(const QString &connectionName, const ServerSettings &server, QString *error)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        QSqlDatabase none;
+        configureServer(none, server, error);
+        return none;
+    }
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!configureServer(d, server, error))
+        return d;
+    if (!d.open()) {
+        if (error)
+            *error = serverOpenMessage(server, errorText(d.lastError()));
+        return d;
+    }
+    QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
+    return d;
+}
+
+bool Tdbhouse::openServer(const ServerSettings &server, QString *error)
+{
+    close();
+    m_file.clear();
+    m_dialect = &SqlDialect::postgresql();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        QSqlDatabase none;
+        return configureServer(none, server, error);
+    }
+    useDriver(QStringLiteral("QPSQL"));
+    QSqlDatabase d = db();
+    if (!configureServer(d, server, error))
+        return false;
+    if (!d.open()) {
+        if (error)
+            *error = serverOpenMessage(server, errorText(d.lastError()));
+        return false;
+    }
     // The server's notices ("already exists, skipping" of the upgrade's indexes) are no news
     // for the operator.
     QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
+    {
+        QSqlQuery v(d);
+        const QString num = v.exec(QStringLiteral("show server_version_num")) && v.next() ? v.value(0).toString() : QString();
+        v.finish();
+        const QString refusal = serverversion::refusal(num, server.host, server.port, server.settingsFile);
+        if (!refusal.isEmpty()) {
+            d.close();
+            if (error)
+                *error = refusal;
+            return false;
+        }
+    }
     return adopt(error);
 }
 
@@ -1280,6 +1341,30 @@ void Tdbhouse::transact(const std::function<void()> &body)
         d.rollback();
         throw DbError(e);
     }
+}
+
+void Tdbhouse::savepoint(const std::function<void()> &body)
+{
+    if (m_depth == 0) {
+        body();
+        return;
+    }
+    const QString name = QStringLiteral("qh_savepoint_%1").arg(m_depth);
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("savepoint ") + name))
+        throw DbError(errorText(q.lastError()));
+    ++m_depth;
+    try {
+        body();
+    } catch (...) {
+        --m_depth;
+        q.exec(QStringLiteral("rollback to savepoint ") + name);
+        q.exec(QStringLiteral("release savepoint ") + name);
+        throw;
+    }
+    --m_depth;
+    if (!q.exec(QStringLiteral("release savepoint ") + name))
+        throw DbError(errorText(q.lastError()));
 }
 
 QObject *Tdbhouse::connectionObject(const QString &name) const

@@ -166,6 +166,10 @@ public:
     // no such database, or the database is not one of this program. A database without any
     // table is first made into the delivered one by the initializer (setInitializer).
     bool openServer(const ServerSettings &server, QString *error = nullptr);
+    // A connection of its own (connectionName, made here) to the server's database, with the
+    // session's options; open, or not open with *error set as openServer sets it. The caller
+    // closes it and removes connectionName.
+    static QSqlDatabase connectToServer(const QString &connectionName, const ServerSettings &server, QString *error);
     void close();
     bool isOpen() const;
     // The SQLite file; empty while the session is on a server.
@@ -190,6 +194,12 @@ public:
     // it throws. Nested calls join the outer transaction.
     void transact(const std::function<void()> &body);
     bool inTransaction() const { return m_depth > 0; }
+    // Runs body inside the current transaction so that its failure is taken back alone: a
+    // savepoint before it, released after it, rolled back to when it throws (the exception goes
+    // on to the caller, who may go on with the transaction: PostgreSQL refuses every statement
+    // after a failed one until the transaction ends or goes back to a savepoint). Outside a
+    // transaction body just runs.
+    void savepoint(const std::function<void()> &body);
 
     // Objects that hold the connection (a room's grid model, for one): kept by name, deleted
     // when the connection closes. Setting a name again deletes the object it held.
@@ -234,6 +244,9 @@ private:
     void useDriver(const QString &driver);
     // The checks and set-up after a connection opened: the program's tables, the upgrade.
     bool adopt(QString *error);
+    // Sets d up for the server (its options, never a password); false with *error when the
+    // settings name no usable server.
+    static bool configureServer(QSqlDatabase &d, const ServerSettings &server, QString *error);
     QString m_connection;
     QHash<QString, QString> m_connections; // driver -> connection name
     const SqlDialect *m_dialect = nullptr;

@@ -230,6 +230,7 @@ void TFormmain::buildMenus()
     addEntry(m, QStringLiteral("s_sjbf"), QStringLiteral("数据备份和恢复"));
     addEntry(m, QStringLiteral("s_csh"), QStringLiteral("系统初始化"));
     addEntry(m, QStringLiteral("s_bytx"), QStringLiteral("保养提醒项目设置"));
+    addEntry(m, QStringLiteral("s_sjqy"), QStringLiteral("数据迁移到服务器"));
 
     m = group(QStringLiteral("About"), QStringLiteral("在线帮助"), 'H');
     QAction *help = addEntry(m, QStringLiteral("N9"), QStringLiteral("软件操作帮助"));

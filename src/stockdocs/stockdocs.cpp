@@ -6,6 +6,7 @@
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
 #include "shell/money.h"
+#include "shell/sqldialect.h"
 #include "shell/utils.h"
 #include "repair/lookups.h"
 
@@ -296,7 +297,7 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *j
     const QVariant rq1 = filterDate(QStringLiteral("日期到"), f.to);
     const bool issue = doc == Doc::Issue;
     const auto build = [&](Query &q, const QString &head) {
-        q.setSql(head + QStringLiteral(" from %1 where (spbh like :spbh or spmc like :spmc ) ").arg(savedTable(doc)));
+        q.setSql(head + QStringLiteral(" from %1 where (%2 or %3 ) ").arg(savedTable(doc), house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
         q.bind(QStringLiteral("spbh"), startsWith(f.text));
         q.bind(QStringLiteral("spmc"), startsWith(f.text));
         if (!rq0.isNull()) {
@@ -336,7 +337,7 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
     const QString rq0 = dates::optionalText(QStringLiteral("日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     const auto build = [&](Query &q, const QString &head) {
-        q.setSql(head + QStringLiteral(" from wx_pjckb where (spbh like :spbh or spmc like :spmc ) "));
+        q.setSql(head + QStringLiteral(" from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
         q.bind(QStringLiteral("spbh"), startsWith(text));
         q.bind(QStringLiteral("spmc"), startsWith(text));
         dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
@@ -381,7 +382,7 @@ QStringList pickerNames(Tdbhouse *house)
 int searchSuppliers(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(stockdocs::kPartySlot);
-    q.setSql(QStringLiteral("select * from y_khmcb where (khmc like :khmc or lxdh like :lxdh)   order by khmc "));
+    q.setSql(QStringLiteral("select * from y_khmcb where (%1 or %2)   order by khmc ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
     q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.openModel();

@@ -237,6 +237,7 @@ const QList<schema::MenuEntry> kEntries = {
     {"m_xtwh", "s_sjbf", "数据备份和恢复"},
     {"m_xtwh", "s_csh", "系统初始化"},
     {"m_xtwh", "s_bytx", "保养提醒项目设置"},
+    {"m_xtwh", "s_sjqy", "数据迁移到服务器"},
     {"About", "N9", "软件操作帮助"},
     {"About", "N4", "在线帮助"},
     {"About", "n22", "退出"},
@@ -342,6 +343,29 @@ QStringList columnNames(const QString &table)
         return names;
     }
     return {};
+}
+
+QList<QPair<QString, ColumnKind>> columnKinds(const QString &table)
+{
+    for (const Table &t : kTables) {
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        QList<QPair<QString, ColumnKind>> out;
+        if (t.key == WithKey)
+            out.append({QStringLiteral("iid"), ColumnKind::Integer});
+        for (const Column &c : t.columns)
+            out.append({QString::fromLatin1(c.name).toLower(), c.kind});
+        return out;
+    }
+    return {};
+}
+
+bool hasKey(const QString &table)
+{
+    for (const Table &t : kTables)
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return t.key == WithKey;
+    return false;
 }
 
 const QList<MenuGroup> &menuGroups()

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-class SqlDialect;
+#include "../shell/sqldialect.h"
+
+#include <QList>
+#include <QPair>
 
 namespace schema {
 // The statements that make every table and index, in order, as the dialect writes them (one
@@ -16,6 +19,11 @@ QStringList tableNames();
 QStringList tablesAddedByUpgrade();
 // A table's columns, lower case, in order; empty for an unknown table.
 QStringList columnNames(const QString &table);
+// The same columns with what each holds (the key iid, first when the table has one, is an
+// Integer).
+QList<QPair<QString, ColumnKind>> columnKinds(const QString &table);
+// True when the table has the key iid, numbered by the database.
+bool hasKey(const QString &table);
 // Creates every table and index on an open, empty database, in its engine's dialect. Throws
 // DbError on failure.
 void create(QSqlDatabase db);

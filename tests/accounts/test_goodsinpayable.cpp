@@ -9,9 +9,15 @@
 class TestGoodsInPayable : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void goodsInDocumentIsPaidThroughPayables();
     void payablesCountCoversRowsNotFetchedYet();
 };
+
+void TestGoodsInPayable::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 // A list longer than the grid's first fetch is counted whole.
 void TestGoodsInPayable::payablesCountCoversRowsNotFetchedYet()
@@ -19,7 +25,7 @@ void TestGoodsInPayable::payablesCountCoversRowsNotFetchedYet()
     Fixture fx;
     fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
                            "insert into y_rkhzb (djh,gysmc,lxdh,drq,zsl,zje,yfkje,wfkje,czy) "
-                           "select printf('JH%03d', i), '顺达商行', '1', '2024-12-01', 1, 10, 0, 10, '管理员' from n"));
+                           "select 'JH' || substr(cast(1000 + i as text), 2), '顺达商行', '1', '2024-12-01', 1, 10, 0, 10, '管理员' from n"));
     QCOMPARE(accounts::searchPayables(fx.house, accounts::Search{}).rows, 300);
 }
 

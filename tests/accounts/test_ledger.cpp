@@ -1,7 +1,7 @@
 // The money-owed ledger on both sides: entries move their document's amounts and are undone by
 // deleting them, refusals write nothing, batch settlement is all or nothing, searches and
 // totals count to the cent.
-#include "fixture.h"
+#include "bothengines.h"
 #include "accounts/ledger.h"
 #include "shell/dbware.h"
 #include "shell/session.h"
@@ -68,17 +68,18 @@ QStringList listed(Tdbhouse *house, const QString &queryName)
 // Everything the ledger may write, as text: headers, entries, summaries.
 QString snapshot(Fixture &fx, const Ledger &side)
 {
-    return fx.scalar(QStringLiteral("select group_concat(djh||':'||%1||'/'||%2||'/'||sfxz, ';') from (select * from %3 order by djh)")
-                         .arg(side.paid, side.owed, side.header)).toString()
+    return rowsText(fx, QStringLiteral("%1:%2/%3/%4"), QStringLiteral(";"), QStringLiteral("select djh as c1, %1 as c2, %2 as c3, sfxz as c4 from %3 order by djh")
+                         .arg(side.paid, side.owed, side.header))
         + QLatin1Char('#')
-        + fx.scalar(QStringLiteral("select group_concat(zddh||':'||hkje, ';') from (select * from %1 order by zddh)").arg(side.entries)).toString()
-        + QLatin1Char('#') + fx.scalar(QStringLiteral("select group_concat(zymc) from x_zyb")).toString();
+        + rowsText(fx, QStringLiteral("%1:%2"), QStringLiteral(";"), QStringLiteral("select zddh as c1, hkje as c2 from %1 order by zddh").arg(side.entries))
+        + QLatin1Char('#') + rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select zymc as c1 from x_zyb"));
 }
 } // namespace
 
 class TestLedger : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void entryLifecycle_data();
     void entryLifecycle();
     void refusalsWriteNothing_data();
@@ -99,6 +100,11 @@ private slots:
     void summaries();
     void listsOfOpenWindowsStayApart();
 };
+
+void TestLedger::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestLedger::entryLifecycle_data()
 {
@@ -130,13 +136,13 @@ void TestLedger::entryLifecycle()
     QVERIFY2(form.match(zddh).hasMatch(), qPrintable(zddh));
     QCOMPARE(stored(fx, l, "D1").paid, paid + a);
     QCOMPARE(stored(fx, l, "D1").owed, total - paid - a);
-    QCOMPARE(fx.scalar(QStringLiteral("select %1||'|'||%2||'|'||hkje||'|'||czy||'|'||bz||'|'||zy from %3 where zddh= :z")
-                           .arg(l.link, l.manual, l.entries), {{"z", zddh}}).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1|%2|%3|%4|%5|%6"), QStringLiteral(""), QStringLiteral("select %1 as c1, %2 as c2, hkje as c3, czy as c4, bz as c5, zy as c6 from %3 where zddh= :z")
+                           .arg(l.link, l.manual, l.entries), {{"z", zddh}}),
              QStringLiteral("D1|SD-7|%1|admin|%2|刷卡收讫").arg(amount + QStringLiteral(".0"), l.kind));
 
     // the summary is kept once however often it is used
     const QString second = accounts::addEntry(fx.house, l, entry("D1", "顺达", "1", "刷卡收讫"), QStringLiteral("admin"), session().userid);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(zymc) from x_zyb where zymc like '刷卡%'")).toString(), QStringLiteral("刷卡收讫"));
+    QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select zymc as c1 from x_zyb where zymc like '刷卡%'")), QStringLiteral("刷卡收讫"));
     accounts::deleteEntry(fx.house, l, second);
 
     accounts::deleteEntry(fx.house, l, zddh);
@@ -210,19 +216,19 @@ void TestLedger::batchSettlesTickedOwing()
     addDocument(fx, l, "B", "乙", 60, 60, day(0), true);    // ticked, owes nothing
     addDocument(fx, l, "C", "丙", 50, 0, day(0), false);    // owes 50, not ticked
     addDocument(fx, l, "D", "丁", 30, 0, day(0), true);     // ticked but not listed
-    const QString untouched = fx.scalar(QStringLiteral("select group_concat(djh||%1||%2) from %3 where djh<>'A'")
-                                            .arg(l.paid, l.owed, l.header)).toString();
+    const QString untouched = rowsText(fx, QStringLiteral("%1%2%3"), QStringLiteral(","), QStringLiteral("select djh as c1, %1 as c2, %2 as c3 from %3 where djh<>'A'")
+                                            .arg(l.paid, l.owed, l.header));
 
     QCOMPARE(accounts::settleTicked(fx.house, l, {"A", "B", "C"}, QStringLiteral("管理员"), session().userid), 1);
     QCOMPARE(stored(fx, l, "A").paid, 100.0);
     QCOMPARE(stored(fx, l, "A").owed, 0.0);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||%1||%2) from %3 where djh<>'A'").arg(l.paid, l.owed, l.header)).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1%2%3"), QStringLiteral(","), QStringLiteral("select djh as c1, %1 as c2, %2 as c3 from %3 where djh<>'A'").arg(l.paid, l.owed, l.header)),
              untouched);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(%1||'|'||hkje||'|'||zy||'|'||czy||'|'||djrq||'|'||substr(zddh,1,2)) from %2 where zddh like 'Y%'")
-                           .arg(l.link, l.entries)).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1|%2|%3|%4|%5|%6"), QStringLiteral(","), QStringLiteral("select %1 as c1, hkje as c2, zy as c3, czy as c4, djrq as c5, substr(zddh,1,2) as c6 from %2 where zddh like 'Y%'")
+                           .arg(l.link, l.entries)),
              QStringLiteral("A|80.0|批量还款|管理员|%1|%2").arg(day(0), prefix));
     // What was settled is no longer ticked; what was not keeps its tick.
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||sfxz) from (select * from %1 order by djh)").arg(l.header)).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1%2"), QStringLiteral(","), QStringLiteral("select djh as c1, sfxz as c2 from %1 order by djh").arg(l.header)),
              QStringLiteral("A0,B1,C0,D1"));
 }
 
@@ -239,8 +245,8 @@ void TestLedger::batchFailureWritesNothing()
     addDocument(fx, l, "A", "甲", 100, 20, day(0), true);
     addDocument(fx, l, "B", "乙", 70, 0, day(0), true);
     // the second document's entry fails after the first one was written
-    fx.exec(QStringLiteral("create trigger boom before insert on %1 when new.%2='B' begin select raise(abort,'forced'); end")
-                .arg(l.entries, l.link));
+    plantFailure(fx, QStringLiteral("boom"), l.entries, QStringLiteral("insert"), QStringLiteral("new.%1='B'").arg(l.link),
+                 QStringLiteral("forced"));
     const QString before = snapshot(fx, l);
     QVERIFY_THROWS_EXCEPTION(DbError, accounts::settleTicked(fx.house, l, {"A", "B"}, QStringLiteral("管理员"), session().userid));
     QCOMPARE(snapshot(fx, l), before);
@@ -292,6 +298,7 @@ void TestLedger::searchPayables_data()
     using S = accounts::Settled;
     QTest::newRow("all, no dates") << "" << "" << S::All << QStringList{"JH2401010100001", "JH2401010100002", "JH2402010100001"} << "1700|800|900";
     QTest::newRow("number starts with") << "JH2401" << "" << S::All << QStringList{"JH2401010100001", "JH2401010100002"} << "1500|500|1000";
+    QTest::newRow("number starts with, any case") << "jh2401" << "" << S::All << QStringList{"JH2401010100001", "JH2401010100002"} << "1500|500|1000";
     QTest::newRow("paid up incl. overpaid") << "" << "" << S::Cleared << QStringList{"JH2401010100002", "JH2402010100001"} << "700|800|-100";
     QTest::newRow("not paid up") << "" << "" << S::Open << QStringList{"JH2401010100001"} << "1000|0|1000";
     QTest::newRow("from a date") << "" << day(-10) << S::All << QStringList{"JH2402010100001"} << "200|300|-100";
@@ -348,7 +355,7 @@ void TestLedger::receivablesGoByTheDayOfTheStoredDate()
     accounts::searchReceivables(fx.house, s, true);
     QCOMPARE(listed(fx.house, "qwxhz"), expected);
     // The ticks of exactly those orders are cleared.
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh, ',') from (select djh from wx_khwxb where sfxz=0 order by djh)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select djh as c1 from wx_khwxb where sfxz=0 order by djh")),
              expected.join(QLatin1Char(',')));
 }
 
@@ -360,9 +367,9 @@ void TestLedger::ticksClearedOnlyInSearchedRange()
     addDocument(fx, l, "WX2", "乙", 10, 0, day(-50), true);
     accounts::Search s{QString(), QString(), day(-30), day(0), accounts::Settled::All};
     accounts::searchReceivables(fx.house, s, false); // a reopen keeps every tick
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(sfxz) from (select sfxz from wx_khwxb order by djh)")).toString(), QStringLiteral("1,1"));
+    QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select sfxz as c1 from wx_khwxb order by djh")), QStringLiteral("1,1"));
     accounts::searchReceivables(fx.house, s, true);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(sfxz) from (select sfxz from wx_khwxb order by djh)")).toString(), QStringLiteral("0,1"));
+    QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select sfxz as c1 from wx_khwxb order by djh")), QStringLiteral("0,1"));
 
     // the date range is required: a bad date stops before any tick is cleared
     accounts::setTick(fx.house, l, fx.scalar(QStringLiteral("select iid from wx_khwxb where djh='WX1'")).toLongLong(), true);
@@ -387,6 +394,8 @@ void TestLedger::centsCountAsSettled()
     QVERIFY(stored(fx, l, "WX1").owed == 0.0);
     QVERIFY(stored(fx, l, "WX1").paid == 1.10);
     // an order left owing a float residue (1.10 - 1.00 - 0.10) counts as received too
+    if (Fixture::onServer())
+        QSKIP("an amount column on the server keeps cents only: no residue can be stored there");
     addDocument(fx, l, "WX2", "乙", 1.10, 0);
     fx.exec(QStringLiteral("update wx_khwxb set fkje=1.10, qkje= :q where djh='WX2'"), {{"q", 1.10 - 1.00 - 0.10}});
     QVERIFY(fx.scalar(QStringLiteral("select qkje from wx_khwxb where djh='WX2'")).toDouble() != 0);

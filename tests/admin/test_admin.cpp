@@ -14,7 +14,8 @@
 #include "admin/xtbf.h"
 #include "admin/xtcsh.h"
 #include "admin/yhsqgl.h"
-#include "fixture.h"
+#include "bothengines.h"
+#include "fileonly.h"
 #include "shell/main.h"
 #include "shell/password.h"
 #include "store/schema.h"
@@ -148,6 +149,7 @@ void backupThroughWindow(Fixture &fx, const QString &folder)
 class TestAdmin : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void menuEntriesOpenWindows();
     void loginCodeRefusesControlCharacters();
     void operatorSaveRefusals_data();
@@ -180,9 +182,11 @@ private slots:
     void restoreBringsBackBackup();
     void failedRestoreLeavesLiveDatabase();
     void restoreOnlyForSuperUser();
+    void serverDatabaseIsNotCopiedHere();
     void newFolderStaysInsideShownFolder();
 
     void initializationEmptiesListedTables();
+    void initializationReportsFailure_data();
     void initializationReportsFailure();
 
     void parameterLists();
@@ -192,6 +196,11 @@ private slots:
     void ratioAndRepairItemDialogs();
     void parameterWindowHasNoTitleButtons();
 };
+
+void TestAdmin::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 // ------------------------------------------------------------------------------ operators
 
@@ -807,6 +816,7 @@ void TestAdmin::rightsAppliedAtNextLogin()
 
 void TestAdmin::backupTwiceKeepsOneCopy()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     ProgramDir pd(fx);
     const QString folder = fx.programDir + QStringLiteral("外部 备份");
@@ -842,6 +852,7 @@ void TestAdmin::backupTwiceKeepsOneCopy()
 
 void TestAdmin::backupRefusals()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     ProgramDir pd(fx);
     TFormxtbf w;
@@ -884,6 +895,7 @@ void TestAdmin::restoreRefusesForeignFile_data()
 
 void TestAdmin::restoreRefusesForeignFile()
 {
+    QH_FILE_BACKUP_ONLY();
     QFETCH(QString, kind);
     Fixture fx;
     ProgramDir pd(fx);
@@ -926,6 +938,7 @@ void TestAdmin::restoreRefusesForeignFile()
 
 void TestAdmin::restoreBringsBackBackup()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     ProgramDir pd(fx);
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc) values ('备份时的客户')"));
@@ -971,6 +984,7 @@ void TestAdmin::restoreBringsBackBackup()
 
 void TestAdmin::failedRestoreLeavesLiveDatabase()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     ProgramDir pd(fx);
     const QString folder = fx.programDir + QStringLiteral("存档");
@@ -994,6 +1008,31 @@ void TestAdmin::failedRestoreLeavesLiveDatabase()
     QVERIFY(fx.house->isOpen());
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='现有数据'")), 1);
     QCOMPARE(QDir(fx.programDir + QStringLiteral("dat")).entryList(QDir::Files), QStringList{"kqtdemo.mdb"});
+}
+
+// On a server the backup window writes the server's own dump (pg_dump) into the chosen folder,
+// never a copy of a file; the file copy itself refuses a server session, which stays open.
+void TestAdmin::serverDatabaseIsNotCopiedHere()
+{
+    if (!Fixture::onServer())
+        QSKIP("a database on a server only");
+    Fixture fx;
+    ProgramDir pd(fx);
+    const QString folder = fx.programDir + QStringLiteral("外部 备份");
+    QVERIFY(QDir().mkpath(folder));
+    TFormxtbf w;
+    w.RadioButton2->click();
+    answerFolder(fx, folder);
+    w.SpeedButton1->click();
+    w.BitBtn1->click();
+    QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据备份完毕"));
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(written, QStringList{fx.settings->db_name + QStringLiteral(".dump")});
+    QString error;
+    QVERIFY(!backup::backupTo(fx.house, fx.programDir, folder, &error));
+    QCOMPARE(error, backup::serverRefusal(fx.house));
+    QVERIFY(fx.house->isOpen());
+    QCOMPARE(fx.count(QStringLiteral("userk")), 1);
 }
 
 void TestAdmin::restoreOnlyForSuperUser()
@@ -1099,22 +1138,35 @@ void TestAdmin::initializationEmptiesListedTables()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据清除成功！"));
 }
 
+void TestAdmin::initializationReportsFailure_data()
+{
+    QTest::addColumn<QString>("locked");
+    QTest::addColumn<bool>("succeeds");
+    // The third group fails at wx_khwxb: that group is rolled back, the first two stay done.
+    QTest::newRow("third group") << "wx_khwxb" << false;
+    // The second group's failures are passed over: its other tables and the third group are
+    // emptied all the same (on PostgreSQL too, where a failure would spoil the transaction).
+    QTest::newRow("second group") << "y_hkb" << true;
+}
+
 void TestAdmin::initializationReportsFailure()
 {
+    QFETCH(QString, locked);
+    QFETCH(bool, succeeds);
     Fixture fx;
     fillEveryTable(fx);
-    // The third group fails at wx_khwxb: that group is rolled back, the first stays done.
-    fx.exec(QStringLiteral("create trigger keep_orders before delete on wx_khwxb begin select raise(abort, '单据被锁定'); end"));
+    plantFailure(fx, QStringLiteral("keep_rows"), locked, QStringLiteral("delete"), {}, QStringLiteral("单据被锁定"));
     TFormxtcsh w;
     fx.prompts.questionAnswers.enqueue(true);
     w.BitBtn1->click();
-    QVERIFY(!fx.prompts.shown.contains(QStringLiteral("数据清除成功！")));
-    QVERIFY2(fx.prompts.lastShown().contains(QStringLiteral("单据被锁定")), qPrintable(fx.prompts.lastShown()));
+    QCOMPARE(fx.prompts.shown.contains(QStringLiteral("数据清除成功！")), succeeds);
+    QCOMPARE(fx.prompts.lastShown().contains(QStringLiteral("单据被锁定")), !succeeds);
     QCOMPARE(fx.count(QStringLiteral("jf_dhmxb")), 0);
-    QCOMPARE(fx.count(QStringLiteral("y_hkb")), 0);
-    QVERIFY(fx.count(QStringLiteral("wx_bzmcb")) > 0);
-    QVERIFY(fx.count(QStringLiteral("wx_khwxb")) > 0);
-    QVERIFY(fx.count(QStringLiteral("wx_hzb")) > 0);
+    QCOMPARE(fx.count(QStringLiteral("x_zyb")), 0);
+    QCOMPARE(fx.count(QStringLiteral("y_rkhzb")), 0);
+    QCOMPARE(fx.count(QStringLiteral("y_hkb")) > 0, locked == QLatin1String("y_hkb"));
+    for (const char *third : {"wx_bzmcb", "wx_khwxb", "wx_hzb"})
+        QVERIFY2((fx.count(QString::fromLatin1(third)) > 0) == !succeeds, third);
 }
 
 // ------------------------------------------------------------------------------ parameters

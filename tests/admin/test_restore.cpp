@@ -2,7 +2,7 @@
 // missing or changed: a corpus of bad files, a good backup, and what an interrupted restore
 // leaves behind.
 #include "admin/adminops.h"
-#include "fixture.h"
+#include "fileonly.h"
 #include "shell/sqldialect.h"
 #include "store/schema.h"
 
@@ -112,6 +112,7 @@ int countOn(const QString &file, const QString &sql)
 class TestRestore : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void badFilesAreRefused_data();
     void badFilesAreRefused();
     void foreignObjectsAreRefused_data();
@@ -121,6 +122,11 @@ private slots:
     void goodBackupIsRestoredAtomically();
     void interruptedRestoreIsRecoveredAtStart();
 };
+
+void TestRestore::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestRestore::badFilesAreRefused_data()
 {
@@ -141,6 +147,7 @@ void TestRestore::badFilesAreRefused_data()
 
 void TestRestore::badFilesAreRefused()
 {
+    QH_FILE_BACKUP_ONLY();
     QFETCH(QString, kind);
     QFETCH(QString, arg);
     QFETCH(QString, reason);
@@ -240,6 +247,7 @@ void TestRestore::foreignObjectsAreRefused_data()
 
 void TestRestore::foreignObjectsAreRefused()
 {
+    QH_FILE_BACKUP_ONLY();
     QFETCH(QStringList, statements);
     QFETCH(bool, inLog);
     QFETCH(QString, reason);
@@ -284,6 +292,7 @@ void TestRestore::foreignObjectsAreRefused()
 // gets the permissions of a database the program creates.
 void TestRestore::restoredFileGetsProgramPermissions()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     const QString file = copyOfLive(fx, QStringLiteral("人人可写.mdb"));
     const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
@@ -304,6 +313,7 @@ void TestRestore::restoredFileGetsProgramPermissions()
 // stays in rollback mode, nothing is left beside it, and the backup's own files are untouched.
 void TestRestore::walBackupIsReadWhole()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     const QString made = copyOfLive(fx, QStringLiteral("原件.mdb"));
     QDir().mkpath(fx.programDir + QStringLiteral("备份盘"));
@@ -332,6 +342,7 @@ void TestRestore::walBackupIsReadWhole()
 
 void TestRestore::goodBackupIsRestoredAtomically()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     const QString copy = fx.programDir + QStringLiteral("存档.mdb");
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc) values ('备份时')"));
@@ -355,6 +366,7 @@ void TestRestore::goodBackupIsRestoredAtomically()
 
 void TestRestore::interruptedRestoreIsRecoveredAtStart()
 {
+    QH_FILE_BACKUP_ONLY();
     Fixture fx;
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc) values ('现有数据')"));
     fx.house->close();

@@ -1,6 +1,6 @@
 // Repair queries against a real database: the order search and its sums, reprints from the
 // stored order, the detail queries, the profit rebuild and the crew commission print tables.
-#include "fixture.h"
+#include "bothengines.h"
 #include "shell/dbvalues.h"
 #include "queries/commission.h"
 #include "queries/profit.h"
@@ -41,7 +41,7 @@ QList<QVariantMap> rows(Fixture &fx, const QString &sql)
     while (q.next()) {
         QVariantMap m;
         for (int i = 0; i < q.record().count(); ++i)
-            m.insert(q.record().fieldName(i), q.value(i));
+            m.insert(q.record().fieldName(i).toLower(), q.value(i)); // the server names columns in lower case
         out << m;
     }
     return out;
@@ -50,7 +50,7 @@ QList<QVariantMap> rows(Fixture &fx, const QString &sql)
 QString snapshot(Fixture &fx, const QString &table)
 {
     QStringList out;
-    for (const QVariantMap &r : rows(fx, QStringLiteral("select * from %1 order by rowid").arg(table))) {
+    for (const QVariantMap &r : rows(fx, QStringLiteral("select * from %1 order by %2").arg(table, writtenOrder()))) {
         QStringList cells;
         for (auto it = r.begin(); it != r.end(); ++it)
             cells << it.key() + QLatin1Char('=') + it.value().toString();
@@ -103,6 +103,7 @@ void saveOrder(const QString &djh, const QList<repair::PartsLine> &parts, const 
 class TestQueryOps : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void orderSearch_data();
     void orderSearch();
     void badDateRunsNothing();
@@ -123,6 +124,11 @@ private slots:
     void dayOfStoredDateDecides_data();
     void dayOfStoredDateDecides();
 };
+
+void TestQueryOps::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestQueryOps::orderSearch_data()
 {
@@ -211,7 +217,7 @@ void TestQueryOps::sumsOfManyOrdersAreToTheCent()
     Fixture fx;
     fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
                            "insert into wx_khwxb (djh, khmc, drq, gsje, pjje, yhje, zje) "
-                           "select printf('WX%05d', i), '张三', '2024-03-01', 123456.78, 123456.78, 0.01, 123456.78 from n"));
+                           "select 'WX' || substr(cast(100000 + i as text), 2), '张三', '2024-03-01', 123456.78, 123456.78, 0.01, 123456.78 from n"));
     const queries::OrderSums sums = queries::searchOrders(fx.house, {});
     QCOMPARE(sums.zje, 370370340.0);
     QCOMPARE(sums.pjje, 370370340.0);
@@ -225,7 +231,7 @@ void TestQueryOps::promisedCountCoversRowsNotFetchedYet()
     Fixture fx;
     fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
                            "insert into wx_khwxb (djh, khmc, cphm, drq, jcsj) "
-                           "select printf('WX%03d', i), '张三', '浙A1', '2024-03-01', '2024-03-02 18:00:00' from n"));
+                           "select 'WX' || substr(cast(1000 + i as text), 2), '张三', '浙A1', '2024-03-01', '2024-03-02 18:00:00' from n"));
     QCOMPARE(queries::searchPromised(fx.house, {}, {}, {}, QTime(0, 0)), 300);
 }
 
@@ -390,8 +396,8 @@ void profitFixture(Fixture &fx)
     const auto parts = [&fx](const char *khmc, const char *khdh, const char *drq, double sl, double dj, double jhdj,
                              const char *sfzf) {
         fx.exec("insert into wx_pjckb (djh, khmc, khdh, drq, sl, dj, jhdj, je, sfzf) values ('W', :m, :h, :d, :s, "
-                ":p, :c, :s * :p, :z)",
-                {{"m", khmc}, {"h", khdh}, {"d", drq}, {"s", sl}, {"p", dj}, {"c", jhdj}, {"z", sfzf}});
+                ":p, :c, :j, :z)",
+                {{"m", khmc}, {"h", khdh}, {"d", drq}, {"s", sl}, {"p", dj}, {"c", jhdj}, {"j", sl * dj}, {"z", sfzf}});
     };
     labour("甲", "111", "2024-06-05", 100, 10);
     labour("甲", "111", "2024-07-02", 999, 99);         // after the range
@@ -470,7 +476,7 @@ void TestQueryOps::profitBadDateLeavesTable()
     }
     QCOMPARE(snapshot(fx, "x_llb"), before);
     // A statement failing halfway through the writing: the previous rows stay whole.
-    fx.exec("create trigger refuse before insert on x_llb when new.khmc = '戊' begin select raise(abort, 'disk full'); end");
+    plantFailure(fx, "refuse", "x_llb", "insert", "new.khmc = '戊'", "disk full");
     QVERIFY_THROWS_EXCEPTION(DbError, profit::rebuild(fx.house, "", "", ""));
     QCOMPARE(snapshot(fx, "x_llb"), before);
 }
@@ -480,8 +486,8 @@ void commissionFixture(Fixture &fx)
 {
     const auto line = [&fx](const char *bzmc, const char *wxmc, const char *drq, double ssje, double tcbl) {
         fx.exec("insert into wx_gsmxb (djh, bzmc, wxmc, drq, ssje, tcbl, tcje) values ('W' || :d, :b, :w, :d, :s, :r, "
-                ":s * :r / 100.0)",
-                {{"b", bzmc}, {"w", wxmc}, {"d", drq}, {"s", ssje}, {"r", tcbl}});
+                ":t)",
+                {{"b", bzmc}, {"w", wxmc}, {"d", drq}, {"s", ssje}, {"r", tcbl}, {"t", ssje * tcbl / 100.0}});
     };
     line("机修组", "更换机油", "2024-06-01", 200, 12.5);
     line("机修组", "四轮定位", "2024-06-01", 100, 10);
@@ -553,8 +559,8 @@ void TestQueryOps::wageDetailPrint()
     QStringList days;
     for (const auto &o : orders) {
         days << o["orderno"].toString();
-        QCOMPARE(o["CustNo"].toString(), QStringLiteral("机修组"));
-        QCOMPARE(o["EmpNo"].toInt(), 1);
+        QCOMPARE(o["custno"].toString(), QStringLiteral("机修组"));
+        QCOMPARE(o["empno"].toInt(), 1);
     }
     QCOMPARE(days, (QStringList{"2024-06-01", "2024-06-02", "2024-06-03"}));
     const auto items = rows(fx, "select * from items order by ixh");
@@ -631,7 +637,8 @@ double listedAmount(Fixture &fx, const QString &source, const QString &from, con
             return -1;
         // The day test stays a range of the stored text: the date index serves a search between
         // two dates (the window's default) instead of the search reading every order.
-        if (from.isEmpty() || to.isEmpty())
+        // The server plans by its own statistics (bench/ measures it there).
+        if (from.isEmpty() || to.isEmpty() || Fixture::onServer())
             return total;
         QSqlQuery plan(fx.house->db());
         if (!plan.prepare("explain query plan " + fx.house->q("qwxcx").sql()))

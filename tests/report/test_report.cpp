@@ -141,6 +141,7 @@ private slots:
 
 void TestReport::initTestCase()
 {
+    QH_SKIP_WITHOUT_SERVER();
     // The repair order's print tables are the data sets these templates read.
     repair::registerPrintDataSets();
     QVERIFY2(QFile::exists(sourceDir() + "/report/sdg4.xml"), "QH_SOURCE_DIR/report");

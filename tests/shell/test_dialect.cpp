@@ -1,6 +1,7 @@
 // The two engines: the schema both are made from, the searches that must find the same rows on
 // both, the values read back, and the messages of a server that cannot be used.
 #include "fixture.h"
+#include "shell/serverversion.h"
 #include "shell/sqldialect.h"
 #include "store/schema.h"
 
@@ -22,6 +23,8 @@ private slots:
     void filledDatabaseIsNotMadeAgain();
     void serverOpenFailuresSayWhatToCorrect_data();
     void serverOpenFailuresSayWhatToCorrect();
+    void otherMajorVersionsRefused_data();
+    void otherMajorVersionsRefused();
 };
 
 void TestDialect::initTestCase()
@@ -320,6 +323,31 @@ void TestDialect::serverOpenFailuresSayWhatToCorrect()
     QVERIFY(!opened);
     for (const QString &s : said)
         QVERIFY2(error.contains(s), qPrintable(error));
+}
+
+void TestDialect::otherMajorVersionsRefused_data()
+{
+    QTest::addColumn<QString>("versionNum");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("15.4") << "150004" << "";
+    QTest::newRow("15.0") << "150000" << "";
+    QTest::newRow("14.9") << "140009" << "是 PostgreSQL 14，本程序只用于 PostgreSQL 15";
+    QTest::newRow("16.1") << "160001" << "是 PostgreSQL 16，本程序只用于 PostgreSQL 15";
+    QTest::newRow("9.6") << "90624" << "是 PostgreSQL 9，本程序只用于 PostgreSQL 15";
+    QTest::newRow("not a number") << "abc" << "是 无法识别的版本（abc）";
+    QTest::newRow("no answer") << "" << "是 无法识别的版本（）";
+}
+
+// A server of another major version is refused with both versions and the settings file named.
+void TestDialect::otherMajorVersionsRefused()
+{
+    QFETCH(QString, versionNum);
+    QFETCH(QString, said);
+    const QString refusal = serverversion::refusal(versionNum, QStringLiteral("db.example"), QString(), QStringLiteral("/x/qinghe.ini"));
+    QCOMPARE(refusal.isEmpty(), said.isEmpty());
+    QVERIFY2(refusal.contains(said), qPrintable(refusal));
+    if (!said.isEmpty())
+        QVERIFY2(refusal.contains(QStringLiteral("db.example:5432")) && refusal.contains(QStringLiteral("/x/qinghe.ini")), qPrintable(refusal));
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -1,6 +1,6 @@
 // Goods-in and warehouse issue documents: saving, all-or-nothing on failure, voiding,
 // deleting, single-line delete, scratch line change, print tables.
-#include "fixture.h"
+#include "bothengines.h"
 #include "inventory/catalogue.h"
 #include "inventory/stockrule.h"
 #include "inventory/suppliers.h"
@@ -63,6 +63,7 @@ GoodsInHeader goodsInHeader(const QString &djh, const QString &paid)
 class TestStockDocs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void goodsInSave();
     void goodsInPaidZeroMakesNoPayment();
     void failedSaveWritesNothing();
@@ -84,6 +85,11 @@ private slots:
     void emptyAmountIsQuantityTimesCost();
     void quantitiesCarryNoResidue();
 };
+
+void TestStockDocs::initTestCase()
+{
+    QH_SKIP_WITHOUT_SERVER();
+}
 
 void TestStockDocs::goodsInSave()
 {
@@ -115,21 +121,21 @@ void TestStockDocs::goodsInSave()
     QVERIFY(saveGoodsIn(fx.house, h));
 
     QCOMPARE(fx.count(QStringLiteral("jf_jhlsb")), 0);
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(spmc||':'||sl||':'||dj||':'||je||':'||sfzf||':'||gysmc, ';') from (select * from jf_jhb order by iid)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2:%3:%4:%5:%6"), QStringLiteral(";"), QStringLiteral("select spmc as c1, sl as c2, dj as c3, je as c4, sfzf as c5, gysmc as c6 from jf_jhb order by iid")),
              QStringLiteral("机油滤清器:2.0:10.0:20.0:否:利华配件;刹车片:4.0:25.5:102.0:否:利华配件;"
                             "刹车片:1.0:25.5:25.5:否:利华配件;火花塞:3.0:3.333:9.0:否:利华配件"));
     // One new catalogue row with its mnemonic, cost and sale price; its stock row got both lines.
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='N1'")), 1);
-    QCOMPARE(fx.scalar(QStringLiteral("select pyzjh||':'||jhdj||':'||dj||':'||lb from jf_spmcb where spbh='N1'")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2:%3:%4"), QStringLiteral(""), QStringLiteral("select pyzjh as c1, jhdj as c2, dj as c3, lb as c4 from jf_spmcb where spbh='N1'")),
              QStringLiteral("scp:25.5:40.0:产品类"));
     QCOMPARE(level(fx, fresh), qMakePair(5.0, 127.5));
     QCOMPARE(level(fx, known), qMakePair(7.0, 70.0));
     // The stock value moves by quantity x cost, the totals by the typed amount.
     QCOMPARE(level(fx, oddAmount), qMakePair(3.0, 10.0));
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='P2'")), 1);
-    QCOMPARE(fx.scalar(QStringLiteral("select zsl||':'||zje||':'||yfkje||':'||wfkje||':'||drq||':'||gysmc from y_rkhzb where djh=:d"), {{"d", djh}}).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2:%3:%4:%5:%6"), QStringLiteral(""), QStringLiteral("select zsl as c1, zje as c2, yfkje as c3, wfkje as c4, drq as c5, gysmc as c6 from y_rkhzb where djh=:d"), {{"d", djh}}),
              QStringLiteral("10.0:156.5:50.0:106.5:2026-03-05:利华配件"));
-    QCOMPARE(fx.scalar(QStringLiteral("select hkje||':'||djrq||':'||bz||':'||khmc||':'||substr(zddh,1,2) from y_hkb where djh=:d"), {{"d", djh}}).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2:%3:%4:%5"), QStringLiteral(""), QStringLiteral("select hkje as c1, djrq as c2, bz as c3, khmc as c4, substr(zddh,1,2) as c5 from y_hkb where djh=:d"), {{"d", djh}}),
              QStringLiteral("50.0:2026-03-05:应付款:利华配件:YF"));
     QCOMPARE(fx.count(QStringLiteral("y_hkb")), 1);
     QCOMPARE(fx.count(QStringLiteral("y_khmcb"), QStringLiteral("khmc='利华配件'")), 1);
@@ -161,8 +167,8 @@ void TestStockDocs::failedSaveWritesNothing()
     const ItemKey a = key("A", "甲件");
     const ItemKey b = key("B", "乙件");
     addItem(fx, a, 10, 15, 1);
-    fx.exec(QStringLiteral("create trigger fail_second before insert on jf_jhb when new.spmc='乙件' "
-                           "begin select raise(abort, '写入失败'); end"));
+    plantFailure(fx, QStringLiteral("fail_second"), QStringLiteral("jf_jhb"), QStringLiteral("insert"),
+                 QStringLiteral("new.spmc='乙件'"), QStringLiteral("写入失败"));
     typeLine(fx, Doc::GoodsIn, QStringLiteral("JH1"), a, QStringLiteral("2"), QStringLiteral("10"));
     typeLine(fx, Doc::GoodsIn, QStringLiteral("JH1"), b, QStringLiteral("3"), QStringLiteral("5"));
 
@@ -175,7 +181,7 @@ void TestStockDocs::failedSaveWritesNothing()
     QCOMPARE(level(fx, a), qMakePair(1.0, 10.0));
     QCOMPARE(fx.count(QStringLiteral("jf_jhlsb")), 2);
 
-    fx.exec(QStringLiteral("drop trigger fail_second"));
+    removeFailure(fx, QStringLiteral("fail_second"), QStringLiteral("jf_jhb"));
     QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH1"), QStringLiteral("10"))));
     QCOMPARE(fx.count(QStringLiteral("jf_jhb")), 2);
     QCOMPARE(fx.count(QStringLiteral("y_hkb")), 1);
@@ -183,8 +189,8 @@ void TestStockDocs::failedSaveWritesNothing()
     QCOMPARE(level(fx, b), qMakePair(3.0, 15.0));
 
     // The same on an issue: a failing second line lowers no stock.
-    fx.exec(QStringLiteral("create trigger fail_issue before insert on jf_ckmxb when new.spmc='乙件' "
-                           "begin select raise(abort, '写入失败'); end"));
+    plantFailure(fx, QStringLiteral("fail_issue"), QStringLiteral("jf_ckmxb"), QStringLiteral("insert"),
+                 QStringLiteral("new.spmc='乙件'"), QStringLiteral("写入失败"));
     typeLine(fx, Doc::Issue, QStringLiteral("CK1"), a, QStringLiteral("1"), QStringLiteral("15"));
     typeLine(fx, Doc::Issue, QStringLiteral("CK1"), b, QStringLiteral("1"), QStringLiteral("8"));
     QVERIFY_THROWS_EXCEPTION(DbError, saveIssue(fx.house, {QStringLiteral("CK1"), kDate, QStringLiteral("机修组"), QStringLiteral("管理员")}));
@@ -253,7 +259,7 @@ void TestStockDocs::goodsInSingleLineDelete()
         return fx.scalar(QStringLiteral("select iid from jf_jhb where spmc=:m"), {{"m", QString::fromUtf8(spmc)}}).toLongLong();
     };
     const auto header = [&] {
-        return fx.scalar(QStringLiteral("select zsl||':'||zje||':'||yfkje||':'||wfkje from y_rkhzb where djh='JH1'")).toString();
+        return rowsText(fx, QStringLiteral("%1:%2:%3:%4"), QStringLiteral(""), QStringLiteral("select zsl as c1, zje as c2, yfkje as c3, wfkje as c4 from y_rkhzb where djh='JH1'"));
     };
     QCOMPARE(header(), QStringLiteral("7.0:39.9:15.0:24.9"));
 
@@ -322,7 +328,7 @@ void TestStockDocs::changeScratchLineUpdatesLoadedLine()
     TypedLine t{QStringLiteral("C"), QStringLiteral("丙件"), QStringLiteral("大"), QStringLiteral("套"), QStringLiteral("7"),
                 QStringLiteral("8"), QStringLiteral("55"), QStringLiteral("9"), {}, QStringLiteral("2026/4/1"), {}};
     QVERIFY(changeScratchLine(fx.house, Doc::GoodsIn, first, convertLine(Doc::GoodsIn, t, QStringLiteral("JH1"), QStringLiteral("x"))));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(spbh||spmc||xhgg||dw||':'||sl||':'||dj||':'||je||':'||xsdj||':'||drq, ';') from (select * from jf_jhlsb order by iid)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1%2%3%4:%5:%6:%7:%8:%9"), QStringLiteral(";"), QStringLiteral("select spbh as c1, spmc as c2, xhgg as c3, dw as c4, sl as c5, dj as c6, je as c7, xsdj as c8, drq as c9 from jf_jhlsb order by iid")),
              QStringLiteral("C丙件大套:7.0:8.0:55.0:9.0:2026-04-01;B乙件个:4.0:5.0:20.0:6.0:2026-03-05"));
     QVERIFY(!changeScratchLine(fx.house, Doc::GoodsIn, first + 100, convertLine(Doc::GoodsIn, t, QStringLiteral("JH1"), QStringLiteral("x"))));
 }
@@ -365,7 +371,7 @@ void TestStockDocs::issue()
     QCOMPARE(level(fx, k), qMakePair(qtyAfter, valueAfter));
     QCOMPARE(level(fx, sibling), qMakePair(4.0, 40.0));
     // The line keeps the cost it was entered with, the issue price and the picker.
-    QCOMPARE(fx.scalar(QStringLiteral("select jhdj||':'||dj||':'||je||':'||llr||':'||sfzf||':'||xhgg from jf_ckmxb")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2:%3:%4:%5:%6"), QStringLiteral(""), QStringLiteral("select jhdj as c1, dj as c2, je as c3, llr as c4, sfzf as c5, xhgg as c6 from jf_ckmxb")),
              QStringLiteral("10.0:30.0:%1:李四:否:前").arg(QString::number(issued.toDouble() * 30, 'f', 1)));
     QCOMPARE(fx.count(QStringLiteral("jf_cklsb")), 0);
 
@@ -407,7 +413,7 @@ void TestStockDocs::supplierAddedOnlyWhenAbsent()
     QVERIFY(!suppliers::addIfAbsent(fx.house, {QStringLiteral("顺达商行"), QStringLiteral("999"), {}, {}}));
     QVERIFY(!suppliers::addIfAbsent(fx.house, {QStringLiteral(" "), QStringLiteral("999"), {}, {}}));
     QVERIFY(suppliers::addIfAbsent(fx.house, {QStringLiteral("利华"), QStringLiteral("222"), {}, {}}));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(khmc||'|'||lxdh||'|'||lxr||'|'||khdz, ';') from (select * from y_khmcb order by khmc)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1|%2|%3|%4"), QStringLiteral(";"), QStringLiteral("select khmc as c1, lxdh as c2, lxr as c3, khdz as c4 from y_khmcb order by khmc")),
              QStringLiteral("利华|222||;顺达商行|111|陈|A区"));
     // A goods-in document without a supplier name adds no supplier.
     typeLine(fx, Doc::GoodsIn, QStringLiteral("JH1"), key("A", "甲件"), QStringLiteral("1"), QStringLiteral("2"));
@@ -451,14 +457,14 @@ void TestStockDocs::printPagesOfSevenLines()
 
     const QStringList codes = fillPrintTables(fx.house, d, fromScratch, {djh, QStringLiteral("顺达商行"), QStringLiteral("555"), kDate, QStringLiteral("管理员")});
     QCOMPARE(codes, QStringList({"DOC1_1", "DOC1_2", "DOC1_3"}));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(spbh||'='||zdjh, ',') from (select * from %1 order by iid)").arg(lineTable)).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1=%2"), QStringLiteral(","), QStringLiteral("select spbh as c1, zdjh as c2 from %1 order by iid").arg(lineTable)),
              QStringLiteral("1=DOC1_1,2=DOC1_1,3=DOC1_1,4=DOC1_1,5=DOC1_1,6=DOC1_1,7=DOC1_1,8=DOC1_2,9=DOC1_2,10=DOC1_2,"
                             "11=DOC1_2,12=DOC1_2,13=DOC1_2,14=DOC1_2,15=DOC1_3"));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(zdjh||':'||n, ',') from (select zdjh, count(*) n from tb_mxb group by zdjh order by zdjh)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2"), QStringLiteral(","), QStringLiteral("select zdjh as c1, count(*) as c2 from tb_mxb group by zdjh order by zdjh")),
              QStringLiteral("DOC1_1:7,DOC1_2:7,DOC1_3:1"));
     // Amount as text with two decimals; total 120 x 2.5 = 300.
     QCOMPARE(fx.scalar(QStringLiteral("select je from tb_mxb where spbh='3'")).toString(), QStringLiteral("7.50"));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(zdjh||'|'||zje||'|'||zsl||'|'||jedx||'|'||drq||'|'||khmc||'|'||ifnull(lxdh,''), ';') from (select * from tb_khb order by zdjh)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1|%2|%3|%4|%5|%6|%7"), QStringLiteral(";"), QStringLiteral("select zdjh as c1, zje as c2, zsl as c3, jedx as c4, drq as c5, khmc as c6, lxdh as c7 from tb_khb order by zdjh")),
              QStringList({"DOC1_1", "DOC1_2", "DOC1_3"}).replaceInStrings(QRegularExpression("$"), QStringLiteral("|300.00|120.0|叁佰元整|2026-03-05|顺达商行|%1").arg(d == Doc::GoodsIn ? "555" : "")).join(';'));
 
     if (fromScratch) {
@@ -488,6 +494,7 @@ void TestStockDocs::searches()
     } cases[] = {
         {{QString(), QString(), QString(), QString(), kAll, kAll}, 2},
         {{QStringLiteral("AB"), QString(), QString(), QString(), kAll, kAll}, 2},
+        {{QStringLiteral("ab"), QString(), QString(), QString(), kAll, kAll}, 2}, // whatever the case, on both engines
         {{QStringLiteral("B1"), QString(), QString(), QString(), kAll, kAll}, 0}, // starts with
         {{QString(), QStringLiteral("2026-3-5"), QString(), QString(), kAll, kAll}, 1},
         {{QString(), QString(), QString(), QStringLiteral("CK1"), kAll, kAll}, 1},
@@ -511,6 +518,7 @@ void TestStockDocs::searches()
     QCOMPARE(je, 30.0);
     QCOMPARE(searchRepairParts(fx.house, QStringLiteral("AB"), QString(), QString(), &sl, &je), 2);
     QCOMPARE(sl, 3.0);
+    QCOMPARE(searchRepairParts(fx.house, QStringLiteral("aB"), QString(), QString(), &sl, &je), 2);
 }
 
 QTEST_MAIN(TestStockDocs)
@@ -552,9 +560,9 @@ void TestStockDocs::goodsInNumberNeverReused()
     fx.exec(QStringLiteral("update jf_jhlsb set djh=:d"), {{"d", next}});
     other.djh = next;
     QVERIFY(saveGoodsIn(fx.house, other));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||':'||gysmc, ';') from (select * from y_rkhzb order by djh)")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2"), QStringLiteral(";"), QStringLiteral("select djh as c1, gysmc as c2 from y_rkhzb order by djh")),
              QStringLiteral("%1:顺达商行;%2:利华配件").arg(first, next));
-    QCOMPARE(fx.scalar(QStringLiteral("select group_concat(djh||':'||khmc||':'||hkje) from y_hkb")).toString(),
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2:%3"), QStringLiteral(","), QStringLiteral("select djh as c1, khmc as c2, hkje as c3 from y_hkb")),
              QStringLiteral("%1:顺达商行:10.0").arg(first));
     voidDocument(fx.house, Doc::GoodsIn, next);
     QCOMPARE(fx.count(QStringLiteral("y_rkhzb"), QStringLiteral("djh=:d"), {{"d", first}}), 1);
@@ -620,7 +628,7 @@ void TestStockDocs::emptyAmountIsQuantityTimesCost()
     addScratchLine(fx.house, Doc::GoodsIn, convertLine(Doc::GoodsIn, t, QStringLiteral("JH1"), QStringLiteral("管理员")));
     QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QStringLiteral("JH1"), QStringLiteral("48"))));
     QCOMPARE(fx.scalar(QStringLiteral("select je from jf_jhb")).toDouble(), 48.0);
-    QCOMPARE(fx.scalar(QStringLiteral("select zje||':'||wfkje from y_rkhzb")).toString(), QStringLiteral("48.0:0.0"));
+    QCOMPARE(rowsText(fx, QStringLiteral("%1:%2"), QStringLiteral(""), QStringLiteral("select zje as c1, wfkje as c2 from y_rkhzb")), QStringLiteral("48.0:0.0"));
     QCOMPARE(level(fx, k), qMakePair(4.0, 48.0));
 
     // A name of blanks is no name.
