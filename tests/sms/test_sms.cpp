@@ -378,7 +378,10 @@ void TestSms::deviceKeepsTheEventLoopRunning()
     QCOMPARE(finished.first().first().toBool(), false);
 
     // Cancelled while the batch starts: at most the message under way is sent, never the rest.
+    // The first answer comes late, so the cancel is in before a second message could start
+    // even when this thread is held up (a loaded machine).
     sim.setMode(SimModem::Mode::Normal);
+    sim.answerNextPduLate(SimModem::Late::AfterDelay, 1500);
     sent.clear();
     finished.clear();
     const int before = int(sim.pdus().size());
