@@ -88,8 +88,9 @@ void revokeAll(Tdbhouse *house, const QString &user);
 
 namespace backup {
 QString liveFile(const QString &programDir);
-// Why the session's database cannot be backed up or restored here: a database on a server is
-// the server's to copy (its own tools), not a file beside the program. Empty for the file.
+// Why the session's database cannot be copied or replaced as a file (backupTo, restoreFrom): a
+// database on a server is dumped and restored with the server's tools (serverbackup.h). Empty
+// for the file.
 QString serverRefusal(const Tdbhouse *house);
 // Reads file through SQLite (with its write-ahead log or hot journal, when it has one) into a
 // private copy and checks that it is an intact database of this program and nothing else

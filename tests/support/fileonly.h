@@ -9,9 +9,9 @@
             QSKIP("the SQLite file only");                                                                          \
     } while (false)
 
-// For tests of the backup and restore of the SQLite file: a database on a server is copied with
-// the server's own tools, which the program does not drive; on the server the program refuses
-// both (backup::serverRefusal), tested apart.
+// For tests of the backup and restore of the SQLite file: a database on a server is dumped and
+// restored with the server's own tools (admin/serverbackup.h, tested apart); the file copy
+// refuses a server session (backup::serverRefusal).
 #define QH_FILE_BACKUP_ONLY()                                                                                       \
     do {                                                                                                            \
         if (Fixture::onServer())                                                                                    \
