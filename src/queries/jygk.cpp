@@ -55,7 +55,7 @@ QString dayText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// A part as the charts name it: name and specification.
+// A part as the charts name it: name and model (规格).
 QString partName(const overview::PartFigure &p)
 {
     return p.xhgg.isEmpty() ? p.spmc : p.spmc + QLatin1Char(' ') + p.xhgg;

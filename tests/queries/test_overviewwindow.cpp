@@ -206,7 +206,7 @@ void TestOverviewWindow::drillDownOpensTheListBeside()
         QCOMPARE(p->Edit2->text(), QStringLiteral("2025-03-01"));
         QCOMPARE(p->Edit3->text(), QStringLiteral("2025-03-31"));
         QVERIFY(p->part().has_value());
-        // The other specification of the same number is not listed.
+        // The other model (规格) of the same number is not listed.
         QCOMPARE(p->DBGrid1->model()->rowCount(), 1);
         QCOMPARE(statusValue(p->StatusBar1, QStringLiteral("总金额")), dbv::number(top.amount));
         break;
