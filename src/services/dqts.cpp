@@ -441,15 +441,17 @@ void TFormdqts::onSent(int index, int result)
 {
     if (index < 0 || index >= m_messages.size())
         return;
-    if (m_progress)
-        m_progress->setValue(index + 1);
-    const services::ReminderMessage &m = m_messages.at(index);
+    const services::ReminderMessage m = m_messages.at(index);
     if (result != 1) {
         m_failed << m.plate + QLatin1Char(';') + m.customer + QLatin1Char(';') + m.mobile;
-        return;
+    } else {
+        ++m_delivered;
+        guarded([&] { services::markReminded(dbhouse, m.iids, QDate::currentDate()); });
     }
-    ++m_delivered;
-    guarded([&] { services::markReminded(dbhouse, m.iids, QDate::currentDate()); });
+    // Last: a modal progress box runs the pending events as it moves, the end of the sending
+    // among them, which empties m_messages and reads the failures.
+    if (m_progress)
+        m_progress->setValue(index + 1);
 }
 
 void TFormdqts::onFinished()
