@@ -8,6 +8,7 @@
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/prompts.h"
+#include "shell/sendprogress.h"
 #include "shell/tglobal.h"
 #include "services/bydx.h"
 #include "services/servicesops.h"
@@ -421,20 +422,7 @@ void TFormdqts::sendReminders(bool batch)
     }
     // The window waits without blocking the program: a progress box over it, cancel between
     // messages.
-    m_progress = new QProgressDialog(QStringLiteral("正在发送短信..."), QStringLiteral("取消"), 0, int(out.size()), this);
-    m_progress->setObjectName(QStringLiteral("sendProgress"));
-    m_progress->setWindowTitle(QStringLiteral("发送短信"));
-    m_progress->setWindowModality(Qt::ApplicationModal);
-    m_progress->setMinimumDuration(0);
-    m_progress->setAutoClose(false);
-    m_progress->setAutoReset(false);
-    m_progress->setValue(0);
-    connect(m_progress, &QProgressDialog::canceled, device, [device, this] {
-        device->cancel();
-        if (m_progress)
-            m_progress->setLabelText(QStringLiteral("正在停止，当前这条发送完毕后停止..."));
-    });
-    m_progress->show();
+    m_progress = ShowSendProgress(this, int(out.size()), device, [device] { device->cancel(); });
 }
 
 void TFormdqts::onSent(int index, int result)
