@@ -4,6 +4,7 @@
 #include "dczyxx.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/docnumbers.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
@@ -89,9 +90,9 @@ void TLedgerEntryDialog::start(const QString &djh, const QString &party, const Q
     Edit5->setText(dbv::number(paid));
     Edit4->setText(dbv::number(owed));
     Edit3->clear();
-    guarded([&] {
-        Edit6->setText(m_side.number(dbhouse, session().userid, QDate::currentDate()));
-    });
+    // The entry's number is taken by its save.
+    Edit6->setText(docnumbers::notYetTaken());
+    Edit6->setStyleSheet(QStringLiteral("QLineEdit { color: #8a8f96; }"));
     Edit7->clear();
     Edit8->clear();
     Edit9->clear();
@@ -105,7 +106,7 @@ void TLedgerEntryDialog::BitBtn1Click()
     in.djh = Edit1->text();
     in.party = Edit2->text();
     in.phone = Edit11->text();
-    in.zddh = Edit6->text();
+    in.zddh = Edit6->text() == docnumbers::notYetTaken() ? QString() : Edit6->text();
     in.manual = Edit7->text();
     in.summary = Edit8->text();
     in.amount = Edit9->text();

@@ -607,13 +607,22 @@ void TFormwxgl::reset()
         reopenGrids();
         recomputeTotals();
         Edit16->setText(QStringLiteral("0"));
-        Edit2->setText(docnumbers::repairOrder(dbhouse, session().userid));
+        showNumber(QString(), -1);
         reloadCategories();
         sb1Panels[1]->setText(QStringLiteral("0"));
         sb1Panels[3]->setText(QStringLiteral("0"));
         DBGrid2->selectField(QStringLiteral("spbh"), 0);
     });
     showDue();
+}
+
+void TFormwxgl::showNumber(const QString &djh, qint64 version)
+{
+    m_numberAtSave = djh.isEmpty();
+    m_loadedVersion = m_numberAtSave ? -1 : version;
+    Edit2->setText(m_numberAtSave ? docnumbers::notYetTaken() : djh);
+    Edit2->setStyleSheet(m_numberAtSave ? QStringLiteral("QLineEdit { background: #eef2f6; color: #8a8f96; }")
+                                        : QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
 }
 
 void TFormwxgl::showDue()
@@ -665,6 +674,7 @@ void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
 {
     repair::OrderHeader h;
     repair::readOrder(dbhouse, djh, &h);
+    showNumber(djh, h.loadedVersion);
     showHeader(h);
     repair::Receipt first;
     if (receiptFromHkb && repair::firstReceipt(dbhouse, djh, &first))
@@ -680,6 +690,17 @@ void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
 
 bool TFormwxgl::browseSequence(int *seq)
 {
+    // A new order stands after the operator's highest order of the month.
+    if (m_numberAtSave) {
+        const QString highest = repair::highestOrderNumber(dbhouse, docnumbers::repairOrderPrefix(session().userid));
+        int stored = 0;
+        if (!highest.isEmpty() && !repair::browseSequence(highest, &stored)) {
+            prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(highest));
+            return false;
+        }
+        *seq = stored + 1;
+        return true;
+    }
     if (repair::browseSequence(Edit2->text(), seq))
         return true;
     prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(Edit2->text()));
@@ -701,8 +722,7 @@ void TFormwxgl::BitBtn3Click()
         }
         parts()->revertAll();
         repair::clearScratch(dbhouse);
-        Edit2->setText(repair::browseNumber(prefix, seq - 1));
-        loadOrder(Edit2->text(), true);
+        loadOrder(repair::browseNumber(prefix, seq - 1), true);
     });
 }
 
@@ -717,8 +737,7 @@ void TFormwxgl::BitBtn4Click()
         parts()->revertAll();
         repair::clearScratch(dbhouse);
         const QString prefix = docnumbers::repairOrderPrefix(session().userid);
-        Edit2->setText(repair::browseNumber(prefix, seq + 1));
-        loadOrder(Edit2->text(), true);
+        loadOrder(repair::browseNumber(prefix, seq + 1), true);
         if (Edit2->text() > repair::highestOrderNumber(dbhouse, prefix)) {
             prompts().message(QStringLiteral("已经是今天最后一张了！"));
             reset();
@@ -736,7 +755,6 @@ void TFormwxgl::BitBtn22Click()
     guarded([&] {
         parts()->revertAll();
         repair::clearScratch(dbhouse);
-        Edit2->setText(djh);
         loadOrder(djh, false);
     });
 }
@@ -877,7 +895,7 @@ void TFormwxgl::insertBlankRows()
         appendBlankLines(100);
         recomputeTotals();
         Edit16->setText(QStringLiteral("0"));
-        Edit2->setText(docnumbers::repairOrder(dbhouse, session().userid));
+        showNumber(QString(), -1);
         reloadCategories();
     });
 }
@@ -887,7 +905,7 @@ void TFormwxgl::insertBlankRows()
 void TFormwxgl::labourAdd()
 {
     TFormxzwx dlg(this);
-    dlg.prepare(Edit2->text());
+    dlg.prepare(m_numberAtSave ? QString() : Edit2->text());
     prompts().runModal(&dlg);
     guarded([this] {
         reopenGrids();
@@ -903,7 +921,7 @@ void TFormwxgl::labourChange()
         return;
     const QSqlRecord r = m->record(cur.row());
     TFormxzwx dlg(this);
-    dlg.prepare(Edit2->text());
+    dlg.prepare(m_numberAtSave ? QString() : Edit2->text());
     dlg.loadLine(r.value(QStringLiteral("wxmc")).toString(), r.value(QStringLiteral("bzmc")).toString(),
                  r.value(QStringLiteral("gsje")), r.value(QStringLiteral("ssje")), r.value(QStringLiteral("tcbl")),
                  r.value(QStringLiteral("zmlb")).toString(), r.value(QStringLiteral("tcje")));
@@ -952,7 +970,9 @@ bool TFormwxgl::checkHeader()
 repair::OrderHeader TFormwxgl::header() const
 {
     repair::OrderHeader h;
-    h.djh = Edit2->text();
+    h.djh = m_numberAtSave ? QString() : Edit2->text();
+    h.numberAtSave = m_numberAtSave;
+    h.loadedVersion = m_loadedVersion;
     h.drq = Edit15->text();
     h.khmc = Edit3->text();
     h.khdh = Edit4->text();
@@ -1016,9 +1036,13 @@ void TFormwxgl::BitBtn1Click()
         h.odometerReplaced = true;
     }
     parts()->revertAll();
+    repair::SaveResult result;
     const bool saved = guarded([&] {
-        repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().userid);
+        result = repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().userid);
     });
+    // The number taken, shown for the printing that follows.
+    if (saved)
+        showNumber(result.djh, result.version);
     // Saved: the grid shows the cleaned-up lines that are printed. Not saved: nothing changed,
     // the operator goes on with the same order.
     guarded([this] { reopenGrids(); });

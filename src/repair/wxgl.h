@@ -108,6 +108,8 @@ public:
     void loadOrder(const QString &djh, bool receiptFromHkb);
     // The header as typed.
     repair::OrderHeader header() const;
+    // True while the editor holds a new order whose number the save takes.
+    bool numberAtSave() const { return m_numberAtSave; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,11 +134,16 @@ private:
     void discountChanged();
     void print(RepairPrintKind kind);
     bool browseSequence(int *seq);
+    // Edit2 shows the number of a loaded order, or, for a new one (djh empty), greyed, that the
+    // save takes its number; version: the loaded order's save counter, -1 for a new order.
+    void showNumber(const QString &djh, qint64 version);
 
     PartsLinesModel *parts();
     QPointer<PartsLinesModel> m_parts;
     QList<QWidget *> m_chain;
     bool m_shownOnce = false;
+    bool m_numberAtSave = true;   // a new order: its number is taken by the save
+    qint64 m_loadedVersion = -1;  // the loaded order's save counter
 };
 
 // The process-wide editor while it is open.

@@ -12,6 +12,8 @@
 #include "shell/tglobal.h"
 #include "shell/utils.h"
 
+#include <QSysInfo>
+
 #include <cmath>
 
 namespace repair {
@@ -147,6 +149,52 @@ void takeApartOrder(Tdbhouse *house, const QString &djh)
     run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), djh);
 }
 
+// The save stamp of a stored order, its row locked for the transaction on a server.
+struct Stamp {
+    bool found = false;
+    qint64 version = 0;
+    QString who, when, computer, plate;
+};
+
+Stamp storedStamp(Tdbhouse *house, const QString &djh)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select bbh,xgczy,xgsj,xgdn,cphm from wx_khwxb where djh= :djh ") + house->dialect().forUpdate());
+    q.bind(QStringLiteral("djh"), djh);
+    q.open();
+    Stamp s;
+    s.found = !q.isEmpty();
+    if (s.found) {
+        s.version = q.value(QStringLiteral("bbh")).toLongLong();
+        s.who = q.str(QStringLiteral("xgczy"));
+        s.when = q.str(QStringLiteral("xgsj"));
+        s.computer = q.str(QStringLiteral("xgdn"));
+        s.plate = q.str(QStringLiteral("cphm"));
+    }
+    q.close();
+    return s;
+}
+
+// A new order never replaces a stored one; a loaded order is saved only over itself as it was
+// loaded. Either refusal leaves both the stored order and the editor's lines as they are.
+void checkStamp(const OrderHeader &header, const QString &djh, const Stamp &stored)
+{
+    if (header.loadedVersion < 0) {
+        if (stored.found)
+            throw Refusal(QStringLiteral("维修单号%1已存在（另一张维修单已用此单号保存），不能保存为新单！").arg(djh));
+        return;
+    }
+    if (!stored.found)
+        throw Refusal(QStringLiteral("维修单%1已被删除，不能保存！请重新调出后再修改。").arg(djh));
+    if (stored.version != header.loadedVersion) {
+        const QString when = dbv::toDateTime(stored.when).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        throw Refusal(QStringLiteral("此单据已被 %1 于 %2 在 %3 修改，请重新调出后再修改。")
+                          .arg(stored.who.isEmpty() ? QStringLiteral("其他操作员") : stored.who,
+                               when.isEmpty() ? stored.when : when,
+                               stored.computer.isEmpty() ? QStringLiteral("其他电脑") : stored.computer));
+    }
+}
+
 // The plate of a stored order; empty when it is not stored.
 QString storedPlate(Tdbhouse *house, const QString &djh)
 {
@@ -181,7 +229,7 @@ bool convertHeader(const OrderHeader &h, OrderValues *out, QString *error)
 {
     OrderValues v;
     v.djh = h.djh.trimmed();
-    if (v.djh.isEmpty()) {
+    if (v.djh.isEmpty() && !h.numberAtSave) {
         *error = QStringLiteral("维修单号不能为空！");
         return false;
     }
@@ -322,6 +370,8 @@ bool readOrder(Tdbhouse *house, const QString &djh, OrderHeader *h)
         }
     };
     h->djh = djh;
+    h->numberAtSave = false;
+    h->loadedVersion = found ? q.value(QStringLiteral("bbh")).toLongLong() : -1;
     h->drq = q.str(QStringLiteral("drq"));
     h->khmc = q.str(QStringLiteral("khmc"));
     h->khdh = q.str(QStringLiteral("khdh"));
@@ -426,9 +476,19 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
         qint64 km = -1;
         if (!header.odometerReplaced && readingBelowLast(house, header, &last, &km))
             throw Refusal(serviceplan::lowerRefusal(last, km));
-        // A stored order of this number is taken apart first.
-        const QString formerPlate = storedPlate(house, v.djh);
-        result.resaved = orderExists(house, v.djh);
+        if (header.numberAtSave)
+            v.djh = docnumbers::repairOrder(house, userid);
+        Stamp stored = storedStamp(house, v.djh);
+        // On a server a save that waited for another's lock finds the row that save replaced
+        // gone: the row it wrote in its place is read again.
+        if (!stored.found && header.loadedVersion >= 0)
+            stored = storedStamp(house, v.djh);
+        checkStamp(header, v.djh, stored);
+        result.djh = v.djh;
+        result.version = stored.found ? stored.version + 1 : 1;
+        // The stored order of this number (the one loaded) is taken apart first.
+        const QString formerPlate = stored.plate;
+        result.resaved = stored.found;
         if (result.resaved)
             takeApartOrder(house, v.djh);
 
@@ -458,7 +518,11 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
                                                  {QStringLiteral("zjez"), v.zjez},
                                                  {QStringLiteral("bzsm"), v.bzsm},
                                                  {QStringLiteral("bxxm"), v.bxxm},
-                                                 {QStringLiteral("yjje"), v.yjje}});
+                                                 {QStringLiteral("yjje"), v.yjje},
+                                                 {QStringLiteral("bbh"), result.version},
+                                                 {QStringLiteral("xgczy"), czy},
+                                                 {QStringLiteral("xgsj"), dbv::dateTime(QDateTime::currentDateTime())},
+                                                 {QStringLiteral("xgdn"), QSysInfo::machineHostName()}});
 
         // An order that has a return visit stays visited when it is saved again.
         if (result.resaved) {

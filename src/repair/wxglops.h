@@ -49,6 +49,12 @@ struct OrderHeader {
     // The operator confirmed that the odometer was replaced: a reading below the vehicle's
     // last one is taken.
     bool odometerReplaced = false;
+    // A new order whose number the save takes (djh is then empty).
+    bool numberAtSave = false;
+    // The save counter (bbh) of the stored order as it was loaded; -1 for a new order. A new
+    // order is never saved over a stored one of its number, and a loaded one only while
+    // nobody saved it since it was loaded.
+    qint64 loadedVersion = -1;
 };
 
 // The header converted for writing; built by convertHeader.
@@ -92,14 +98,21 @@ QList<PartsLine> scratchPartsLines(Tdbhouse *house);
 bool ordersMoveStock();
 
 struct SaveResult {
+    QString djh;            // the number the order was saved under (taken by the save for a new one)
+    qint64 version = 0;     // the order's save counter after this save
     bool resaved = false;   // the number was stored before
     double fkje = 0;        // received so far (sum of the order's receipts)
     double qkje = 0;        // outstanding
     QString newReceipt;     // number of the receipt written by this save, empty for none
 };
 
-// Writes the order in one transaction: a stored order of the same number is taken apart first
-// (its stock given back, its header and lines deleted), then the header and lines are written,
+// Writes the order in one transaction. A new order takes its number from the numbers table
+// (header.numberAtSave), or, given a number, is refused when an order of that number is stored;
+// a loaded order (header.loadedVersion >= 0) is refused when another save wrote it since it was
+// loaded (the message names who, when and on which computer) or when it was deleted since.
+// A stored order of the same number is taken apart first
+// (its stock given back, its header and lines deleted), then the header (with the next save
+// counter, the operator, the time and the computer) and lines are written,
 // stock taken, the receipt recorded, the amounts received and outstanding set, the customer
 // register and the reported-items list brought up to date, and the service due rows of the
 // vehicle (and of the vehicle the order had before) recomputed. Throws DbError (nothing

@@ -7,6 +7,7 @@
 #include "report/treport.h"
 #include "shell/guard.h"
 #include "shell/dbware.h"
+#include "shell/docnumbers.h"
 #include "shell/main.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
@@ -23,10 +24,19 @@ void zeroIfEmpty(std::initializer_list<QLineEdit *> fields)
             e->setText(QStringLiteral("0"));
 }
 
+// The header as printed: an order not saved yet shows that its number is taken at the save.
+repair::OrderHeader shownHeader(const TFormwxgl &w)
+{
+    repair::OrderHeader h = w.header();
+    if (w.numberAtSave())
+        h.djh = docnumbers::notYetTaken();
+    return h;
+}
+
 // Fills the order print tables and shows or prints the order; caption goes into memo5.
 void printOrder(TFormwxgl &w, const QString &caption, bool viaPrintDialog)
 {
-    const QString name = repair::fillRepairPrintTables(dbhouse, w.header(), session().loginuser);
+    const QString name = repair::fillRepairPrintTables(dbhouse, shownHeader(w), session().loginuser);
     TReport report;
     if (!loadRepairTemplate(report, name, caption))
         return;
@@ -39,7 +49,7 @@ void printOrder(TFormwxgl &w, const QString &caption, bool viaPrintDialog)
 void printApproval(TFormwxgl &w)
 {
     const QList<repair::PartsLine> parts = repair::scratchPartsLines(dbhouse);
-    repair::fillApprovalPrintTable(dbhouse, w.header(), parts, QDate::currentDate());
+    repair::fillApprovalPrintTable(dbhouse, shownHeader(w), parts, QDate::currentDate());
     TReport report;
     if (!loadRepairTemplate(report, repair::kApprovalTemplate))
         return;

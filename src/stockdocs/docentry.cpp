@@ -3,6 +3,7 @@
 #include "docprint.h"
 #include "repair/lookups.h"
 #include "shell/dbvalues.h"
+#include "shell/docnumbers.h"
 #include "shell/guard.h"
 #include "shell/prompts.h"
 #include "shell/roomhooks.h"
@@ -175,7 +176,7 @@ TypedLine TStockDocForm::typedLine() const
 
 void TStockDocForm::addLine()
 {
-    if (!guarded([&] { addScratchLine(dbhouse, m_doc, convertLine(m_doc, typedLine(), edjh->text(), session().loginuser)); }))
+    if (!guarded([&] { addScratchLine(dbhouse, m_doc, convertLine(m_doc, typedLine(), typedNumber(), session().loginuser)); }))
         return;
     refillLine();
     // The next line starts in its first field: Enter on the add button again would only be
@@ -209,7 +210,7 @@ void TStockDocForm::changeLine()
     }
     bool changed = false;
     if (!guarded([&] {
-            changed = changeScratchLine(dbhouse, m_doc, m_loadedIid, convertLine(m_doc, typedLine(), edjh->text(), session().loginuser));
+            changed = changeScratchLine(dbhouse, m_doc, m_loadedIid, convertLine(m_doc, typedLine(), typedNumber(), session().loginuser));
         }))
         return;
     prompts().message(changed ? QStringLiteral("修改成功！") : QStringLiteral("要修改的记录已经不存在了！"));
@@ -225,4 +226,15 @@ void TStockDocForm::deleteLine()
     const qint64 iid = CurrentField(DBGrid1, QStringLiteral("iid")).toLongLong();
     if (guarded([&] { deleteScratchLine(dbhouse, m_doc, iid); }))
         refillLine();
+}
+
+QString TStockDocForm::typedNumber() const
+{
+    return edjh->text() == docnumbers::notYetTaken() ? QString() : edjh->text();
+}
+
+void TStockDocForm::showNumberAtSave()
+{
+    edjh->setText(docnumbers::notYetTaken());
+    edjh->setStyleSheet(QStringLiteral("QLineEdit { color: #8a8f96; }"));
 }

@@ -28,6 +28,10 @@ public:
     // Made by the window; every document has them.
     QLineEdit *Edit7 = nullptr;    // 日期
     QLineEdit *edjh = nullptr;     // 单据号
+    // The number of the document: empty while edjh shows that the save takes it.
+    QString typedNumber() const;
+    // edjh shows that a new document's number is taken by its save (greyed).
+    void showNumberAtSave();
     QLineEdit *Edit1 = nullptr;    // 商品编号
     QPushButton *Button1 = nullptr; // >>> item lookup
     QLineEdit *Edit2 = nullptr;    // 商品名称

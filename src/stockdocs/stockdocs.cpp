@@ -394,16 +394,37 @@ double paidAmount(const GoodsInHeader &h)
     return money::round(number(QStringLiteral("已付款金额"), h.yfkje));
 }
 
-bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
+namespace {
+bool issueNumberTaken(Tdbhouse *house, const QString &djh)
+{
+    Query &q = house->qcx();
+    q.setSql(QStringLiteral("select count(*) as expr1000 from jf_ckmxb where djh= :djh "));
+    q.bind(QStringLiteral("djh"), djh);
+    q.open();
+    const bool taken = q.num(QStringLiteral("expr1000")) > 0;
+    q.close();
+    return taken;
+}
+} // namespace
+
+bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &given, QString *taken)
 {
     // Everything converted before the first write.
-    const double paid = paidAmount(h);
-    const QString drq = requiredDate(h.drq);
+    const double paid = paidAmount(given);
+    const QString drq = requiredDate(given.drq);
     bool saved = false;
     house->transact([&] {
-        const QList<Line> lines = scratchLines(house, Doc::GoodsIn);
+        QList<Line> lines = scratchLines(house, Doc::GoodsIn);
         if (lines.isEmpty())
             return;
+        GoodsInHeader h = given;
+        if (h.djh.isEmpty()) {
+            h.djh = docnumbers::goodsIn(house, h.userid);
+            for (Line &l : lines)
+                l.djh = h.djh;
+        }
+        if (taken)
+            *taken = h.djh;
         // A save never writes over a document that exists: its header, lines or payments would
         // be taken for this one's (and a void of either would remove both).
         QStringList numbers{h.djh};
@@ -473,16 +494,27 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h)
     return saved;
 }
 
-bool saveIssue(Tdbhouse *house, const IssueHeader &h)
+bool saveIssue(Tdbhouse *house, const IssueHeader &h, QString *taken)
 {
     const QString drq = requiredDate(h.drq);
     if (h.llr.trimmed().isEmpty())
         throw Refusal(QStringLiteral("领料人不能为空！"));
     bool saved = false;
     house->transact([&] {
-        const QList<Line> lines = scratchLines(house, Doc::Issue);
+        QList<Line> lines = scratchLines(house, Doc::Issue);
         if (lines.isEmpty())
             return;
+        QString djh = h.djh;
+        if (djh.isEmpty()) {
+            djh = docnumbers::issue(house, h.userid);
+            for (Line &l : lines)
+                l.djh = djh;
+        } else if (issueNumberTaken(house, djh)) {
+            // Never lines added to a document saved before under the same number.
+            throw Refusal(QStringLiteral("单据号%1已经存在，请点“新增一张单据”按钮取新的单据号！").arg(djh));
+        }
+        if (taken)
+            *taken = djh;
         Query &q = house->qins();
         for (const Line &l : lines) {
             // The stock value goes down at the cost the catalogue has now; the line keeps the

@@ -118,18 +118,23 @@ bool goodsInNumberTaken(Tdbhouse *house, const QString &djh);
 // quantity x cost, header with totals and payable, first payment, supplier added when absent;
 // then empties the scratch lines. One transaction; false when there are no scratch lines.
 // Refusal when the document number is taken already (goodsInNumberTaken).
-bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h);
+// An empty h.djh is a new document: the save takes its number (docnumbers::goodsIn) and every
+// scratch line is saved under it; *taken gets the number saved under.
+bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &h, QString *taken = nullptr);
 
 struct IssueHeader {
-    QString djh;
+    QString djh;    // empty: a new document, numbered by its save
     QString drq; // typed date
     QString llr; // picker
     QString czy;
+    QString userid; // operator number, for the number a new document takes
 };
 // Saves the scratch lines as one issue: saved lines (keeping the cost entered), stock lowered
 // at the catalogue cost at saving; empties the scratch lines. One transaction; false when there
 // are no scratch lines.
-bool saveIssue(Tdbhouse *house, const IssueHeader &h);
+// An empty h.djh is a new document: the save takes its number (docnumbers::issue) and every
+// scratch line is saved under it; *taken gets the number saved under.
+bool saveIssue(Tdbhouse *house, const IssueHeader &h, QString *taken = nullptr);
 
 // Voids the document: its stock given back (goods-in at each line's cost, issue at the
 // catalogue cost now), its lines marked void; a goods-in document loses its payable and its

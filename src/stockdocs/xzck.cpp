@@ -7,7 +7,6 @@
 #include "stockdocs.h"
 #include "repair/lookups.h"
 #include "shell/dbvalues.h"
-#include "shell/docnumbers.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
@@ -140,10 +139,7 @@ void TFormxzck::clearLine()
 
 void TFormxzck::newDocument()
 {
-    QString djh;
-    if (!guarded([&] { djh = docnumbers::issue(dbhouse, session().userid); }))
-        return;
-    edjh->setText(djh);
+    showNumberAtSave();
     guarded([] { clearScratch(dbhouse, Doc::Issue); });
     refillLine();
 }
@@ -165,7 +161,8 @@ void TFormxzck::typedOwnFields(TypedLine *t) const
 
 void TFormxzck::showOwnFields(const std::function<QString(const char *)> &field)
 {
-    edjh->setText(field("djh"));
+    if (!field("djh").isEmpty())
+        edjh->setText(field("djh"));
     Edit9->setText(field("xhgg"));
     Edit10->setText(field("jhdj"));
     Edit8->setText(field("bzsm"));
@@ -174,10 +171,12 @@ void TFormxzck::showOwnFields(const std::function<QString(const char *)> &field)
 void TFormxzck::saveDocument()
 {
     bool saved = false;
-    const IssueHeader h{edjh->text(), Edit7->text(), ComboBox1->currentText(), session().loginuser};
-    if (!guarded([&] { saved = saveIssue(dbhouse, h); }) || !saved)
+    QString taken;
+    const IssueHeader h{typedNumber(), Edit7->text(), ComboBox1->currentText(), session().loginuser, session().userid};
+    if (!guarded([&] { saved = saveIssue(dbhouse, h, &taken); }) || !saved)
         return;
-    prompts().message(QStringLiteral("整张单据保存成功！"));
+    edjh->setText(taken);
+    prompts().message(QStringLiteral("整张单据保存成功！单据号：%1").arg(taken));
     refillLine();
     newDocument();
 }

@@ -8,7 +8,6 @@
 #include "stockdocs.h"
 #include "repair/lookups.h"
 #include "shell/dbvalues.h"
-#include "shell/docnumbers.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
 #include "shell/money.h"
@@ -122,10 +121,7 @@ void TFormxzjh::clearLine()
 
 void TFormxzjh::newDocument()
 {
-    QString djh;
-    if (!guarded([&] { djh = docnumbers::goodsIn(dbhouse, session().userid); }))
-        return;
-    edjh->setText(djh);
+    showNumberAtSave();
     Edit7->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     for (QLineEdit *e : {Edit1, Edit2, Edit10, Edit3, Edit4, Edit11, Edit5, Edit6, Edit8, Edit9, Edit57})
         e->clear();
@@ -172,7 +168,7 @@ void TFormxzjh::saveDocument()
     if (Edit57->text().trimmed().isEmpty())
         Edit57->setText(QStringLiteral("0"));
     const GoodsInHeader h{
-        .djh = edjh->text(),
+        .djh = typedNumber(),
         .gysmc = Edit8->text(),
         .lxdh = Edit9->text(),
         .drq = Edit7->text(),
@@ -186,9 +182,11 @@ void TFormxzjh::saveDocument()
     if (money::isZero(paid) && !prompts().question(QStringLiteral("本次已付款金额为0，您确定要保存吗？")))
         return;
     bool saved = false;
-    if (!guarded([&] { saved = saveGoodsIn(dbhouse, h); }) || !saved)
+    QString taken;
+    if (!guarded([&] { saved = saveGoodsIn(dbhouse, h, &taken); }) || !saved)
         return;
-    prompts().message(QStringLiteral("整张单据保存成功！"));
+    edjh->setText(taken);
+    prompts().message(QStringLiteral("整张单据保存成功！单据号：%1").arg(taken));
     refillLine();
     newDocument();
 }

@@ -6,6 +6,7 @@
 #include "../shell/password.h"
 #include "../shell/sqldialect.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -63,7 +64,9 @@ const QList<Table> kTables = {
      {{"wx_tpb_cphm", "cphm"}}},
     // Repair orders
     {"wx_khwxb", WithKey,
-     {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"cphm", Text}, {"cx", Text}, {"cjh", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wxsj", Text}, {"jcsj", Text}, {"wgsj", Text}, {"wxlb", Text}, {"gsje", Money, "DEFAULT 0"}, {"pjje", Money, "DEFAULT 0"}, {"zjez", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"fkje", Money, "DEFAULT 0"}, {"qkje", Money, "DEFAULT 0"}, {"yjje", Money, "DEFAULT 0"}, {"bxxm", Text}, {"bzsm", Text}, {"czy", Text}, {"sfhf", Text, "DEFAULT '否'"}, {"sfxz", Integer, "DEFAULT 0"}},
+     {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"cphm", Text}, {"cx", Text}, {"cjh", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wxsj", Text}, {"jcsj", Text}, {"wgsj", Text}, {"wxlb", Text}, {"gsje", Money, "DEFAULT 0"}, {"pjje", Money, "DEFAULT 0"}, {"zjez", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"fkje", Money, "DEFAULT 0"}, {"qkje", Money, "DEFAULT 0"}, {"yjje", Money, "DEFAULT 0"}, {"bxxm", Text}, {"bzsm", Text}, {"czy", Text}, {"sfhf", Text, "DEFAULT '否'"}, {"sfxz", Integer, "DEFAULT 0"},
+      // the save that wrote the order: a counter, the operator, the time and the computer
+      {"bbh", Integer, "DEFAULT 0"}, {"xgczy", Text}, {"xgsj", Text}, {"xgdn", Text}},
      {{"wx_khwxb_djh", "djh", Unique}, {"wx_khwxb_drq", "drq"}, {"wx_khwxb_cphm", "cphm"}, {"wx_khwxb_khmc_nc", "khmc", NoCase}, {"wx_khwxb_khdh_nc", "khdh", NoCase}, {"wx_khwxb_djh_nc", "djh", NoCase},
       // the overview: the orders still owing with their day and customer, read from the index alone
       {"wx_khwxb_owed", "qkje, drq, khmc"}}},
@@ -140,7 +143,7 @@ const QList<Table> kTables = {
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"xsdj", Price}, {"drq", Text}, {"czy", Text}, {"zdjh", Text}}},
     {"y_rkhzb", WithKey,
      {{"djh", Text}, {"gysmc", Text}, {"lxdh", Text}, {"drq", Text}, {"zsl", Quantity, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"yfkje", Money, "DEFAULT 0"}, {"wfkje", Money, "DEFAULT 0"}, {"czy", Text}, {"sfxz", Integer, "DEFAULT 0"}},
-     {{"y_rkhzb_djh", "djh"}, {"y_rkhzb_djh_nc", "djh", NoCase}}},
+     {{"y_rkhzb_djh", "djh"}, {"y_rkhzb_djh_nc", "djh", NoCase}, {"y_rkhzb_djh_u", "djh", Unique}}},
     {"jf_ckmxb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"drq", Text}, {"llr", Text}, {"bzsm", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"zdjh", Text}},
      {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}, {"jf_ckmxb_item_drq", "spbh, spmc, xhgg, drq"}}},
@@ -163,10 +166,10 @@ const QList<Table> kTables = {
     // Money owed
     {"x_hkb", NoKey,
      {{"zddh", Text}, {"sddh", Text}, {"qkdh", Text}, {"zy", Text}, {"hkje", Money, "DEFAULT 0"}, {"djrq", Text}, {"khmc", Text}, {"lxdh", Text}, {"bz", Text}, {"czy", Text}},
-     {{"x_hkb_zddh", "zddh"}, {"x_hkb_qkdh", "qkdh"}, {"x_hkb_zddh_nc", "zddh", NoCase}}},
+     {{"x_hkb_zddh", "zddh"}, {"x_hkb_qkdh", "qkdh"}, {"x_hkb_zddh_nc", "zddh", NoCase}, {"x_hkb_zddh_u", "zddh", Unique}}},
     {"y_hkb", NoKey,
      {{"zddh", Text}, {"sgdh", Text}, {"djh", Text}, {"zy", Text}, {"hkje", Money, "DEFAULT 0"}, {"djrq", Text}, {"khmc", Text}, {"lxdh", Text}, {"bz", Text}, {"bzsm", Text}, {"czy", Text}},
-     {{"y_hkb_zddh", "zddh"}, {"y_hkb_djh", "djh"}, {"y_hkb_zddh_nc", "zddh", NoCase}}},
+     {{"y_hkb_zddh", "zddh"}, {"y_hkb_djh", "djh"}, {"y_hkb_zddh_nc", "zddh", NoCase}, {"y_hkb_zddh_u", "zddh", Unique}}},
     {"y_khmcb", WithKey,
      {{"khmc", Text}, {"lxr", Text}, {"lxdh", Text}, {"khdz", Text}}},
     {"x_zyb", WithKey,
@@ -201,6 +204,11 @@ const QList<Table> kTables = {
      {{"yhqxb_loginuser", "loginuser"}}},
     {"x_csb", NoKey,
      {{"sffk", Text, "DEFAULT '是'"}}},
+    // Document numbers: the last sequence given of each kind (WX, JH, CK, YS, YF) and prefix
+    // (kind, date or month, operator number), moved on inside the save that writes the document.
+    {"xt_djhb", NoKey,
+     {{"lx", Text}, {"qz", Text}, {"lsh", Integer, "DEFAULT 0"}},
+     {{"xt_djhb_lx_qz", "lx, qz", Unique}}},
 
 };
 
@@ -263,7 +271,19 @@ void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 // Tables an upgrade adds to a database an older version made: such a database (a backup being
 // restored) may lack them.
 const QStringList kAddedByUpgrade = {QStringLiteral("wx_byxmb"), QStringLiteral("wx_bycfb"), QStringLiteral("wx_bydqb"),
-                                     QStringLiteral("wx_bycsb")};
+                                     QStringLiteral("wx_bycsb"), QStringLiteral("xt_djhb")};
+
+// Columns an upgrade adds to a table an older version made (at the table's end, in this order).
+const QHash<QString, QStringList> kColumnsAddedByUpgrade = {
+    {QStringLiteral("wx_khwxb"), {QStringLiteral("bbh"), QStringLiteral("xgczy"), QStringLiteral("xgsj"), QStringLiteral("xgdn")}},
+};
+
+// Unique indexes an upgrade adds over document numbers an older version did not keep unique.
+// Where an older database already holds a number twice, the index is left out (the open must
+// not fail, and no stored document is renumbered behind the shop's back); the numbers taken
+// from then on are unique all the same, since they come from the numbers table.
+const QStringList kUniqueByUpgrade = {QStringLiteral("y_rkhzb_djh_u"), QStringLiteral("x_hkb_zddh_u"),
+                                      QStringLiteral("y_hkb_zddh_u")};
 
 // The service plans a delivered database starts with; a shop changes them in the plans window.
 struct DeliveredPlan {
@@ -280,17 +300,21 @@ const QList<DeliveredPlan> kPlans = {
 };
 const char *const kReminderText = "尊敬的{客户}：您的爱车{车牌}的{项目}将到期（{到期}），欢迎预约回店。";
 
+QString columnDefinition(const SqlDialect &dialect, const Column &c)
+{
+    QString column = QString::fromLatin1(c.name) + QLatin1Char(' ') + dialect.columnType(c.kind);
+    if (*c.constraint)
+        column += QLatin1Char(' ') + QString::fromUtf8(c.constraint);
+    return column;
+}
+
 QString tableStatement(const SqlDialect &dialect, const Table &t)
 {
     QStringList columns;
     if (t.key == WithKey)
         columns << dialect.keyColumn();
-    for (const Column &c : t.columns) {
-        QString column = QString::fromLatin1(c.name) + QLatin1Char(' ') + dialect.columnType(c.kind);
-        if (*c.constraint)
-            column += QLatin1Char(' ') + QString::fromUtf8(c.constraint);
-        columns << column;
-    }
+    for (const Column &c : t.columns)
+        columns << columnDefinition(dialect, c);
     return QStringLiteral("create table %1 (%2)").arg(QString::fromLatin1(t.name), columns.join(QStringLiteral(", ")));
 }
 
@@ -446,6 +470,21 @@ bool isSqlitesOwn(const QString &type, const QString &name, const QString &table
             && tableNames().contains(table, Qt::CaseInsensitive);
     return false;
 }
+// A table as an older version made it, before the upgrade added its columns.
+bool beforeAddedColumns(const QString &name, const QString &sql)
+{
+    const QStringList added = kColumnsAddedByUpgrade.value(name.toLower());
+    if (added.isEmpty())
+        return false;
+    for (const Table &t : kTables) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        Table older = t;
+        older.columns.removeIf([&](const Column &c) { return added.contains(QString::fromLatin1(c.name)); });
+        return sql.simplified() == tableStatement(SqlDialect::sqlite(), older).simplified();
+    }
+    return false;
+}
 } // namespace
 
 bool verify(QSqlDatabase db, const QString &file, QString *why)
@@ -497,7 +536,7 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
             cols << q.value(1).toString().toLower();
         q.finish();
         for (const QString &c : expected.value(key).columns)
-            if (!cols.contains(c))
+            if (!cols.contains(c) && !kColumnsAddedByUpgrade.value(key).contains(c))
                 return fail(QStringLiteral("不是本程序的数据库：表 %1 缺少列 %2").arg(t, c));
     }
     // Exactly the program's objects and SQLite's own: a trigger, view, index or table of
@@ -509,7 +548,7 @@ bool verify(QSqlDatabase db, const QString &file, QString *why)
         const auto ours = expected.constFind(f.name.toLower());
         if (ours == expected.constEnd() || ours->type != f.type)
             return fail(QStringLiteral("不是本程序的数据库：含有本程序之外的%1 %2").arg(kindName(f.type), f.name));
-        if (f.sql.toString().simplified() != ours->sql.simplified())
+        if (f.sql.toString().simplified() != ours->sql.simplified() && !beforeAddedColumns(f.name, f.sql.toString()))
             return fail(QStringLiteral("不是本程序的数据库：%1 %2 的定义与本程序不同").arg(kindName(f.type), f.name),
                         f.sql.toString());
     }
@@ -576,6 +615,43 @@ void addMissingMenuEntries(QSqlDatabase &db)
                 {QString::fromUtf8(e.group), QString::fromUtf8(e.name), QString::fromUtf8(e.caption)});
 }
 
+// Columns of the description a present table lacks, added at its end.
+void addMissingColumns(QSqlDatabase &db, const SqlDialect &dialect, const QSet<QString> &present)
+{
+    for (const Table &t : kTables) {
+        const QString name = QString::fromLatin1(t.name);
+        const QStringList added = kColumnsAddedByUpgrade.value(name);
+        if (added.isEmpty() || !present.contains(name.toLower()))
+            continue;
+        QStringList have = dialect.columnNames(db, name);
+        for (QString &c : have)
+            c = c.toLower();
+        for (const Column &c : t.columns)
+            if (added.contains(QString::fromLatin1(c.name)) && !have.contains(QString::fromLatin1(c.name)))
+                run(db, QStringLiteral("alter table %1 add column %2").arg(name, columnDefinition(dialect, c)));
+    }
+}
+
+// A unique index over numbers an older database may hold twice: made when the numbers are
+// unique, else left out with a warning in the log (the upgrade goes on: a savepoint takes the
+// failed statement back, which a server needs before any later statement of the transaction).
+void addUniqueIndex(QSqlDatabase &db, const QString &statement, const QString &name)
+{
+    const auto plain = [&db](const QString &sql) { // a savepoint statement cannot be prepared on a server
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    };
+    plain(QStringLiteral("savepoint qh_unique_index"));
+    try {
+        run(db, statement);
+    } catch (const DbError &e) {
+        plain(QStringLiteral("rollback to savepoint qh_unique_index"));
+        qWarning().noquote() << QStringLiteral("数据库中已有重复的单据号，唯一索引 %1 未建立：%2").arg(name, e.message());
+    }
+    plain(QStringLiteral("release savepoint qh_unique_index"));
+}
+
 bool hasRows(QSqlDatabase &db, const QString &table)
 {
     QSqlQuery q(db);
@@ -612,10 +688,15 @@ void upgrade(QSqlDatabase db)
             convertOldReadings(db);
             seedServicePlans(db, hasRows(db, QStringLiteral("wx_khwxb")));
         }
+        addMissingColumns(db, dialect, present);
         addMissingMenuEntries(db);
         for (const Table &t : kTables)
-            for (const Index &i : t.indexes)
-                run(db, indexStatement(dialect, t, i, true));
+            for (const Index &i : t.indexes) {
+                if (kUniqueByUpgrade.contains(QString::fromLatin1(i.name)))
+                    addUniqueIndex(db, indexStatement(dialect, t, i, true), QString::fromLatin1(i.name));
+                else
+                    run(db, indexStatement(dialect, t, i, true));
+            }
         if (!db.commit())
             throw DbError(db.lastError().text());
     } catch (const DbError &) {
