@@ -494,7 +494,7 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &given, QString *taken)
     return saved;
 }
 
-bool saveIssue(Tdbhouse *house, const IssueHeader &h, QString *taken)
+bool saveIssue(Tdbhouse *house, const IssueHeader &h, const QString &userid, QString *taken)
 {
     const QString drq = requiredDate(h.drq);
     if (h.llr.trimmed().isEmpty())
@@ -506,7 +506,7 @@ bool saveIssue(Tdbhouse *house, const IssueHeader &h, QString *taken)
             return;
         QString djh = h.djh;
         if (djh.isEmpty()) {
-            djh = docnumbers::issue(house, h.userid);
+            djh = docnumbers::issue(house, userid);
             for (Line &l : lines)
                 l.djh = djh;
         } else if (issueNumberTaken(house, djh)) {

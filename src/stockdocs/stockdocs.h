@@ -127,14 +127,14 @@ struct IssueHeader {
     QString drq; // typed date
     QString llr; // picker
     QString czy;
-    QString userid; // operator number, for the number a new document takes
 };
 // Saves the scratch lines as one issue: saved lines (keeping the cost entered), stock lowered
 // at the catalogue cost at saving; empties the scratch lines. One transaction; false when there
 // are no scratch lines.
 // An empty h.djh is a new document: the save takes its number (docnumbers::issue) and every
-// scratch line is saved under it; *taken gets the number saved under.
-bool saveIssue(Tdbhouse *house, const IssueHeader &h, QString *taken = nullptr);
+// scratch line is saved under it (userid: the operator number in it); *taken gets the number
+// saved under.
+bool saveIssue(Tdbhouse *house, const IssueHeader &h, const QString &userid = {}, QString *taken = nullptr);
 
 // Voids the document: its stock given back (goods-in at each line's cost, issue at the
 // catalogue cost now), its lines marked void; a goods-in document loses its payable and its

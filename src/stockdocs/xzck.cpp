@@ -172,8 +172,8 @@ void TFormxzck::saveDocument()
 {
     bool saved = false;
     QString taken;
-    const IssueHeader h{typedNumber(), Edit7->text(), ComboBox1->currentText(), session().loginuser, session().userid};
-    if (!guarded([&] { saved = saveIssue(dbhouse, h, &taken); }) || !saved)
+    const IssueHeader h{typedNumber(), Edit7->text(), ComboBox1->currentText(), session().loginuser};
+    if (!guarded([&] { saved = saveIssue(dbhouse, h, session().userid, &taken); }) || !saved)
         return;
     edjh->setText(taken);
     prompts().message(QStringLiteral("整张单据保存成功！单据号：%1").arg(taken));

@@ -5,6 +5,7 @@
 #include "inventory/stockrule.h"
 #include "repair/partslines.h"
 #include "repair/wxglops.h"
+#include "shell/docnumbers.h"
 #include "shell/money.h"
 
 #include <QSqlQuery>
@@ -56,9 +57,24 @@ PartsLine oilLine(double sl = 2)
     return l;
 }
 
-SaveResult save(const OrderHeader &h, const QList<PartsLine> &parts = {oilLine()}, const QList<LabourLine> &labour = {})
+// Saves as the editor does: an order stored under the number is saved again as loaded.
+SaveResult save(OrderHeader h, const QList<PartsLine> &parts = {oilLine()}, const QList<LabourLine> &labour = {})
 {
+    OrderHeader stored;
+    if (!h.numberAtSave && h.loadedVersion < 0 && readOrder(dbhouse, h.djh, &stored))
+        h.loadedVersion = stored.loadedVersion;
     return saveOrder(dbhouse, h, labour, parts, QStringLiteral("管理员"), QStringLiteral("01"));
+}
+
+// The message of the Refusal the save throws; empty when it saves.
+QString refusalOf(const OrderHeader &h, const QString &czy = QStringLiteral("管理员"))
+{
+    try {
+        saveOrder(dbhouse, h, {}, {oilLine()}, czy, QStringLiteral("01"));
+    } catch (const Refusal &e) {
+        return e.message();
+    }
+    return {};
 }
 
 QPair<double, double> oilStock()
@@ -117,6 +133,9 @@ private slots:
     void commissionRounding_data();
     void commissionRounding();
     void labourLineByName();
+    void newOrderTakesItsNumberInTheSave();
+    void newOrderNeverReplacesAStoredOne();
+    void editSavedMeanwhileIsRefused();
 };
 
 void TestRepairOps::initTestCase()
@@ -623,6 +642,80 @@ void TestRepairOps::labourLineByName()
     QCOMPARE(saveLabourLine(fx.house, e, &msg), LabourSaveResult::TeamMissing);
     QCOMPARE(msg, QStringLiteral("班组名称不能为空！"));
     QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd")), 1);
+}
+
+// A new order has no number until its save takes one: consecutive saves take consecutive
+// numbers, continuing the highest number stored (an older database's orders).
+void TestRepairOps::newOrderTakesItsNumberInTheSave()
+{
+    Fixture fx;
+    stockOil(fx);
+    const QString prefix = docnumbers::repairOrderPrefix(QStringLiteral("01"));
+    save(header(prefix + QStringLiteral("000041")));
+    OrderHeader h = header(QString());
+    h.numberAtSave = true;
+    const SaveResult first = save(h);
+    QCOMPARE(first.djh, prefix + QStringLiteral("000042"));
+    QCOMPARE(first.version, 1);
+    h.khmc = QStringLiteral("李四");
+    const SaveResult second = save(h);
+    QCOMPARE(second.djh, prefix + QStringLiteral("000043"));
+    QCOMPARE(fx.texts(QStringLiteral("select khmc from wx_khwxb where djh= :d"), {{"d", second.djh}}), QStringList{QStringLiteral("李四")});
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 3);
+    // A save that fails gives its number back with everything else.
+    fx.refuse(QStringLiteral("x_hkb"), QStringLiteral("insert"), QStringLiteral("disk says no"));
+    h.fkje = QStringLiteral("10");
+    QVERIFY_THROWS_EXCEPTION(DbError, save(h));
+    fx.allow(QStringLiteral("x_hkb"), QStringLiteral("insert"));
+    QCOMPARE(save(h).djh, prefix + QStringLiteral("000044"));
+}
+
+// A new order whose number is stored meanwhile is refused: the stored order stays whole.
+void TestRepairOps::newOrderNeverReplacesAStoredOne()
+{
+    Fixture fx;
+    stockOil(fx);
+    const QString djh = QStringLiteral("WX2412010000050");
+    save(header(djh, QStringLiteral("30")));
+    const QString before = snapshot(fx);
+    OrderHeader typedElsewhere = header(djh);
+    typedElsewhere.khmc = QStringLiteral("王五");
+    QCOMPARE(refusalOf(typedElsewhere), QStringLiteral("维修单号%1已存在（另一张维修单已用此单号保存），不能保存为新单！").arg(djh));
+    QCOMPARE(snapshot(fx), before);
+}
+
+// Two sessions load the same order; the first to save wins, the second is told who saved it and
+// when, and nothing of the first save is lost. Reloaded, the second saves.
+void TestRepairOps::editSavedMeanwhileIsRefused()
+{
+    Fixture fx;
+    stockOil(fx);
+    const QString djh = QStringLiteral("WX2412010000060");
+    save(header(djh));
+    OrderHeader mine, theirs;
+    QVERIFY(readOrder(dbhouse, djh, &mine));
+    QVERIFY(readOrder(dbhouse, djh, &theirs));
+    QCOMPARE(mine.loadedVersion, 1);
+    theirs.khmc = QStringLiteral("前台");
+    theirs.wxsj = QStringLiteral("2024-12-05");
+    QCOMPARE(saveOrder(dbhouse, theirs, {}, {oilLine(3)}, QStringLiteral("赵六"), QStringLiteral("02")).version, 2);
+    const QString after = snapshot(fx);
+
+    mine.khmc = QStringLiteral("办公室");
+    const QString refused = refusalOf(mine);
+    QVERIFY2(refused.startsWith(QStringLiteral("此单据已被 赵六 于 ")), qPrintable(refused));
+    QVERIFY2(refused.endsWith(QStringLiteral("修改，请重新调出后再修改。")), qPrintable(refused));
+    QVERIFY2(refused.contains(QSysInfo::machineHostName()), qPrintable(refused));
+    QCOMPARE(snapshot(fx), after);
+
+    QVERIFY(readOrder(dbhouse, djh, &mine));
+    mine.khmc = QStringLiteral("办公室");
+    QCOMPARE(refusalOf(mine), QString());
+    QCOMPARE(fx.texts(QStringLiteral("select khmc from wx_khwxb")), QStringList{QStringLiteral("办公室")});
+    // An order deleted meanwhile is not brought back by a save of what was loaded.
+    deleteOrder(dbhouse, djh);
+    QCOMPARE(refusalOf(mine), QStringLiteral("维修单%1已被删除，不能保存！请重新调出后再修改。").arg(djh));
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
 }
 
 QTEST_MAIN(TestRepairOps)

@@ -7,6 +7,7 @@
 #include "repair/wxgl.h"
 #include "repair/xzwx.h"
 #include "shell/dbvalues.h"
+#include "shell/docnumbers.h"
 #include "shell/look.h"
 #include "shell/main.h"
 
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QTimeEdit>
 #include <QToolButton>
+
 #include <QtTest>
 
 using namespace repair;
@@ -195,7 +197,8 @@ void TestWxgl::resetGivesBlankLinesAndFreshNumber()
     QCOMPARE(w->partsModel()->rowCount(), 100);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc <> '' or sl is not null")), 0);
-    QCOMPARE(w->Edit2->text(), number(1));
+    // A new order has no number until its save takes one.
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->Edit15->text(), today());
     QCOMPARE(w->Edit6->text(), today());
     QCOMPARE(w->sj1->time().second(), 0);
@@ -225,7 +228,7 @@ void TestWxgl::resetGivesBlankLinesAndFreshNumber()
     w->Edit3->setText(QStringLiteral("李四"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("abc"));
     w->BitBtn18->click();
-    QCOMPARE(w->Edit2->text(), number(2));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->Edit3->text(), QString());
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc <> ''")), 0);
@@ -395,7 +398,7 @@ void TestWxgl::namedLineWithoutQuantityHasNoAmount()
     typeCell(w.w, 1, QStringLiteral("sl"), QStringLiteral("2"));
     typeCell(w.w, 1, QStringLiteral("dj"), QStringLiteral("35"));
     w->Edit3->setText(QStringLiteral("张三"));
-    const QString djh = w->Edit2->text();
+    const QString djh = number(1);
     fx.prompts.questionAnswers << true << false;
     w->BitBtn1->click();
     QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxb where djh=:d"), {{"d", djh}}).toDouble(), 70.0);
@@ -673,7 +676,7 @@ void TestWxgl::deleteRowAndInsertBlankRows()
     w->N3->trigger();
     QCOMPARE(w->partsModel()->rowCount(), rows + 100);
     QCOMPARE(w->Edit16->text(), QStringLiteral("0"));
-    QCOMPARE(w->Edit2->text(), number(2));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
 }
 
 void TestWxgl::wheelMovesCurrentRow()
@@ -699,16 +702,16 @@ void TestWxgl::browseBackOnFirstAndForwardPastLast()
 {
     Fixture fx;
     Editor w;
-    QCOMPARE(w->Edit2->text(), number(1));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     w->BitBtn3->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("已经是今天第一张了！"));
-    QCOMPARE(w->Edit2->text(), number(1));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 
     storeOrder(number(1), QStringLiteral("甲"), 2);
     storeOrder(number(2), QStringLiteral("乙"), 3);
     w->BitBtn18->click();
-    QCOMPARE(w->Edit2->text(), number(3));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     w->BitBtn3->click();
     QCOMPARE(w->Edit2->text(), number(2));
     QCOMPARE(w->Edit3->text(), QStringLiteral("乙"));
@@ -725,7 +728,7 @@ void TestWxgl::browseBackOnFirstAndForwardPastLast()
     QVERIFY(fx.prompts.shown.size() == 1);
     w->BitBtn4->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("已经是今天最后一张了！"));
-    QCOMPARE(w->Edit2->text(), number(3));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->Edit3->text(), QString());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
@@ -771,11 +774,12 @@ void TestWxgl::browseLoadsOrderWithReceipt()
 void TestWxgl::browseRefusesNumberWithoutSequence()
 {
     Fixture fx;
+    // The operator's highest number of the month, which a new order stands after.
+    storeOrder(number(1).left(8) + QStringLiteral("0000AB"), QStringLiteral("甲"), 1);
     Editor w;
-    w->Edit2->setText(QStringLiteral("WX2412"));
-    w->BitBtn4->click();
+    w->BitBtn3->click();
     QVERIFY2(fx.prompts.lastShown().contains(QStringLiteral("无法浏览")), qPrintable(fx.prompts.lastShown()));
-    QCOMPARE(w->Edit2->text(), QStringLiteral("WX2412"));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
 
@@ -834,11 +838,12 @@ void TestWxgl::saveStoresOrderAndResets()
     int prints = 0;
     repairPrintHook = [&](TFormwxgl &e, RepairPrintKind k) {
         QCOMPARE(e.Edit3->text(), QStringLiteral("张三")); // still the saved order
+        QCOMPARE(e.Edit2->text(), number(1));          // under the number its save took
         if (prints < 2)
             printed[prints] = k;
         ++prints;
     };
-    const QString djh = w->Edit2->text();
+    const QString djh = number(1);
     w->Edit3->setText(QStringLiteral("张三"));
     w->Edit10->setText(QStringLiteral("沪A1"));
     w->Edit16->setText(QStringLiteral("50"));
@@ -863,8 +868,8 @@ void TestWxgl::saveStoresOrderAndResets()
     QCOMPARE(printed[0], RepairPrintKind::PrintAfterSave);
     QCOMPARE(printed[1], RepairPrintKind::ApprovalAfterSave);
     QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).last(), QStringLiteral("question|询问|您要打印审批单吗？"));
-    // The editor is on a fresh number with 100 blank lines again.
-    QCOMPARE(w->Edit2->text(), number(2));
+    // The editor is on a new order with 100 blank lines again.
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->Edit3->text(), QString());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
@@ -932,7 +937,7 @@ void TestWxgl::deleteAsksAndRemoves()
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("删除成功！"));
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
     QCOMPARE(fx.count(QStringLiteral("x_hkb")), 0);
-    QCOMPARE(w->Edit2->text(), number(1));
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
     QCOMPARE(w->Edit3->text(), QString());
 }
 

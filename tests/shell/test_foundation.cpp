@@ -42,6 +42,8 @@ private slots:
     void numbers();
     void numberOverflowIsRefused();
     void numberWithBrokenSequenceIsRefused();
+    void numbersMoveOnAndNeverRepeat();
+    void upgradeAddsStampsAndUniqueNumbers();
     void passwordHash();
     void generalNumberFormat_data();
     void generalNumberFormat();
@@ -656,6 +658,57 @@ void TestFoundation::numberWithBrokenSequenceIsRefused()
     Fixture fx;
     store(fx, QStringLiteral("CK"), QStringLiteral("CK24120501AB12"));
     QVERIFY_THROWS_EXCEPTION(DbError, docnumbers::issue(fx.house, QStringLiteral("01"), QDate(2024, 12, 5)));
+}
+
+// Each number taken moves its kind's counter on, whether or not a document is stored under it
+// yet; kinds, operators and days keep counters of their own.
+void TestFoundation::numbersMoveOnAndNeverRepeat()
+{
+    Fixture fx;
+    const QDate day(2024, 12, 5);
+    QCOMPARE(docnumbers::receipt(fx.house, QStringLiteral("01"), day), QStringLiteral("YS2412050100001"));
+    QCOMPARE(docnumbers::receipt(fx.house, QStringLiteral("01"), day), QStringLiteral("YS2412050100002"));
+    QCOMPARE(docnumbers::payment(fx.house, QStringLiteral("01"), day), QStringLiteral("YF2412050100001"));
+    QCOMPARE(docnumbers::receipt(fx.house, QStringLiteral("02"), day), QStringLiteral("YS2412050200001"));
+    // A number stored past the counter (typed in by hand) is skipped.
+    store(fx, QStringLiteral("YS"), QStringLiteral("YS2412050100007"));
+    QCOMPARE(docnumbers::receipt(fx.house, QStringLiteral("01"), day), QStringLiteral("YS2412050100008"));
+    // Taken inside a transaction that fails, the number comes round again.
+    try {
+        fx.house->transact([&] {
+            QCOMPARE(docnumbers::issue(fx.house, QStringLiteral("01"), day), QStringLiteral("CK241205010001"));
+            throw DbError(QStringLiteral("failed"));
+        });
+    } catch (const DbError &) {
+    }
+    QCOMPARE(docnumbers::issue(fx.house, QStringLiteral("01"), day), QStringLiteral("CK241205010001"));
+    QCOMPARE(fx.count(QStringLiteral("xt_djhb")), 4);
+}
+
+// A database an older version made lacks the orders' save stamps and the unique indexes over
+// receipt, payment and goods-in numbers: the upgrade adds them. Where the older database holds a
+// number twice, its index is left out and the open still succeeds, nothing renumbered.
+void TestFoundation::upgradeAddsStampsAndUniqueNumbers()
+{
+    Fixture fx;
+    for (const char *sql : {"drop index x_hkb_zddh_u", "drop index y_hkb_zddh_u", "drop index y_rkhzb_djh_u",
+                            "alter table wx_khwxb drop column xgdn", "alter table wx_khwxb drop column xgsj",
+                            "alter table wx_khwxb drop column xgczy", "alter table wx_khwxb drop column bbh",
+                            "insert into x_hkb (zddh, hkje) values ('YS2412050100001', 10)",
+                            "insert into x_hkb (zddh, hkje) values ('YS2412050100001', 20)",
+                            "insert into wx_khwxb (djh) values ('WX2412010000001')"})
+        fx.exec(QString::fromLatin1(sql));
+    schema::upgrade(fx.house->db());
+    QCOMPARE(fx.texts(QStringLiteral("select bbh from wx_khwxb")), QStringList{QStringLiteral("0")});
+    fx.exec(QStringLiteral("update wx_khwxb set xgczy = 'a', xgsj = 'b', xgdn = 'c'"));
+    QCOMPARE(fx.count(QStringLiteral("x_hkb")), 2);
+    // Payments are unique now; receipts, which held a number twice, are not.
+    fx.exec(QStringLiteral("insert into y_hkb (zddh) values ('YF2412050100001')"));
+    QVERIFY_THROWS_EXCEPTION(DbError, fx.exec(QStringLiteral("insert into y_hkb (zddh) values ('YF2412050100001')")));
+    fx.exec(QStringLiteral("insert into x_hkb (zddh, hkje) values ('YS2412050100001', 30)"));
+    QCOMPARE(fx.count(QStringLiteral("x_hkb")), 3);
+    // Opened again, the upgrade goes on refusing nothing.
+    schema::upgrade(fx.house->db());
 }
 
 void TestFoundation::passwordHash()
