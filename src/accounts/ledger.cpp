@@ -68,8 +68,11 @@ struct Header {
 Header readHeader(Tdbhouse *house, const Ledger &side, const QString &djh)
 {
     Query &q = house->qcx();
+    // Locked on a server until the transaction ends: the balance written back is this one moved
+    // by the entry, never one another program's entry has moved meanwhile.
     q.setSql(QStringLiteral("select %1 as paid,%2 as owed,%3 as party,%4 as phone,sfxz from %5 where djh= :djh ")
-                 .arg(side.paid, side.owed, side.party, side.phone, side.header));
+                 .arg(side.paid, side.owed, side.party, side.phone, side.header)
+             + (house->inTransaction() ? house->dialect().forUpdate() : QString()));
     q.bind(QStringLiteral("djh"), djh);
     q.open();
     Header h;

@@ -589,7 +589,12 @@ void TFormwxgl::reloadCategories()
 
 void TFormwxgl::reset()
 {
-    guarded([this] {
+    resetFields(false);
+}
+
+void TFormwxgl::resetFields(bool scratchReady)
+{
+    guarded([this, scratchReady] {
         for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit1,
                              Edit16, eyhje})
             e->clear();
@@ -603,7 +608,8 @@ void TFormwxgl::reset()
         for (QTimeEdit *t : {sj1, sj2, sj3})
             t->setTime(nowToMinute());
         parts()->revertAll();
-        repair::resetScratch(dbhouse, 100);
+        if (!scratchReady)
+            repair::resetScratch(dbhouse, 100);
         reopenGrids();
         recomputeTotals();
         Edit16->setText(QStringLiteral("0"));
@@ -1036,22 +1042,21 @@ void TFormwxgl::BitBtn1Click()
         h.odometerReplaced = true;
     }
     parts()->revertAll();
-    repair::SaveResult result;
+    // One transaction: the order saved and the scratch tables made ready for the next order.
     const bool saved = guarded([&] {
-        result = repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().userid);
+        m_lastSave = repair::saveOrderFromScratch(dbhouse, h, session().loginuser, session().userid, 100);
     });
-    // The number taken, shown for the printing that follows.
-    if (saved)
-        showNumber(result.djh, result.version);
-    // Saved: the grid shows the cleaned-up lines that are printed. Not saved: nothing changed,
-    // the operator goes on with the same order.
-    guarded([this] { reopenGrids(); });
-    if (!saved)
+    if (!saved) {
+        // Nothing changed: the operator goes on with the same order.
+        guarded([this] { reopenGrids(); });
         return;
+    }
+    // The number taken, shown for the printing that follows, which prints the lines saved.
+    showNumber(m_lastSave.djh, m_lastSave.version);
     print(RepairPrintKind::PrintAfterSave);
     if (prompts().question(QStringLiteral("您要打印审批单吗？")))
         print(RepairPrintKind::ApprovalAfterSave);
-    reset();
+    resetFields(true);
 }
 
 void TFormwxgl::BitBtn2Click()

@@ -110,6 +110,8 @@ public:
     repair::OrderHeader header() const;
     // True while the editor holds a new order whose number the save takes.
     bool numberAtSave() const { return m_numberAtSave; }
+    // The last save of this editor: the number taken and the lines written (printed after it).
+    const repair::SaveResult &lastSave() const { return m_lastSave; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,6 +146,10 @@ private:
     bool m_shownOnce = false;
     bool m_numberAtSave = true;   // a new order: its number is taken by the save
     qint64 m_loadedVersion = -1;  // the loaded order's save counter
+    repair::SaveResult m_lastSave;
+    // Empties the fields for a new order; scratchReady: the save emptied the scratch tables
+    // and gave the blank lines already, in its own transaction.
+    void resetFields(bool scratchReady);
 };
 
 // The process-wide editor while it is open.

@@ -616,7 +616,8 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
     return result;
 }
 
-SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid)
+SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid,
+                                int blankLinesAfter)
 {
     SaveResult result;
     house->transact([&] {
@@ -624,6 +625,10 @@ SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, cons
         const QList<LabourLine> labour = scratchLabourLines(house);
         const QList<PartsLine> parts = scratchPartsLines(house);
         result = saveOrder(house, header, labour, parts, czy, userid);
+        result.labour = labour;
+        result.parts = parts;
+        if (blankLinesAfter > 0)
+            resetScratch(house, blankLinesAfter);
     });
     return result;
 }

@@ -104,6 +104,8 @@ struct SaveResult {
     double fkje = 0;        // received so far (sum of the order's receipts)
     double qkje = 0;        // outstanding
     QString newReceipt;     // number of the receipt written by this save, empty for none
+    QList<LabourLine> labour; // the lines saved (saveOrderFromScratch: as read from the scratch tables)
+    QList<PartsLine> parts;
 };
 
 // Writes the order in one transaction. A new order takes its number from the numbers table
@@ -123,9 +125,11 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
                      const QList<PartsLine> &parts, const QString &czy, const QString &userid);
 
 // The save button's writing: the blank parts lines cleaned up, the scratch lines read and the
-// order saved (saveOrder), all in one transaction; a failure leaves the scratch lines too as
-// they were.
-SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid);
+// order saved (saveOrder), and with blankLinesAfter > 0 the scratch tables emptied for the next
+// order with that many blank parts lines, all in one transaction (one commit, one disk sync per
+// click); a failure leaves the scratch lines too as they were. The result holds the lines saved.
+SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, const QString &czy, const QString &userid,
+                                int blankLinesAfter = 0);
 
 // Deletes the stored order djh in one transaction: stock given back, return visits, header,
 // lines and receipts removed, the vehicle's service due rows recomputed. A number without a

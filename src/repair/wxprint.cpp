@@ -46,9 +46,21 @@ void printOrder(TFormwxgl &w, const QString &caption, bool viaPrintDialog)
         report.showPreview(&w);
 }
 
-void printApproval(TFormwxgl &w)
+// The order just saved, with the lines its save wrote (the scratch lines are the next order's).
+void printSaved(TFormwxgl &w)
 {
-    const QList<repair::PartsLine> parts = repair::scratchPartsLines(dbhouse);
+    const repair::SaveResult &saved = w.lastSave();
+    const QString name = repair::fillRepairPrintTables(dbhouse, shownHeader(w), session().loginuser, saved.labour, saved.parts);
+    TReport report;
+    if (!loadRepairTemplate(report, name, QString()))
+        return;
+    report.printWithDialog(&w);
+}
+
+// afterSave: the order just saved, with the parts lines its save wrote.
+void printApproval(TFormwxgl &w, bool afterSave = false)
+{
+    const QList<repair::PartsLine> parts = afterSave ? w.lastSave().parts : repair::scratchPartsLines(dbhouse);
     repair::fillApprovalPrintTable(dbhouse, shownHeader(w), parts, QDate::currentDate());
     TReport report;
     if (!loadRepairTemplate(report, repair::kApprovalTemplate))
@@ -112,7 +124,7 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
     case RepairPrintKind::PrintAfterSave:
         // The save has cleaned up the lines; the editor resets afterwards.
         zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
-        printOrder(w, QString(), true);
+        printSaved(w);
         return;
 
     case RepairPrintKind::Approval:
@@ -127,7 +139,7 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
 
     case RepairPrintKind::ApprovalAfterSave:
         zeroIfEmpty({w.eyjfy, w.Edit1});
-        printApproval(w);
+        printApproval(w, true);
         return;
 
     case RepairPrintKind::DesignOrder:

@@ -5,6 +5,7 @@
 #include "shell/dates.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
+#include "shell/money.h"
 #include "shell/utils.h"
 
 namespace repair {
@@ -273,6 +274,12 @@ QString fillOrderPrintTables(Tdbhouse *house, const OrderDocument &doc)
 
 QString fillRepairPrintTables(Tdbhouse *house, const OrderHeader &h, const QString &czy)
 {
+    return fillRepairPrintTables(house, h, czy, scratchLabourLines(house), scratchPartsLines(house));
+}
+
+QString fillRepairPrintTables(Tdbhouse *house, const OrderHeader &h, const QString &czy, const QList<LabourLine> &labour,
+                              const QList<PartsLine> &parts)
+{
     OrderDocument doc;
     doc.djh = h.djh;
     doc.khmc = h.khmc;
@@ -296,10 +303,15 @@ QString fillRepairPrintTables(Tdbhouse *house, const OrderHeader &h, const QStri
     doc.yhje = amount(h.yhje, QStringLiteral("优惠金额"));
     doc.zjez = amount(h.zjez, QStringLiteral("优惠前金额"));
     doc.yjje = amount(h.yjje, QStringLiteral("预计费用"));
-    doc.gsje = scratchLabourSum(house);
-    doc.pjje = scratchPartsSum(house);
-    doc.labour = scratchLabourLines(house);
-    doc.parts = scratchPartsLines(house);
+    double gsje = 0, pjje = 0;
+    for (const LabourLine &l : labour)
+        gsje += l.ssje;
+    for (const PartsLine &l : parts)
+        pjje += l.je;
+    doc.gsje = money::round(gsje);
+    doc.pjje = money::round(pjje);
+    doc.labour = labour;
+    doc.parts = parts;
     return fillOrderPrintTables(house, doc);
 }
 

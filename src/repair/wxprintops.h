@@ -66,6 +66,9 @@ QVariant printDate(const QString &text, const QString &field);
 // first write; a bad one throws DbError naming the field and leaves the tables as they were.
 // Returns the template to print with (orderTemplateFor).
 QString fillRepairPrintTables(Tdbhouse *house, const OrderHeader &header, const QString &czy);
+// The same with the lines given (an order just saved, whose scratch lines are emptied already).
+QString fillRepairPrintTables(Tdbhouse *house, const OrderHeader &header, const QString &czy,
+                              const QList<LabourLine> &labour, const QList<PartsLine> &parts);
 
 // The parts list of the approval form: "1.机油 4升*35=140.00\r\n" per line in order, quantity
 // and price in the general number format, amount with two decimals.

@@ -47,6 +47,10 @@ int childLoop(const QString &programDir, const QString &serverDatabase)
                 continue;
             }
             repair::OrderHeader h;
+            repair::OrderHeader stored;
+            // A stored order is saved again as loaded.
+            if (repair::readOrder(&house, djh, &stored))
+                h.loadedVersion = stored.loadedVersion;
             h.djh = djh;
             h.drq = QStringLiteral("2024-12-01");
             h.wxsj = QStringLiteral("2024-12-01");

@@ -428,7 +428,8 @@ void TestRepairPrint::saveThenPrintAndApproval()
     fillHeader(w.w);
     setParts(fx, w.w, {{"A1", "机油", "升", 4, 35}, {"B2", "火花塞", "个", 4, 65}}, 30);
     w->recomputeTotals();
-    const QString djh = w->Edit2->text();
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
+    const QString djh = docnumbers::repairOrderPrefix(session().userid) + QStringLiteral("000001"); // taken by the save
 
     fx.prompts.questionAnswers << true << true; // save with the amount received, then the approval form
     Seen printDialog, approval;
@@ -520,11 +521,13 @@ void TestRepairPrint::storedTotalIsThePrintedTotal()
     expectDialog(fx, &printDialog);
     w->BitBtn1->click();
     QVERIFY(printDialog.shown);
-    const QVariantMap order{{"d", saved}};
+    // A new order is stored under the number its save took; a loaded one under its own.
+    QCOMPARE(w->lastSave().djh == saved, resave);
+    const QVariantMap order{{"d", w->lastSave().djh}};
     QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxb where djh=:d"), order).toDouble(), total);
     QCOMPARE(fx.scalar(QStringLiteral("select yjje from wx_khwxb where djh=:d"), order).toDouble(), total);
     QCOMPARE(fx.scalar(QStringLiteral("select qkje from wx_khwxb where djh=:d"), order).toDouble(), total);
-    QCOMPARE(fx.scalar(QStringLiteral("select djh from wx_khwxbdy")).toString(), saved);
+    QCOMPARE(fx.scalar(QStringLiteral("select djh from wx_khwxbdy")).toString(), w->lastSave().djh);
     QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxbdy")).toDouble(), total);
 }
 
