@@ -463,12 +463,6 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
     gsje = money::round(gsje);
     pjje = money::round(pjje);
     const QString pyzjh = PinyinInitials(v.khmc);
-    // Every line carries the order's number, customer and vehicle.
-    const Query::Columns orderOf = {{QStringLiteral("djh"), v.djh},
-                                    {QStringLiteral("khmc"), v.khmc},
-                                    {QStringLiteral("khdh"), v.khdh},
-                                    {QStringLiteral("cphm"), v.cphm},
-                                    {QStringLiteral("cx"), v.cx}};
 
     SaveResult result;
     house->transact([&] {
@@ -486,6 +480,12 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
         checkStamp(header, v.djh, stored);
         result.djh = v.djh;
         result.version = stored.found ? stored.version + 1 : 1;
+        // Every line carries the order's number, customer and vehicle.
+        const Query::Columns orderOf = {{QStringLiteral("djh"), v.djh},
+                                        {QStringLiteral("khmc"), v.khmc},
+                                        {QStringLiteral("khdh"), v.khdh},
+                                        {QStringLiteral("cphm"), v.cphm},
+                                        {QStringLiteral("cx"), v.cx}};
         // The stored order of this number (the one loaded) is taken apart first.
         const QString formerPlate = stored.plate;
         result.resaved = stored.found;

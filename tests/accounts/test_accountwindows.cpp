@@ -11,6 +11,7 @@
 #include "accounts/yskgl.h"
 #include "accounts/ledger.h"
 #include "shell/dbvalues.h"
+#include "shell/docnumbers.h"
 #include "shell/session.h"
 #include "shell/dbware.h"
 #include "shell/main.h"
@@ -125,7 +126,7 @@ void TestAccountWindows::receiptThroughDialogAndDeleted()
     QStringList seen;
     fx.prompts.dialogHandlers.enqueue([&](QDialog *dlg) {
         auto *d = qobject_cast<TFormxzhk *>(dlg);
-        seen << d->Edit1->text() << d->Edit12->text() << d->Edit5->text() << d->Edit4->text() << d->Edit6->text().left(2)
+        seen << d->Edit1->text() << d->Edit12->text() << d->Edit5->text() << d->Edit4->text() << d->Edit6->text()
              << d->Edit10->text();
         d->Edit8->setText(QStringLiteral("刷卡"));
         d->Edit9->setText(QStringLiteral("abc"));
@@ -137,7 +138,9 @@ void TestAccountWindows::receiptThroughDialogAndDeleted()
         return d->result();
     });
     w.BitBtn4->click();
-    QCOMPARE(seen, (QStringList{"WX1", "500", "200", "300", "YS", today()}));
+    // The entry's number is taken by its save.
+    QCOMPARE(seen, (QStringList{"WX1", "500", "200", "300", docnumbers::notYetTaken(), today()}));
+    QVERIFY(fx.scalar(QStringLiteral("select zddh from x_hkb where hkje=100")).toString().startsWith(QStringLiteral("YS")));
     QCOMPARE(fx.prompts.shown, (QStringList{"收款金额不是有效的数字：abc", "数据保存成功！"}));
     QCOMPARE(amounts(fx, sql, "WX1"), QStringLiteral("300.0/200.0"));
     // the list and the receipts show the new state
@@ -270,7 +273,7 @@ void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()
 
     fx.prompts.dialogHandlers.enqueue([](QDialog *dlg) {
         auto *d = qobject_cast<TFormxzhk2 *>(dlg);
-        if (d->Edit4->text() != QLatin1String("700") || !d->Edit6->text().startsWith(QLatin1String("YF")))
+        if (d->Edit4->text() != QLatin1String("700") || d->Edit6->text() != docnumbers::notYetTaken())
             return int(QDialog::Rejected);
         d->Edit7->setText(QStringLiteral("SG-02"));
         d->Edit9->setText(QStringLiteral("200"));
@@ -283,6 +286,7 @@ void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()
     QCOMPARE(w.totalsText(), QStringLiteral("10|1000.00|500.00|500.00"));
     // The operator as every record carries it: the name, not the login code.
     QCOMPARE(fx.scalar("select sgdh||'|'||czy from y_hkb where hkje=200").toString(), QStringLiteral("SG-02|") + session().loginuser);
+    QVERIFY(fx.scalar("select zddh from y_hkb where hkje=200").toString().startsWith(QStringLiteral("YF")));
     QVERIFY(session().loginuser != session().dm);
 
     const int row = cell(w.DBGrid2, 0, "sgdh") == QLatin1String("SG-02") ? 0 : 1;

@@ -657,6 +657,8 @@ void TestRepairOps::newOrderTakesItsNumberInTheSave()
     const SaveResult first = save(h);
     QCOMPARE(first.djh, prefix + QStringLiteral("000042"));
     QCOMPARE(first.version, 1);
+    // Its lines carry the number taken.
+    QCOMPARE(fx.texts(QStringLiteral("select spmc from wx_pjckb where djh= :d"), {{"d", first.djh}}), QStringList{kOil.spmc});
     h.khmc = QStringLiteral("李四");
     const SaveResult second = save(h);
     QCOMPARE(second.djh, prefix + QStringLiteral("000043"));

@@ -59,6 +59,9 @@ void save(const QString &djh, int dayNo, const QString &km, const QString &trigg
     QList<LabourLine> labour;
     if (trigger == QLatin1String("L"))
         labour.append(LabourLine{QStringLiteral("更换机油"), QStringLiteral("机修组"), QString(), 50, 50, 0, 0});
+    OrderHeader stored; // a stored order is saved again as loaded
+    if (readOrder(dbhouse, djh, &stored))
+        h.loadedVersion = stored.loadedVersion;
     saveOrder(dbhouse, h, labour, {part}, QStringLiteral("管理员"), QStringLiteral("01"));
 }
 

@@ -73,6 +73,9 @@ void serviced(const QString &djh, const QString &plate, const QString &khmc, con
         l.sl = 1;
         lines << l;
     }
+    repair::OrderHeader stored; // a stored order is saved again as loaded
+    if (repair::readOrder(dbhouse, djh, &stored))
+        h.loadedVersion = stored.loadedVersion;
     repair::saveOrder(dbhouse, h, {}, lines, QStringLiteral("管理员"), QStringLiteral("01"));
 }
 
