@@ -209,6 +209,11 @@ const QList<Table> kTables = {
     {"xt_djhb", NoKey,
      {{"lx", Text}, {"qz", Text}, {"lsh", Integer, "DEFAULT 0"}},
      {{"xt_djhb_lx_qz", "lx, qz", Unique}}},
+    // The closing backups on a server: one row per hour (yyyyMMddHH) taken by the first PC that
+    // closed in it, so that the others skip theirs.
+    {"x_bfjl", WithKey,
+     {{"bfsj", Text, "NOT NULL"}, {"jsj", Text}, {"czy", Text}, {"rq", Text}},
+     {{"x_bfjl_bfsj", "bfsj", Unique}}},
 
 };
 
@@ -271,7 +276,8 @@ void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 // Tables an upgrade adds to a database an older version made: such a database (a backup being
 // restored) may lack them.
 const QStringList kAddedByUpgrade = {QStringLiteral("wx_byxmb"), QStringLiteral("wx_bycfb"), QStringLiteral("wx_bydqb"),
-                                     QStringLiteral("wx_bycsb"), QStringLiteral("xt_djhb")};
+                                     QStringLiteral("wx_bycsb"), QStringLiteral("xt_djhb"),
+                                     QStringLiteral("x_bfjl")};
 
 // Columns an upgrade adds to a table an older version made (at the table's end, in this order).
 const QHash<QString, QStringList> kColumnsAddedByUpgrade = {
