@@ -6,7 +6,10 @@
 // sides run with PRAGMA synchronous=OFF so the figures do not measure the disk. Between runs
 // the saved order is deleted, so every run saves a new order into the same database.
 //   bench_save [--db=FILE] [--runs=N] [--no-header] [generator options, see busydb.h]
-// Without --db a busy database is generated in a temporary folder.
+// Without --db a busy database is generated in a temporary folder. The last two rows time the
+// editor's click (the save and the next order's blank lines) in one transaction against the
+// save and the reset in two, at the database's default sync and without sync; their "raw"
+// column is the two-transaction figure.
 #include "busydb.h"
 #include "repair/wxglops.h"
 #include "shell/dbware.h"
@@ -294,6 +297,48 @@ Figures measure(const QString &file, int runs)
     return f;
 }
 
+// The writing of the editor's "保存" click: the save and the scratch tables made ready for the
+// next order (100 blank lines), either in one transaction (saveOrderFromScratch with the blank
+// lines, as the editor does) or as the save and then the editor's reset in a transaction of its
+// own (how the click wrote before). The database's default sync, or none (syncOff). Min ms.
+double measureClick(const QString &file, int runs, bool syncOff, bool oneTransaction)
+{
+    double best = 1e18;
+    Tdbhouse house;
+    dbhouse = &house;
+    QString error;
+    if (!house.openFile(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return best;
+    }
+    if (syncOff)
+        exec(&house, QStringLiteral("PRAGMA synchronous=OFF"));
+    try {
+        const QString djh = QStringLiteral("WX991201900001");
+        for (int r = 0; r <= runs; ++r) {
+            fillScratch(&house);
+            QElapsedTimer t;
+            t.start();
+            if (oneTransaction) {
+                repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"), 100);
+            } else {
+                repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"));
+                repair::resetScratch(&house, 100);
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            repair::deleteOrder(&house, djh);
+            if (r > 0)
+                best = std::min(best, ms);
+        }
+        repair::clearScratch(&house);
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "click: %s\n", qPrintable(e.message()));
+    }
+    house.close();
+    dbhouse = nullptr;
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -333,6 +378,14 @@ int main(int argc, char *argv[])
     for (const auto &c : cases) {
         const Figures f = measure(c.file, runs);
         std::printf("%-28s %12.2f %12.2f %8.2f\n", c.name, f.program, f.raw, f.program / std::max(f.raw, 1e-3));
+        std::fflush(stdout);
+    }
+    // The click, busy database: one transaction against the save and reset apart.
+    for (const bool syncOff : {false, true}) {
+        const double two = measureClick(dbFile, runs, syncOff, false);
+        const double one = measureClick(dbFile, runs, syncOff, true);
+        std::printf("%-28s %12.2f %12.2f %8.2f\n", syncOff ? "click, sync off: 1 vs 2 tx" : "click, default sync: 1 vs 2 tx",
+                    one, two, one / std::max(two, 1e-3));
         std::fflush(stdout);
     }
     global = nullptr;
