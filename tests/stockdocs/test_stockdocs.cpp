@@ -80,6 +80,7 @@ private slots:
     void printPagesOfSevenLines();
     void searches();
     void goodsInNumberNeverReused();
+    void newDocumentsTakeTheirNumberInTheSave();
     void subCentCostsKeepStockValue_data();
     void subCentCostsKeepStockValue();
     void emptyAmountIsQuantityTimesCost();
@@ -519,6 +520,35 @@ void TestStockDocs::searches()
     QCOMPARE(searchRepairParts(fx.house, QStringLiteral("AB"), QString(), QString(), &sl, &je), 2);
     QCOMPARE(sl, 3.0);
     QCOMPARE(searchRepairParts(fx.house, QStringLiteral("aB"), QString(), QString(), &sl, &je), 2);
+}
+
+// A new goods-in or issue (no number typed) takes its number in its save, and every line of it
+// carries that number; an issue under a number already stored is refused, not merged into it.
+void TestStockDocs::newDocumentsTakeTheirNumberInTheSave()
+{
+    Fixture fx;
+    const ItemKey k = key("P1", "机油");
+    addItem(fx, k, 10, 18, 20);
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    typeLine(fx, Doc::GoodsIn, QString(), k, QStringLiteral("2"), QStringLiteral("10"));
+    typeLine(fx, Doc::GoodsIn, QString(), k, QStringLiteral("3"), QStringLiteral("10"));
+    QString taken;
+    QVERIFY(saveGoodsIn(fx.house, goodsInHeader(QString(), QStringLiteral("5")), &taken));
+    QCOMPARE(taken, QStringLiteral("JH") + day + QStringLiteral("010001"));
+    QCOMPARE(fx.texts(QStringLiteral("select distinct djh from jf_jhb")), QStringList{taken});
+    QCOMPARE(fx.texts(QStringLiteral("select djh from y_rkhzb")), QStringList{taken});
+    QCOMPARE(fx.texts(QStringLiteral("select djh from y_hkb")), QStringList{taken});
+    QVERIFY(fx.texts(QStringLiteral("select zddh from y_hkb")).value(0).startsWith(QStringLiteral("YF") + day));
+
+    typeLine(fx, Doc::Issue, QString(), k, QStringLiteral("1"), QStringLiteral("18"));
+    QVERIFY(saveIssue(fx.house, {QString(), kDate, QStringLiteral("机修组"), QStringLiteral("管理员")}, QStringLiteral("01"), &taken));
+    QCOMPARE(taken, QStringLiteral("CK") + day + QStringLiteral("010001"));
+    QCOMPARE(fx.texts(QStringLiteral("select djh from jf_ckmxb")), QStringList{taken});
+
+    typeLine(fx, Doc::Issue, taken, k, QStringLiteral("4"), QStringLiteral("18"));
+    QVERIFY_THROWS_EXCEPTION(Refusal, saveIssue(fx.house, {taken, kDate, QStringLiteral("机修组"), QStringLiteral("管理员")}));
+    QCOMPARE(fx.count(QStringLiteral("jf_ckmxb")), 1);
+    QCOMPARE(level(fx, k).first, 24.0);
 }
 
 QTEST_MAIN(TestStockDocs)
