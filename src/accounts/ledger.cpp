@@ -332,6 +332,9 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
         u.setSql(QStringLiteral("update wx_khwxb set sfxz= :t0 where "));
         u.bind(QStringLiteral("t0"), 0);
         addOrderDays(u, rq0, rq1, true, true);
+        // Only rows still ticked: rewriting the unticked ones made every search a write to the
+        // disk (a journal and a sync) when nothing was ticked.
+        u.add(QStringLiteral(" and (sfxz is null or sfxz<> :t0) "));
         u.exec();
     }
     Query &q = house->q(QStringLiteral("qwxhz"));
