@@ -24,6 +24,7 @@
 #include "repair/wxgl.h"
 #include "stockdocs/spjhcx.h"
 #include "shell/tglobal.h"
+#include "store/schema.h"
 #include "customers/customerops.h"
 #include "inventory/catalogue.h"
 #include "inventory/stocklevels.h"
@@ -175,6 +176,7 @@ int main(int argc, char *argv[])
     global = new TGlobal(tmp.filePath(QStringLiteral("bench.ini")));
     QuietPrompts quiet;
     setPrompts(&quiet);
+    Tdbhouse::setUpgrade(schema::upgrade); // as the program opens it: an older file gets its indexes
     Tdbhouse house;
     dbhouse = &house;
     if (!house.openFile(dbFile, &error)) {

@@ -10,6 +10,7 @@
 //   bench_save [--db=FILE] [--runs=N] [--no-header] [generator options, see busydb.h]
 // Without --db a busy database is generated in a temporary folder.
 #include "busydb.h"
+#include "store/schema.h"
 #include "repair/wxglops.h"
 #include "shell/dbware.h"
 #include "shell/tglobal.h"
@@ -243,6 +244,7 @@ struct Figures {
 Figures measure(const QString &file, int runs, bool syncOff)
 {
     Figures f;
+    Tdbhouse::setUpgrade(schema::upgrade); // as the program opens it: an older file gets its indexes
     Tdbhouse house;
     dbhouse = &house;
     QString error;
