@@ -12,8 +12,10 @@
 //   bench_grids [--db=FILE] [--runs=N] [--shots=DIR] [--split] [--only=TEXT] [generator options, see busydb.h]
 // --split adds where the program's time goes: the operation (statements run, the model's first
 // rows fetched), the grid's columns set and sized, the first paint.
-// Prints one table: case, program ms, raw ms, ratio, raw all rows ms, settled ms (minimum of the
-// runs each), then the process's peak memory after the whole tour.
+// Prints one table: case, program ms, raw ms, ratio, raw all rows ms, settled ms, then the
+// process's CPU time of the program's side and of the raw side with their ratio (steadier than
+// the wall clock on a machine shared with other work); the minimum of the runs each. Then the
+// process's peak memory after the whole tour.
 #include "accounts/ledger.h"
 #include "accounts/yskgl.h"
 #include "busydb.h"
@@ -57,6 +59,7 @@
 #include <strings.h>
 #include <unordered_map>
 #include <sys/resource.h>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -71,6 +74,14 @@ std::vector<Caught> g_caught;
 std::unordered_map<void *, size_t> g_running; // statement -> its latest run in g_caught
 bool g_catching = false;
 volatile double g_sink = 0; // keeps the raw reads from being optimised away
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+double g_rawCpu = 0; // the CPU time of the last rawRun
 
 bool startsWith(const std::string &s, size_t at, const char *word)
 {
@@ -109,6 +120,7 @@ double rawRun(sqlite3 *db, const std::vector<Caught> &statements, bool sameRows)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     double sink = 0;
     for (const Caught &c : statements) {
         sqlite3_stmt *s = nullptr;
@@ -129,6 +141,7 @@ double rawRun(sqlite3 *db, const std::vector<Caught> &statements, bool sameRows)
         sqlite3_finalize(s);
     }
     g_sink = g_sink + sink;
+    g_rawCpu = cpuMs() - cpu0;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -285,23 +298,25 @@ int main(int argc, char *argv[])
     };
 
     if (split)
-        std::printf("%-30s %12s %12s %8s %14s %10s %10s %10s %10s\n", "case", "program ms", "raw ms", "ratio", "raw all rows", "settled", "operation", "columns", "paint");
+        std::printf("%-30s %12s %12s %8s %14s %10s %10s %10s %8s %10s %10s %10s\n", "case", "program ms", "raw ms", "ratio", "raw all rows", "settled", "cpu prog", "cpu raw", "ratio", "operation", "columns", "paint");
     else
-        std::printf("%-30s %12s %12s %8s %14s %10s\n", "case", "program ms", "raw ms", "ratio", "raw all rows", "settled");
+        std::printf("%-30s %12s %12s %8s %14s %10s %10s %10s %8s\n", "case", "program ms", "raw ms", "ratio", "raw all rows", "settled", "cpu prog", "cpu raw", "ratio");
     for (const Case &c : cases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
-        double best = 1e18, bestRaw = 1e18, bestAll = 1e18, bestOp = 1e18, bestColumns = 1e18, bestPaint = 1e18, bestSettled = 1e18;
+        double best = 1e18, bestRaw = 1e18, bestAll = 1e18, bestOp = 1e18, bestColumns = 1e18, bestPaint = 1e18, bestSettled = 1e18, bestCpu = 1e18, bestRawCpu = 1e18;
         for (int r = 0; r <= runs; ++r) { // the first run warms the caches and is not counted
             g_caught.clear();
             g_running.clear();
             g_catching = true;
             QElapsedTimer t;
             t.start();
+            const double cpu0 = cpuMs();
             if (c.window) {
                 QWidget *w = c.window();
                 w->repaint();
                 const double ms = double(t.nsecsElapsed()) / 1e6;
+                const double cpu = cpuMs() - cpu0;
                 settle();
                 const double settled = double(t.nsecsElapsed()) / 1e6;
                 g_catching = false;
@@ -310,9 +325,12 @@ int main(int argc, char *argv[])
                 delete w;
                 settle();
                 const double rawMs = rawRun(raw, g_caught, true);
+                const double rawCpu = g_rawCpu;
                 const double allMs = rawRun(raw, g_caught, false);
                 if (r > 0) {
                     best = std::min(best, ms);
+                    bestCpu = std::min(bestCpu, cpu);
+                    bestRawCpu = std::min(bestRawCpu, rawCpu);
                     bestSettled = std::min(bestSettled, settled);
                     bestRaw = std::min(bestRaw, rawMs);
                     bestAll = std::min(bestAll, allMs);
@@ -339,13 +357,17 @@ int main(int argc, char *argv[])
                 grid.viewport()->repaint();
             }
             const double ms = double(t.nsecsElapsed()) / 1e6;
+            const double cpu = cpuMs() - cpu0;
             g_catching = false;
             if (r == 0 && !shots.isEmpty() && !c.query.isEmpty())
                 grid.grab().save(QDir(shots).filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
             const double rawMs = rawRun(raw, g_caught, true);
+            const double rawCpu = g_rawCpu;
             const double allMs = rawRun(raw, g_caught, false);
             if (r > 0) {
                 best = std::min(best, ms);
+                bestCpu = std::min(bestCpu, cpu);
+                bestRawCpu = std::min(bestRawCpu, rawCpu);
                 bestRaw = std::min(bestRaw, rawMs);
                 bestAll = std::min(bestAll, allMs);
                 bestOp = std::min(bestOp, opMs);
@@ -355,10 +377,11 @@ int main(int argc, char *argv[])
             }
         }
         if (split)
-            std::printf("%-30s %12.2f %12.2f %8.2f %14.2f %10.2f %10.2f %10.2f %10.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3),
-                        bestAll, bestSettled, bestOp, bestColumns, bestPaint);
+            std::printf("%-30s %12.2f %12.2f %8.2f %14.2f %10.2f %10.2f %10.2f %8.2f %10.2f %10.2f %10.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3),
+                        bestAll, bestSettled, bestCpu, bestRawCpu, bestCpu / std::max(bestRawCpu, 1e-3), bestOp, bestColumns, bestPaint);
         else
-            std::printf("%-30s %12.2f %12.2f %8.2f %14.2f %10.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3), bestAll, bestSettled);
+            std::printf("%-30s %12.2f %12.2f %8.2f %14.2f %10.2f %10.2f %10.2f %8.2f\n", c.name, best, bestRaw, best / std::max(bestRaw, 1e-3), bestAll, bestSettled,
+                        bestCpu, bestRawCpu, bestCpu / std::max(bestRawCpu, 1e-3));
         std::fflush(stdout);
     }
     rusage usage{};
