@@ -317,9 +317,9 @@ int main(int argc, char *argv[])
                 w->repaint();
                 const double ms = double(t.nsecsElapsed()) / 1e6;
                 const double cpu = cpuMs() - cpu0;
+                g_catching = false; // the raw side: the statements run before the first paint
                 settle();
                 const double settled = double(t.nsecsElapsed()) / 1e6;
-                g_catching = false;
                 if (r == 0 && !shots.isEmpty())
                     w->grab().save(QDir(shots).filePath(QString::fromLatin1(c.name).remove(QLatin1Char(':')).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".png")));
                 delete w;
