@@ -5,6 +5,7 @@
 // Without --db the database is generated in a temporary folder; with --db an existing file is
 // used as it is and a missing one is generated there (and kept for the next run).
 #include "busydb.h"
+#include "store/schema.h"
 #include "queries/overview.h"
 #include "queries/profit.h"
 #include "queries/queryops.h"
@@ -299,6 +300,7 @@ int main(int argc, char *argv[])
     const int runs = run.runs;
 
     global = new TGlobal(tmp.path() + QStringLiteral("/bench.ini"));
+    Tdbhouse::setUpgrade(schema::upgrade); // as the program opens it: an older file gets its indexes
     Tdbhouse house;
     if (!house.openFile(file, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -2,8 +2,10 @@
 // (repair::saveOrderFromScratch, stock moved, a receipt written) on an empty database and on a
 // busy one, beside the same statements run raw through SQLite on the same connection: every
 // statement the save ran is caught with a trace, and replayed as the statement it was prepared
-// from with its parameters bound again (prepared once and reused, as the program does). Both
-// sides run with PRAGMA synchronous=OFF so the figures do not measure the disk. Between runs
+// from with its parameters bound again (prepared once and reused, as the program does). Each
+// case runs twice: with the database's default sync (what the shop waits for: every commit
+// reaches the disk) and with PRAGMA synchronous=OFF (the statements alone), both sides alike
+// each time. Between runs
 // the saved order is deleted, so every run saves a new order into the same database.
 //   bench_save [--db=FILE] [--runs=N] [--no-header] [generator options, see busydb.h]
 // Without --db a busy database is generated in a temporary folder. The last two rows time the
@@ -11,6 +13,7 @@
 // save and the reset in two, at the database's default sync and without sync; their "raw"
 // column is the two-transaction figure.
 #include "busydb.h"
+#include "store/schema.h"
 #include "repair/wxglops.h"
 #include "shell/dbware.h"
 #include "shell/tglobal.h"
@@ -241,9 +244,10 @@ struct Figures {
     double program = 1e18, raw = 1e18;
 };
 
-Figures measure(const QString &file, int runs)
+Figures measure(const QString &file, int runs, bool syncOff)
 {
     Figures f;
+    Tdbhouse::setUpgrade(schema::upgrade); // as the program opens it: an older file gets its indexes
     Tdbhouse house;
     dbhouse = &house;
     QString error;
@@ -251,7 +255,8 @@ Figures measure(const QString &file, int runs)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return f;
     }
-    exec(&house, QStringLiteral("PRAGMA synchronous=OFF"));
+    if (syncOff)
+        exec(&house, QStringLiteral("PRAGMA synchronous=OFF"));
     sqlite3 *db = *static_cast<sqlite3 *const *>(house.db().driver()->handle().data());
     std::map<std::string, sqlite3_stmt *> cache;
     try {
@@ -358,7 +363,7 @@ int main(int argc, char *argv[])
     bench::BusyOptions small;
     small.customers = 20;
     small.catalogue = 60;
-    small.orders = small.partsLines = small.labourLines = small.receipts = small.issues = 0;
+    small.orders = small.partsLines = small.labourLines = small.receipts = small.issues = small.goodsIn = small.suppliers = 0;
     const QString emptyFile = tmp.filePath(QStringLiteral("empty.mdb"));
     if (!bench::createBusyDatabase(emptyFile, small, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -374,9 +379,13 @@ int main(int argc, char *argv[])
     const struct {
         const char *name;
         QString file;
-    } cases[] = {{"save 50 lines, empty db", emptyFile}, {"save 50 lines, busy db", dbFile}};
+        bool syncOff;
+    } cases[] = {{"save 50 lines, empty db", emptyFile, false},
+                 {"save 50 lines, busy db", dbFile, false},
+                 {"save, empty db, sync off", emptyFile, true},
+                 {"save, busy db, sync off", dbFile, true}};
     for (const auto &c : cases) {
-        const Figures f = measure(c.file, runs);
+        const Figures f = measure(c.file, runs, c.syncOff);
         std::printf("%-28s %12.2f %12.2f %8.2f\n", c.name, f.program, f.raw, f.program / std::max(f.raw, 1e-3));
         std::fflush(stdout);
     }

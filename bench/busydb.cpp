@@ -153,6 +153,8 @@ bool parseBusyOptions(const QStringList &args, BusyOptions *o, QStringList *rest
                           : key == QLatin1String("--catalogue") ? &o->catalogue
                           : key == QLatin1String("--receipts")  ? &o->receipts
                           : key == QLatin1String("--issues")    ? &o->issues
+                          : key == QLatin1String("--goodsin")   ? &o->goodsIn
+                          : key == QLatin1String("--suppliers") ? &o->suppliers
                           : key == QLatin1String("--years")     ? &o->years
                                                                 : nullptr;
             if (!target) {
@@ -227,7 +229,19 @@ bool fillBusyDatabase(const QString &file, const BusyOptions &o, QString *error)
     Db db(file);
     db.exec("PRAGMA journal_mode=MEMORY");
     db.exec("PRAGMA synchronous=OFF");
+    db.exec("PRAGMA cache_size=-1048576"); // 1 GiB: the big tables' pages stay in memory
     db.exec("BEGIN");
+    // The program's indexes are made again after the rows: one sort per index instead of
+    // millions of inserts at random places of it.
+    QStringList indexes;
+    for (const QString &s : schema::statements(SqlDialect::sqlite()))
+        if (s.startsWith(QLatin1String("create index"), Qt::CaseInsensitive)
+            || s.startsWith(QLatin1String("create unique index"), Qt::CaseInsensitive)) {
+            indexes << s;
+            const QString name = s.section(QLatin1Char(' '), s.startsWith(QLatin1String("create unique"), Qt::CaseInsensitive) ? 3 : 2, -1)
+                                     .section(QLatin1Char(' '), 0, 0);
+            db.exec(QStringLiteral("drop index if exists %1").arg(name).toUtf8().constData());
+        }
 
     // Customers and their vehicles.
     std::vector<Customer> customers;
@@ -376,6 +390,49 @@ bool fillBusyDatabase(const QString &file, const BusyOptions &o, QString *error)
                "管理员", rng() % 40 == 0 ? "是" : "否", "");
     }
 
+    // Suppliers and goods-in documents (five lines each) with their payable headers.
+    std::vector<std::pair<QByteArray, QByteArray>> suppliers;
+    sqlite3_stmt *insSupplier = db.prepare("insert into y_khmcb (khmc, lxr, lxdh, khdz) values (?,?,?,?)");
+    for (int i = 0; i < o.suppliers; ++i) {
+        const QByteArray name = QByteArray(pick(rng, kProvinces)) + "江" + pick(rng, kParts) + "配件" + QByteArray::number(i + 1) + "号商行";
+        const QByteArray phone = "0571" + digits(8);
+        db.run(insSupplier, name, QByteArray(pick(rng, kSurnames)) + pick(rng, kGiven), phone,
+               QByteArray("杭州市") + pick(rng, kStreets) + QByteArray::number(int(rng() % 500) + 1) + "号");
+        suppliers.emplace_back(name, phone);
+    }
+    sqlite3_stmt *insGoodsIn = db.prepare(
+        "insert into jf_jhb (djh, spbh, spmc, xhgg, dw, sl, dj, je, xsdj, drq, gysmc, lxdh, czy, sfzf, ckmc, zdjh)"
+        " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt *insPayable = db.prepare(
+        "insert into y_rkhzb (djh, gysmc, lxdh, drq, zsl, zje, yfkje, wfkje, czy) values (?,?,?,?,?,?,?,?,?)");
+    const int documents = (o.goodsIn + 4) / 5;
+    std::vector<int> goodsInDays(std::max(0, documents));
+    for (int &d : goodsInDays)
+        d = int(rng() % days);
+    std::sort(goodsInDays.begin(), goodsInDays.end(), std::greater<int>());
+    for (int doc = 0, line = 0; doc < documents && !suppliers.empty(); ++doc) {
+        const QDate d = o.end.addDays(-goodsInDays[doc]);
+        const QByteArray drq = utf8(d.toString(QStringLiteral("yyyy-MM-dd")));
+        const QByteArray djh = "JH" + utf8(d.toString(QStringLiteral("yyMMdd"))) + QByteArray::number(doc + 1).rightJustified(7, '0');
+        const auto &supplier = suppliers[rng() % suppliers.size()];
+        const bool isVoid = rng() % 60 == 0;
+        double zsl = 0, zje = 0;
+        for (int n = 0; n < 5 && line < o.goodsIn; ++n, ++line) {
+            const Item &it = items[rng() % items.size()];
+            const double sl = double(1 + rng() % 20);
+            const double je = cents(sl * it.jhdj);
+            zsl += sl;
+            zje += je;
+            db.run(insGoodsIn, djh, it.spbh, it.spmc, it.xhgg, it.dw, sl, it.jhdj, je, it.dj, drq, supplier.first,
+                   supplier.second, pick(rng, kOperators), isVoid ? "是" : "否", "配件仓库", "");
+        }
+        const double paid = rng() % 4 == 0 ? 0 : cents(zje);
+        db.run(insPayable, djh, supplier.first, supplier.second, drq, zsl, cents(zje), paid, cents(zje - paid),
+               pick(rng, kOperators));
+    }
+
+    for (const QString &s : indexes)
+        db.exec(s.toUtf8().constData());
     db.exec("COMMIT");
     if (!db.error().isEmpty()) {
         *error = db.error();

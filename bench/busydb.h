@@ -1,7 +1,9 @@
 // A busy workshop database for benchmarks: customers with their vehicles, a catalogue with its
 // stock, repair orders over several years with labour and parts lines, receipts, return
-// visits and warehouse issues. Deterministic: the same options give the same rows. Written
-// straight through SQLite in one transaction with prepared statements.
+// visits, warehouse issues, suppliers and goods-in documents. Deterministic: the same options
+// give the same rows. Written straight through SQLite in one transaction with prepared
+// statements, the program's indexes made after the rows (a million orders with five million
+// parts lines take minutes, not hours).
 #pragma once
 #include <QDate>
 #include <QString>
@@ -19,12 +21,15 @@ struct BusyOptions {
     int labourLines = 200000;
     int receipts = 180000;      // at most one per order
     int issues = 20000;         // warehouse issue lines
+    int goodsIn = 50000;        // goods-in lines, five to a document
+    int suppliers = 150;
     int years = 10;             // orders dated over this many years up to `end`
     QDate end = QDate::currentDate();
 };
 
 // Reads "--seed=N", "--orders=N", "--parts=N", "--labour=N", "--customers=N", "--catalogue=N",
-// "--receipts=N", "--issues=N", "--years=N", "--end=yyyy-MM-dd" into *options; other arguments
+// "--receipts=N", "--issues=N", "--goodsin=N", "--suppliers=N", "--years=N", "--end=yyyy-MM-dd"
+// into *options; other arguments
 // are left for the caller in *rest. False with *error on a bad value.
 bool parseBusyOptions(const QStringList &args, BusyOptions *options, QStringList *rest, QString *error);
 

@@ -311,8 +311,9 @@ QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &
 QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(accounts::kSummarySlot);
-    q.setSql(QStringLiteral("select * from x_zyb where %1 order by zymc ").arg(house->dialect().like(QStringLiteral("zymc"), QStringLiteral(":zymc"))));
-    q.bind(QStringLiteral("zymc"), text + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select * from x_zyb where %1 order by zymc ").arg(house->dialect().likeIfGiven(text, QStringLiteral("zymc"), QStringLiteral(":zymc"))));
+    if (!text.isEmpty())
+        q.bind(QStringLiteral("zymc"), text + QLatin1Char('%'));
     q.openModel();
     return q.model();
 }
@@ -334,11 +335,16 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
         u.setSql(QStringLiteral("update wx_khwxb set sfxz= :t0 where "));
         u.bind(QStringLiteral("t0"), 0);
         addOrderDays(u, rq0, rq1, true, true);
+        // Only rows still ticked: rewriting the unticked ones made every search a write to the
+        // disk (a journal and a sync) when nothing was ticked.
+        u.add(QStringLiteral(" and (sfxz is null or sfxz<> :t0) "));
         u.exec();
     }
     Query &q = house->q(QStringLiteral("qwxhz"));
-    q.setSql(QStringLiteral("select sfxz,djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy,iid from wx_khwxb where %1 ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc"))));
-    q.bind(QStringLiteral("khmc"), s.party + QLatin1Char('%'));
+    // A name left empty is no condition (no LIKE '%' tested on every order).
+    q.setSql(QStringLiteral("select sfxz,djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy,iid from wx_khwxb where %1 ").arg(house->dialect().likeIfGiven(s.party, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
+    if (!s.party.isEmpty())
+        q.bind(QStringLiteral("khmc"), s.party + QLatin1Char('%'));
     if (!s.number.trimmed().isEmpty()) {
         q.add(QStringLiteral(" and djh= :djh "));
         q.bind(QStringLiteral("djh"), s.number.trimmed());
@@ -366,14 +372,16 @@ OrderLines openOrderLines(Tdbhouse *house, const QString &djh)
 OwedList openOwedByCustomer(Tdbhouse *house, const QString &name)
 {
     Query &q = house->q(QStringLiteral("qzqk"));
-    q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (%1 ) and qkje>= :wfkje ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc"))));
+    q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (%1 ) and qkje>= :wfkje ").arg(house->dialect().likeIfGiven(name, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     q.add(QStringLiteral(" group by khmc order by khmc"));
-    q.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
+    if (!name.isEmpty())
+        q.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
     q.bind(QStringLiteral("wfkje"), kHalfCent);
     q.openModel();
     Query &s = house->qsum();
-    s.setSql(QStringLiteral("select sum(qkje) as wfkje  from wx_khwxb where (%1  ) and qkje>= :wfkje   ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc"))));
-    s.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
+    s.setSql(QStringLiteral("select sum(qkje) as wfkje  from wx_khwxb where (%1  ) and qkje>= :wfkje   ").arg(house->dialect().likeIfGiven(name, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
+    if (!name.isEmpty())
+        s.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
     s.bind(QStringLiteral("wfkje"), kHalfCent);
     s.open();
     const double total = money::round(s.num(QStringLiteral("wfkje")));
@@ -398,7 +406,8 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     const QString rq0 = dates::optionalText(QStringLiteral("日期从"), s.from);
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), s.to);
     auto conditions = [&](Query &q) {
-        q.bind(QStringLiteral("gysmc"), s.party + QLatin1Char('%'));
+        if (!s.party.isEmpty())
+            q.bind(QStringLiteral("gysmc"), s.party + QLatin1Char('%'));
         if (!s.number.trimmed().isEmpty()) {
             q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("djh"), QStringLiteral(":djh"))));
             q.bind(QStringLiteral("djh"), s.number.trimmed() + QLatin1Char('%'));
@@ -414,7 +423,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
         addStateCondition(q, QStringLiteral("wfkje"), s.state);
     };
     Query &q = house->q(QStringLiteral("qyfhz"));
-    q.setSql(QStringLiteral("select sfxz,djh,gysmc,lxdh,zsl,zje,yfkje,wfkje,drq,czy,iid from y_rkhzb where (%1   ) ").arg(house->dialect().like(QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
+    q.setSql(QStringLiteral("select sfxz,djh,gysmc,lxdh,zsl,zje,yfkje,wfkje,drq,czy,iid from y_rkhzb where (%1   ) ").arg(house->dialect().likeIfGiven(s.party, QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
     conditions(q);
     q.add(QStringLiteral(" order by djh "));
     q.openModel();
@@ -423,7 +432,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     t.model = q.model();
     t.rows = q.modelRowCount();
     Query &sum = house->qsum();
-    sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (%1  ) ").arg(house->dialect().like(QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
+    sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (%1  ) ").arg(house->dialect().likeIfGiven(s.party, QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
     conditions(sum);
     sum.open();
     t.zsl = sum.num(QStringLiteral("expr1001"));

@@ -202,9 +202,19 @@ void TFormyskgl::query()
         return;
     m_search = s;
     showOrders(orders);
-    if (DBGrid1->model()->rowCount() > 0)
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
+    selectQuietly([this] {
+        if (DBGrid1->model()->rowCount() > 0)
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
+    });
     showDetails();
+}
+
+// Moves the current row without the details following each move: the caller shows them once.
+void TFormyskgl::selectQuietly(const std::function<void()> &move)
+{
+    m_moving = true;
+    move();
+    m_moving = false;
 }
 
 bool TFormyskgl::reopen(const QVariant &iid)
@@ -215,8 +225,10 @@ bool TFormyskgl::reopen(const QVariant &iid)
     }))
         return false;
     showOrders(orders);
-    if (!MoveToRow(DBGrid1, QStringLiteral("iid"), iid) && DBGrid1->model()->rowCount() > 0)
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
+    selectQuietly([&] {
+        if (!MoveToRow(DBGrid1, QStringLiteral("iid"), iid) && DBGrid1->model()->rowCount() > 0)
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, 1));
+    });
     showDetails();
     return true;
 }
@@ -228,7 +240,7 @@ void TFormyskgl::showOrders(QSqlQueryModel *model)
     if (first)
         connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &now, const QModelIndex &before) {
-                    if (now.row() != before.row())
+                    if (now.row() != before.row() && !m_moving)
                         showDetails();
                 });
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
+
 #include "ledger.h"
 
 class DateField;
@@ -65,6 +67,7 @@ private:
     bool reopen(const QVariant &iid);
     void showOrders(QSqlQueryModel *model);
     void showDetails();
+    void selectQuietly(const std::function<void()> &move);
     void tick(int row, bool ticked);
 
     accounts::Search m_search;
@@ -72,6 +75,7 @@ private:
     DateField *m_from = nullptr;
     DateField *m_to = nullptr;
     bool m_shown = false;
+    bool m_moving = false; // the current row moves under selectQuietly
 };
 
 inline TFormyskgl *Formyskgl = nullptr;

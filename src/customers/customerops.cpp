@@ -72,10 +72,12 @@ void customers::replace(Tdbhouse *house, const CustomerRecord &c, const QString 
 int customers::search(Tdbhouse *house, const QString &nameOrMnemonic, const QString &telephone)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select khmc,khdh,khdz,cx,cph,cjh,fdjh,gmrq,pyzjh,iid from wx_khmcb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
+    q.setSql(QStringLiteral("select khmc,khdh,khdz,cx,cph,cjh,fdjh,gmrq,pyzjh,iid from wx_khmcb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(nameOrMnemonic, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(nameOrMnemonic, QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
     const QString pattern = QLatin1Char('%') + nameOrMnemonic + QLatin1Char('%');
-    q.bind(QStringLiteral("khmc"), pattern);
-    q.bind(QStringLiteral("pyzjh"), pattern);
+    if (!nameOrMnemonic.isEmpty()) {
+        q.bind(QStringLiteral("khmc"), pattern);
+        q.bind(QStringLiteral("pyzjh"), pattern);
+    }
     if (!telephone.isEmpty()) {
         q.add(QStringLiteral(" and khdh= :khdh "));
         q.bind(QStringLiteral("khdh"), telephone);

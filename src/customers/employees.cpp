@@ -8,9 +8,11 @@ namespace customers {
 int searchEmployees(Tdbhouse *house, const QString &nameText, const QString &contact)
 {
     Query &q = house->q(QStringLiteral("qygcx"));
-    q.setSql(QStringLiteral("select ygxm,pyzjh,lxdh,bzsm,iid from jf_ygb where  (%1 or %2 )").arg(house->dialect().like(QStringLiteral("ygxm"), QStringLiteral(":ygxm")), house->dialect().like(QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
-    q.bind(QStringLiteral("ygxm"), nameText + QLatin1Char('%'));
-    q.bind(QStringLiteral("pyzjh"), nameText + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select ygxm,pyzjh,lxdh,bzsm,iid from jf_ygb where  (%1 or %2 )").arg(house->dialect().likeIfGiven(nameText, QStringLiteral("ygxm"), QStringLiteral(":ygxm")), house->dialect().likeIfGiven(nameText, QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
+    if (!nameText.isEmpty()) {
+        q.bind(QStringLiteral("ygxm"), nameText + QLatin1Char('%'));
+        q.bind(QStringLiteral("pyzjh"), nameText + QLatin1Char('%'));
+    }
     if (!contact.isEmpty()) {
         q.add(QStringLiteral(" and lxdh= :lxdh "));
         q.bind(QStringLiteral("lxdh"), contact);

@@ -126,9 +126,11 @@ void catalogue::remove(Tdbhouse *house, const ItemKey &key, const QVariant &iid)
 int catalogue::search(Tdbhouse *house, const QString &text, const QString &lb)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,jhdj,dj,lb,iid from jf_spmcb where (%1 or %2) ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
-    q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
-    q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,jhdj,dj,lb,iid from jf_spmcb where (%1 or %2) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
+        q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    }
     if (!lb.isEmpty() && lb != QStringLiteral("所有")) {
         q.add(QStringLiteral(" and lb= :lb "));
         q.bind(QStringLiteral("lb"), lb);

@@ -33,9 +33,11 @@ Numbers convert(const ExchangeGood &good)
 int searchExchangeGoods(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(QStringLiteral("qspcx"));
-    q.setSql(QStringLiteral("select spmc,pyzjh,dj,jf,iid from jf_spmcbd where %1 or %2 order by spmc ").arg(house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc")), house->dialect().like(QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
-    q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
-    q.bind(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select spmc,pyzjh,dj,jf,iid from jf_spmcbd where %1 or %2 order by spmc ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc")), house->dialect().likeIfGiven(text, QStringLiteral("pyzjh"), QStringLiteral(":pyzjh"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+        q.bind(QStringLiteral("pyzjh"), text + QLatin1Char('%'));
+    }
     q.openModel();
     return q.modelRowCount();
 }

@@ -10,8 +10,10 @@
 namespace {
 void bindCondition(Query &q, const QString &text)
 {
-    q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
-    q.bind(QStringLiteral("spmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
+        q.bind(QStringLiteral("spmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+    }
     q.add(QStringLiteral(" and lb= :lb "));
     q.bind(QStringLiteral("lb"), stock::kProduct);
 }
@@ -20,13 +22,13 @@ void bindCondition(Query &q, const QString &text)
 int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double *totalValue)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,kcje,iid,lb from  jf_kcb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,kcje,iid,lb from  jf_kcb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
     bindCondition(q, text);
     q.add(QStringLiteral(" order by spmc "));
     q.openModel();
 
     Query &s = house->qsum();
-    s.setSql(QStringLiteral("select sum(kcsl) as expr1001,sum(kcje) as expr1002 from  jf_kcb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+    s.setSql(QStringLiteral("select sum(kcsl) as expr1001,sum(kcje) as expr1002 from  jf_kcb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
     bindCondition(s, text);
     s.open();
     if (totalQty)
@@ -40,9 +42,11 @@ int stock::search(Tdbhouse *house, const QString &text, double *totalQty, double
 int stock::lookup(Tdbhouse *house, const QString &text, const QString &warehouse)
 {
     Query &q = house->q(kLookupSlot);
-    q.setSql(QStringLiteral("select * from jf_kcb where (%1 or %2)  ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
-    q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
-    q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select * from jf_kcb where (%1 or %2)  ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("spbh"), text + QLatin1Char('%'));
+        q.bind(QStringLiteral("spmc"), text + QLatin1Char('%'));
+    }
     if (!warehouse.isEmpty()) {
         q.add(QStringLiteral(" and ckmc= :ckmc  "));
         q.bind(QStringLiteral("ckmc"), warehouse);

@@ -22,9 +22,11 @@ QString startsWith(const QString &text)
 int lookupStocktakeItems(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(QStringLiteral("qdckc"));
-    q.setSql(QStringLiteral("select * from jf_kcb where (%1 or %2  ) and lb= :lb   order by spmc ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
-    q.bind(QStringLiteral("spbh"), startsWith(text));
-    q.bind(QStringLiteral("spmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select * from jf_kcb where (%1 or %2  ) and lb= :lb   order by spmc ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("spbh"), startsWith(text));
+        q.bind(QStringLiteral("spmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+    }
     q.bind(QStringLiteral("lb"), stock::kProduct);
     q.openModel();
     return q.modelRowCount();
@@ -56,9 +58,11 @@ int searchStocktakes(Tdbhouse *house, const QString &text, const QString &from, 
     const QString rq0 = dates::optionalText(QStringLiteral("盘点日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("盘点日期到"), to);
     Query &q = house->q(QStringLiteral("qpdcx"));
-    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,pdsl,yksl,drq,bz,iid from jf_pdb where (%1 or %2 )").arg(house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc")), house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh"))));
-    q.bind(QStringLiteral("spmc"), startsWith(text));
-    q.bind(QStringLiteral("spbh"), startsWith(text));
+    q.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,kcsl,pdsl,yksl,drq,bz,iid from jf_pdb where (%1 or %2 )").arg(house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc")), house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("spmc"), startsWith(text));
+        q.bind(QStringLiteral("spbh"), startsWith(text));
+    }
     if (!rq0.isEmpty()) {
         q.add(QStringLiteral(" and drq>= :rq0 "));
         q.bind(QStringLiteral("rq0"), rq0);

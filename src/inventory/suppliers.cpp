@@ -85,10 +85,12 @@ void suppliers::removeAll(Tdbhouse *house)
 int suppliers::search(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(kSearchSlot);
-    q.setSql(QStringLiteral("select khmc,lxdh,lxr,khdz,iid from y_khmcb where %1 or %2  ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
+    q.setSql(QStringLiteral("select khmc,lxdh,lxr,khdz,iid from y_khmcb where %1 or %2  ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(text, QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    q.bind(QStringLiteral("khmc"), pattern);
-    q.bind(QStringLiteral("lxdh"), pattern);
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("khmc"), pattern);
+        q.bind(QStringLiteral("lxdh"), pattern);
+    }
     q.add(QStringLiteral(" order by khmc "));
     q.openModel();
     return q.modelRowCount();

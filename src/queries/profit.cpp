@@ -47,6 +47,16 @@ void addDates(Query &q, const QString &rq0, const QString &rq1)
     dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
 }
 
+// The text searched for, as the start of each column; nothing bound when it is empty (the
+// statement then has no such condition: likeIfGiven).
+void bindText(Query &q, const QStringList &columns, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    for (const QString &c : columns)
+        q.bind(c, text + QLatin1Char('%'));
+}
+
 void step(const Progress &progress, int value, int max)
 {
     if (progress)
@@ -59,15 +69,13 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
 {
     const QString rq0 = dates::optionalText(QStringLiteral("填单日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("填单日期到"), to);
-    const QString p = text + QLatin1Char('%');
     const QString notVoid = QStringLiteral("否");
     Rows rows;
     Query &q = house->qcx();
 
     // Labour.
-    q.setSql(QStringLiteral("select khmc,khdh,sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-    q.bind(QStringLiteral("khmc"), p);
-    q.bind(QStringLiteral("khdh"), p);
+    q.setSql(QStringLiteral("select khmc,khdh,sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(text, QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+    bindText(q, {QStringLiteral("khmc"), QStringLiteral("khdh")}, text);
     addDates(q, rq0, rq1);
     q.add(QStringLiteral(" group by khmc,khdh order by khmc,khdh "));
     q.open();
@@ -82,9 +90,8 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     q.close();
 
     // Parts on repair orders, valid lines only.
-    q.setSql(QStringLiteral("select khmc,khdh, sum(sl*(dj-jhdj)) as expr1001,sum(jhdj*sl) as expr1002,sum(dj*sl) as expr1003 from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-    q.bind(QStringLiteral("khmc"), p);
-    q.bind(QStringLiteral("khdh"), p);
+    q.setSql(QStringLiteral("select khmc,khdh, sum(sl*(dj-jhdj)) as expr1001,sum(jhdj*sl) as expr1002,sum(dj*sl) as expr1003 from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(text, QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+    bindText(q, {QStringLiteral("khmc"), QStringLiteral("khdh")}, text);
     addDates(q, rq0, rq1);
     q.add(QStringLiteral(" and sfzf= :sfzf "));
     q.bind(QStringLiteral("sfzf"), notVoid);
@@ -100,8 +107,8 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     q.close();
 
     // Parts issued from the warehouse: the recipient counts as the customer.
-    q.setSql(QStringLiteral("select llr, sum(sl*(dj-jhdj)) as expr1001,sum(sl*jhdj) as expr1002,sum(sl*dj) as expr1003 from jf_ckmxb where %1  ").arg(house->dialect().like(QStringLiteral("llr"), QStringLiteral(":llr"))));
-    q.bind(QStringLiteral("llr"), p);
+    q.setSql(QStringLiteral("select llr, sum(sl*(dj-jhdj)) as expr1001,sum(sl*jhdj) as expr1002,sum(sl*dj) as expr1003 from jf_ckmxb where %1  ").arg(house->dialect().likeIfGiven(text, QStringLiteral("llr"), QStringLiteral(":llr"))));
+    bindText(q, {QStringLiteral("llr")}, text);
     addDates(q, rq0, rq1);
     q.add(QStringLiteral(" and sfzf= :sfzf "));
     q.bind(QStringLiteral("sfzf"), notVoid);
@@ -117,9 +124,8 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     q.close();
 
     // Discounts, only for customers who already have a row.
-    q.setSql(QStringLiteral("select khmc, sum(yhje) as expr1001 from wx_khwxb where ( %1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-    q.bind(QStringLiteral("khmc"), p);
-    q.bind(QStringLiteral("khdh"), p);
+    q.setSql(QStringLiteral("select khmc, sum(yhje) as expr1001 from wx_khwxb where ( %1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(text, QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+    bindText(q, {QStringLiteral("khmc"), QStringLiteral("khdh")}, text);
     addDates(q, rq0, rq1);
     q.add(QStringLiteral(" group by khmc order by khmc "));
     q.open();

@@ -47,40 +47,62 @@ void closeResults(Tdbhouse *house, const QStringList &names)
 
 // ---------------------------------------------------------------- repair order query
 
-OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
+namespace {
+// The order query's conditions, written after "where": only those given (an empty field is no
+// condition, so an emptied search reads the orders through no LIKE '%' on each).
+void orderConditions(Tdbhouse *house, Query &q, const OrderSearch &s, const QString &rq0, const QString &rq1)
 {
+    if (!s.text.isEmpty()) {
+        q.add(QStringLiteral(" and (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+        q.bind(QStringLiteral("khmc"), likeBoth(s.text));
+        q.bind(QStringLiteral("khdh"), likeBoth(s.text));
+    }
+    dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
+    if (!s.plate.isEmpty()) {
+        q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"))));
+        q.bind(QStringLiteral("cphm"), likeBoth(s.plate));
+    }
+    if (s.visited != kAll) {
+        q.add(QStringLiteral(" and sfhf= :sfhf "));
+        q.bind(QStringLiteral("sfhf"), s.visited);
+    }
+}
+
+struct OrderDays {
     QString rq0, rq1;
+};
+
+OrderDays orderDays(Tdbhouse *house, const OrderSearch &s)
+{
     try {
-        rq0 = dates::optionalText(QStringLiteral("填单日期从"), s.from);
-        rq1 = dates::optionalText(QStringLiteral("填单日期到"), s.to);
+        return {dates::optionalText(QStringLiteral("填单日期从"), s.from), dates::optionalText(QStringLiteral("填单日期到"), s.to)};
     } catch (const DbError &) {
         // A refused condition leaves no list of an earlier search behind.
         for (const QString &slot : {kOrderListSlot, kOrderLabourSlot, kOrderPartsSlot})
             house->closeSlot(slot);
         throw;
     }
+}
+} // namespace
 
+void listOrders(Tdbhouse *house, const OrderSearch &s)
+{
+    const OrderDays days = orderDays(house, s);
     Query &list = house->q(kOrderListSlot);
-    Query &sum = house->qsum();
-    const QString nameOrPhone = QStringLiteral("(%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh")));
-    list.setSql(QStringLiteral("select * from wx_khwxb where ") + nameOrPhone);
-    sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
-                              "sum(yhje) as expr1004 from wx_khwxb where ") + nameOrPhone);
-    forBoth(list, sum, [&](Query &q) {
-        q.bind(QStringLiteral("khmc"), likeBoth(s.text));
-        q.bind(QStringLiteral("khdh"), likeBoth(s.text));
-        dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
-        if (!s.plate.isEmpty()) {
-            q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"))));
-            q.bind(QStringLiteral("cphm"), likeBoth(s.plate));
-        }
-        if (s.visited != kAll) {
-            q.add(QStringLiteral(" and sfhf= :sfhf "));
-            q.bind(QStringLiteral("sfhf"), s.visited);
-        }
-    });
+    list.setSql(QStringLiteral("select * from wx_khwxb where 1=1 "));
+    orderConditions(house, list, s, days.rq0, days.rq1);
     list.add(QStringLiteral(" order by djh "));
     list.openModel();
+    loadOrderLines(house, dbv::text(list.modelValue(0, QStringLiteral("djh"))));
+}
+
+OrderSums sumOrders(Tdbhouse *house, const OrderSearch &s)
+{
+    const OrderDays days = orderDays(house, s);
+    Query &sum = house->qsum();
+    sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
+                              "sum(yhje) as expr1004 from wx_khwxb where 1=1 "));
+    orderConditions(house, sum, s, days.rq0, days.rq1);
     sum.open();
     OrderSums r;
     // Sums of stored cents, to the cent: summing many amounts in binary leaves a trace below it.
@@ -89,8 +111,13 @@ OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
     r.zje = money::round(sum.num(QStringLiteral("expr1003")));
     r.yhje = money::round(sum.num(QStringLiteral("expr1004")));
     sum.close();
-    loadOrderLines(house, dbv::text(list.modelValue(0, QStringLiteral("djh"))));
     return r;
+}
+
+OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
+{
+    listOrders(house, s);
+    return sumOrders(house, s);
 }
 
 void loadOrderLines(Tdbhouse *house, const QString &djh)
@@ -132,9 +159,12 @@ int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, c
 {
     const QString day = dates::optionalText(QStringLiteral("承诺交车时间"), date);
     Query &q = house->q(kPromisedTimeSlot);
-    q.setSql(QStringLiteral("select * from wx_khwxb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-    q.bind(QStringLiteral("khmc"), prefix(text));
-    q.bind(QStringLiteral("khdh"), prefix(text));
+    q.setSql(QStringLiteral("select * from wx_khwxb where 1=1 "));
+    if (!text.isEmpty()) {
+        q.add(QStringLiteral(" and (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+        q.bind(QStringLiteral("khmc"), prefix(text));
+        q.bind(QStringLiteral("khdh"), prefix(text));
+    }
     if (!plate.isEmpty()) {
         q.add(QStringLiteral(" and cphm= :cphm "));
         q.bind(QStringLiteral("cphm"), plate);
@@ -156,11 +186,12 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     Query &list = house->q(queries::kPromisedSlot);
     Query &sum = house->qsum();
-    const QString plateLike = house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"));
+    const QString plateLike = house->dialect().likeIfGiven(plate, QStringLiteral("cphm"), QStringLiteral(":cphm"));
     list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where %1 ").arg(plateLike));
     sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where %1 ").arg(plateLike));
     forBoth(list, sum, [&](Query &q) {
-        q.bind(QStringLiteral("cphm"), likeBoth(plate));
+        if (!plate.isEmpty())
+            q.bind(QStringLiteral("cphm"), likeBoth(plate));
         dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
         if (lb != kAll) {
             q.add(QStringLiteral(" and lb= :lb "));
@@ -184,13 +215,15 @@ ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QS
     const QString rq1 = dates::optionalText(QStringLiteral("消费日期到"), to);
     Query &list = house->q(queries::kConsumptionSlot);
     Query &sum = house->qsum();
-    const QString nameOrCard = QStringLiteral("(%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khxm"), QStringLiteral(":khxm")), house->dialect().like(QStringLiteral("khkh"), QStringLiteral(":khkh")));
+    const QString nameOrCard = QStringLiteral("(%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khxm"), QStringLiteral(":khxm")), house->dialect().likeIfGiven(text, QStringLiteral("khkh"), QStringLiteral(":khkh")));
     list.setSql(QStringLiteral("select * from jf_xhgmb where ") + nameOrCard);
     sum.setSql(QStringLiteral("select sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from "
                               "jf_xhgmb where ") + nameOrCard);
     forBoth(list, sum, [&](Query &q) {
-        q.bind(QStringLiteral("khxm"), prefix(text));
-        q.bind(QStringLiteral("khkh"), prefix(text));
+        if (!text.isEmpty()) {
+            q.bind(QStringLiteral("khxm"), prefix(text));
+            q.bind(QStringLiteral("khkh"), prefix(text));
+        }
         dates::addDayRange(q, QStringLiteral("rq"), rq0, rq1);
         if (!ygxm.isEmpty()) {
             q.add(QStringLiteral(" and ygxm= :ygxm "));

@@ -45,9 +45,16 @@ struct OrderSums {
     double gsje = 0, pjje = 0, zje = 0, yhje = 0;
 };
 
-// Opens the found orders in qwxcx (by order number) and returns the sums over all of them.
-// Dates compare the day of the stored date (which may carry a time). A bad date throws a
-// Refusal naming the field; the order list and its lines are closed then (empty).
+// Opens the found orders in qwxcx (by order number) and the first one's lines (loadOrderLines).
+// Dates compare the day of the stored date (which may carry a time); a condition left empty is
+// none. A bad date throws a Refusal naming the field; the order list and its lines are closed
+// then (empty).
+void listOrders(Tdbhouse *house, const OrderSearch &search);
+// The sums over every order the search finds (the same conditions as listOrders). The window
+// asks for them after its first screen is shown: with every condition emptied they read every
+// order.
+OrderSums sumOrders(Tdbhouse *house, const OrderSearch &search);
+// listOrders, then sumOrders.
 OrderSums searchOrders(Tdbhouse *house, const OrderSearch &search);
 // Opens the labour lines (qwxcxxm) and parts lines (qwxcxpj) of order djh; an empty number
 // gives two empty lists.

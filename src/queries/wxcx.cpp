@@ -27,8 +27,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace queryui;
@@ -199,21 +201,42 @@ bool TFormwxcx::query()
     s.plate = Edit4->text();
     s.visited = ComboBox1->currentText();
     return guarded([&] {
-        const queries::OrderSums sums = queries::searchOrders(dbhouse, s);
+        queries::listOrders(dbhouse, s);
+        QSqlQueryModel *orders = queries::resultModel(dbhouse, queries::kOrderListSlot);
         const bool first = DBGrid1->model() == nullptr;
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kOrderListSlot), kOrderColumns);
+        ShowGridColumnsInOrder(DBGrid1, orders, kOrderColumns);
         ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, queries::kOrderLabourSlot), kLabourColumns);
         ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, queries::kOrderPartsSlot), kPartsColumns);
         if (first)
             connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                     &TFormwxcx::followCurrentRow);
-        m_sums[0]->setText(dbv::number(sums.pjje));
-        m_sums[1]->setText(dbv::number(sums.yhje));
-        m_sums[2]->setText(dbv::number(sums.zje));
-        m_djh.clear();
+        // The list came with the first order's lines: making it current loads them no second time.
+        m_djh = hasRows(DBGrid1) ? dbv::text(orders->record(0).value(QStringLiteral("djh"))) : QString();
         if (hasRows(DBGrid1))
             DBGrid1->selectRow(0);
+        // The sums follow once the first screen is shown: over every order they read them all.
+        for (QLabel *l : std::as_const(m_sums))
+            l->setText(QStringLiteral("计算中…"));
+        m_sumsSearch = s;
+        m_sumsPending = true;
+        QTimer::singleShot(0, this, &TFormwxcx::showSums);
     });
+}
+
+void TFormwxcx::showSums()
+{
+    if (!m_sumsPending)
+        return;
+    m_sumsPending = false;
+    queries::OrderSums sums;
+    if (!guarded([&] { sums = queries::sumOrders(dbhouse, m_sumsSearch); })) {
+        for (QLabel *l : std::as_const(m_sums))
+            l->clear();
+        return;
+    }
+    m_sums[0]->setText(dbv::number(sums.pjje));
+    m_sums[1]->setText(dbv::number(sums.yhje));
+    m_sums[2]->setText(dbv::number(sums.zje));
 }
 
 // The lines follow the current order however it became current (click, keys, wheel).

@@ -1,6 +1,8 @@
 // 维修查询 — TFormwxcx: stored repair orders found by customer, dates, plate and visit state,
 // with the chosen order's lines, the sums of the found orders, reprints, delete and the visit.
 #pragma once
+#include "queryops.h"
+
 #include <QWidget>
 
 class DateField;
@@ -38,7 +40,8 @@ public:
     QStatusBar *StatusBar1;
     QMenu *PopupMenu1;       // the three exports
 
-    // The sums shown: 维修金额合计, 合计优惠金额, 合计金额.
+    // The sums shown: 维修金额合计, 合计优惠金额, 合计金额 (computed just after the found
+    // orders are shown, "计算中…" until then).
     QString panelText(int pair) const;
     // The order number of the row last made current.
     QString rememberedOrder() const { return m_djh; }
@@ -57,8 +60,11 @@ public:
 private:
     void followCurrentRow();
     bool query();
+    void showSums();
     QList<QLabel *> m_sums;
     QString m_djh;
+    queries::OrderSearch m_sumsSearch; // the search whose sums are still to show
+    bool m_sumsPending = false;
 };
 
 inline TFormwxcx *Formwxcx = nullptr;

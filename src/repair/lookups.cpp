@@ -93,11 +93,17 @@ int stockedProducts(Tdbhouse *house, const QString &text, bool pinyinStartsWith)
 int repairOrders(Tdbhouse *house, const OrderFilter &f)
 {
     Query &q = house->q(lookups::kOrderSlot);
-    q.setSql(QStringLiteral("select * from wx_khwxb where (%1 or %2 ) ")
-                 .arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")),
-                      house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-    q.bind(QStringLiteral("khmc"), startsWith(f.customer));
-    q.bind(QStringLiteral("khdh"), startsWith(f.customer));
+    // A condition left empty is none: no LIKE '%' tested on every order, so the count of an
+    // emptied search is the table's count, which the database takes from an index.
+    if (f.customer.isEmpty()) {
+        q.setSql(QStringLiteral("select * from wx_khwxb where 1=1 "));
+    } else {
+        q.setSql(QStringLiteral("select * from wx_khwxb where (%1 or %2 ) ")
+                     .arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")),
+                          house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+        q.bind(QStringLiteral("khmc"), startsWith(f.customer));
+        q.bind(QStringLiteral("khdh"), startsWith(f.customer));
+    }
     if (f.from.isValid()) {
         q.add(QStringLiteral(" and drq>= :rq0 "));
         q.bind(QStringLiteral("rq0"), dbv::date(f.from));

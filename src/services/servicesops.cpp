@@ -223,11 +223,12 @@ int listRecords(Tdbhouse *house, Kind kind, const QString &plate, const QDate &f
     Query &q = house->q(ins ? services::kInsuranceListSlot : services::kInspectionListSlot);
     const QString dateColumn = ins ? QStringLiteral("Tbrq") : QStringLiteral("njrq");
     // The grid's columns in their order, then what the change dialog reads.
-    const QString plateMatch = house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"));
+    const QString plateMatch = house->dialect().likeIfGiven(plate, QStringLiteral("cphm"), QStringLiteral(":cphm"));
     q.setSql((ins ? QStringLiteral("select Cphm,khmc,khdh,Bsdh,Tbrq,Bszl,Bsgsmc,Tbje,Jsr,Dqrq,czy,bz,iid from cl_bxjlb where %1 ")
                   : QStringLiteral("select Cphm,Njh,Njrq,Njfy,Cgsmc,Jsr,Dqrq,Bz,czy,khmc,khdh,iid from cl_yjjlb where %1 "))
                  .arg(plateMatch));
-    q.bind(QStringLiteral("cphm"), startsWith(plate));
+    if (!plate.isEmpty())
+        q.bind(QStringLiteral("cphm"), startsWith(plate));
     if (from.isValid()) {
         q.add(QStringLiteral(" and %1>= :rq0 ").arg(dateColumn));
         q.bind(QStringLiteral("rq0"), dbv::date(from));
@@ -297,11 +298,13 @@ int findCustomers(Tdbhouse *house, const QString &text)
     Query &q = house->q(lookups::kCustomerSlot);
     const SqlDialect &d = house->dialect();
     q.setSql(QStringLiteral("select * from wx_khmcb where %1 or %2 or %3  order by iid ")
-                 .arg(d.like(QStringLiteral("khmc"), QStringLiteral(":khmc")), d.like(QStringLiteral("khdh"), QStringLiteral(":khdh")),
-                      d.like(QStringLiteral("cph"), QStringLiteral(":cph"))));
-    q.bind(QStringLiteral("khmc"), startsWith(text));
-    q.bind(QStringLiteral("khdh"), startsWith(text));
-    q.bind(QStringLiteral("cph"), startsWith(text));
+                 .arg(d.likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), d.likeIfGiven(text, QStringLiteral("khdh"), QStringLiteral(":khdh")),
+                      d.likeIfGiven(text, QStringLiteral("cph"), QStringLiteral(":cph"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("khmc"), startsWith(text));
+        q.bind(QStringLiteral("khdh"), startsWith(text));
+        q.bind(QStringLiteral("cph"), startsWith(text));
+    }
     q.openModel();
     return q.modelRowCount();
 }
@@ -502,10 +505,12 @@ int listVisits(Tdbhouse *house, const QString &nameOrPhone, const QDate &from, c
 {
     Query &q = house->q(services::kVisitListSlot);
     q.setSql(QStringLiteral("select khmc,khdh,wxdh,wxrq,khpj,drq,hfr,hfnr,khjy,iid from wx_hfb where (%1 or %2 ) ")
-                 .arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")),
-                      house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-    q.bind(QStringLiteral("khmc"), startsWith(nameOrPhone));
-    q.bind(QStringLiteral("khdh"), startsWith(nameOrPhone));
+                 .arg(house->dialect().likeIfGiven(nameOrPhone, QStringLiteral("khmc"), QStringLiteral(":khmc")),
+                      house->dialect().likeIfGiven(nameOrPhone, QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+    if (!nameOrPhone.isEmpty()) {
+        q.bind(QStringLiteral("khmc"), startsWith(nameOrPhone));
+        q.bind(QStringLiteral("khdh"), startsWith(nameOrPhone));
+    }
     if (from.isValid()) {
         q.add(QStringLiteral(" and drq>= :rq0 "));
         q.bind(QStringLiteral("rq0"), dbv::date(from));

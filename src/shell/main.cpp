@@ -71,24 +71,30 @@ const NavButton kNav[] = {
     {"spSkinButton2", "积分兑换查询", "", "", true},
 };
 
+// Drawn in a 1600 x 1000 frame straight onto the 1366 x 768 picture the work area shows (no
+// second, smoothed pass over a larger picture before the first frame).
 QPixmap backgroundPicture()
 {
-    QPixmap pm(1600, 1000);
+    const QSize frame(1600, 1000);
+    QPixmap pm(1366, 768);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, pm.height());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(double(pm.width()) / frame.width(), double(pm.height()) / frame.height());
+    QLinearGradient g(0, 0, 0, frame.height());
     g.setColorAt(0, QColor(0xe8, 0xf1, 0xf8));
     g.setColorAt(1, QColor(0xc6, 0xd9, 0xea));
-    p.fillRect(pm.rect(), g);
+    p.fillRect(QRect(QPoint(0, 0), frame), g);
     p.setPen(QColor(0x9f, 0xb9, 0xd0));
     QFont f = QApplication::font();
     f.setPointSizeF(34);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(0, pm.height() / 2 - 120, pm.width(), 80), Qt::AlignCenter, kTitle);
+    p.drawText(QRect(0, frame.height() / 2 - 120, frame.width(), 80), Qt::AlignCenter, kTitle);
     f.setPointSizeF(16);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRect(0, pm.height() / 2 - 30, pm.width(), 40), Qt::AlignCenter,
+    p.drawText(QRect(0, frame.height() / 2 - 30, frame.width(), 40), Qt::AlignCenter,
                QStringLiteral("客户 · 维修单 · 配件库存 · 应收应付 · 保险年检 · 回访"));
     return pm;
 }
@@ -110,7 +116,7 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(kTitle);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdi"));
-    m_mdi->setBackground(QBrush(backgroundPicture().scaled(1366, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    m_mdi->setBackground(QBrush(backgroundPicture()));
     setCentralWidget(m_mdi);
     buildMenus();
     buildNavigation();

@@ -37,6 +37,13 @@ public:
     // A LIKE match of expr against pattern (a parameter or an expression) ignoring the case of
     // Latin letters, with "%" and "_" as the only special characters, as SQLite's LIKE matches.
     virtual QString like(const QString &expr, const QString &pattern) const = 0;
+    // like(expr, pattern) when the text searched for is given, "1=1" when it is empty: a search
+    // field left empty is no condition, instead of a LIKE '%' tested on every row (which keeps
+    // a list's count and sums from an index). The caller binds pattern only for a given text.
+    QString likeIfGiven(const QString &text, const QString &expr, const QString &pattern) const
+    {
+        return text.isEmpty() ? QStringLiteral("1=1") : like(expr, pattern);
+    }
     // expr equal to value (a parameter or an expression) ignoring the case of Latin letters, as
     // SQLite's NOCASE compares.
     virtual QString equalsNoCase(const QString &expr, const QString &value) const = 0;

@@ -199,10 +199,12 @@ bool TGlobal::save(QString *error) const
     QStringList preamble;     // lines before the first section header
     QStringList foreign;      // lines outside section Judge, with their headers
     QStringList ownUnknown;   // lines of section Judge that are not written keys
+    QByteArray stored;        // the file as it is
     {
         QFile f(m_path);
         if (f.open(QIODevice::ReadOnly)) {
-            const QString text = decodeFile(f.readAll());
+            stored = f.readAll();
+            const QString text = decodeFile(stored);
             bool inJudge = false;
             bool seenHeader = false;
             for (QString line : text.split(QLatin1Char('\n'))) {
@@ -250,6 +252,10 @@ bool TGlobal::save(QString *error) const
 
     QStringEncoder gbk("GBK");
     const QByteArray bytes = gbk.encode(out);
+    // The same settings as stored: nothing to write (every start saves them, and a write waits
+    // for the disk).
+    if (bytes == stored && QFileInfo::exists(m_path))
+        return true;
     QSaveFile f(m_path);
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {

@@ -297,9 +297,11 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *j
     const QVariant rq1 = filterDate(QStringLiteral("日期到"), f.to);
     const bool issue = doc == Doc::Issue;
     const auto build = [&](Query &q, const QString &head) {
-        q.setSql(head + QStringLiteral(" from %1 where (%2 or %3 ) ").arg(savedTable(doc), house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
-        q.bind(QStringLiteral("spbh"), startsWith(f.text));
-        q.bind(QStringLiteral("spmc"), startsWith(f.text));
+        q.setSql(head + QStringLiteral(" from %1 where (%2 or %3 ) ").arg(savedTable(doc), house->dialect().likeIfGiven(f.text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(f.text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+        if (!f.text.isEmpty()) {
+            q.bind(QStringLiteral("spbh"), startsWith(f.text));
+            q.bind(QStringLiteral("spmc"), startsWith(f.text));
+        }
         if (!rq0.isNull()) {
             q.add(QStringLiteral(" and drq>= :rq0 "));
             q.bind(QStringLiteral("rq0"), rq0);
@@ -337,9 +339,11 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
     const QString rq0 = dates::optionalText(QStringLiteral("日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     const auto build = [&](Query &q, const QString &head) {
-        q.setSql(head + QStringLiteral(" from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().like(QStringLiteral("spmc"), QStringLiteral(":spmc"))));
-        q.bind(QStringLiteral("spbh"), startsWith(text));
-        q.bind(QStringLiteral("spmc"), startsWith(text));
+        q.setSql(head + QStringLiteral(" from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+        if (!text.isEmpty()) {
+            q.bind(QStringLiteral("spbh"), startsWith(text));
+            q.bind(QStringLiteral("spmc"), startsWith(text));
+        }
         dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
         q.add(QStringLiteral(" and lb= :lb "));
         q.bind(QStringLiteral("lb"), stock::kProduct);
@@ -382,9 +386,11 @@ QStringList pickerNames(Tdbhouse *house)
 int searchSuppliers(Tdbhouse *house, const QString &text)
 {
     Query &q = house->q(stockdocs::kPartySlot);
-    q.setSql(QStringLiteral("select * from y_khmcb where (%1 or %2)   order by khmc ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
-    q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
-    q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q.setSql(QStringLiteral("select * from y_khmcb where (%1 or %2)   order by khmc ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(text, QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
+    if (!text.isEmpty()) {
+        q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
+        q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));
+    }
     q.openModel();
     return q.modelRowCount();
 }

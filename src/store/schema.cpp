@@ -58,7 +58,8 @@ const QList<Table> kTables = {
      {{"wx_khmcb_khmc_cph", "khmc, cph"}}},
     {"wx_hfb", WithKey,
      {{"wxdh", Text}, {"wxrq", Text}, {"khmc", Text}, {"khdh", Text}, {"drq", Text}, {"hfr", Text}, {"hfnr", Text}, {"khpj", Text}, {"khjy", Text}},
-     {{"wx_hfb_wxdh", "wxdh"}}},
+     // an order's visits; the visits list by date
+     {{"wx_hfb_wxdh", "wxdh"}, {"wx_hfb_drq", "drq"}}},
     {"wx_tpb", WithKey,
      {{"cphm", Text}, {"wjmc", Text}, {"tp", Blob}},
      {{"wx_tpb_cphm", "cphm"}}},
@@ -138,7 +139,8 @@ const QList<Table> kTables = {
      {{"jf_kcb_item", "spbh, spmc, xhgg"}}},
     {"jf_jhb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"xsdj", Price, "DEFAULT 0"}, {"drq", Text}, {"gysmc", Text}, {"lxdh", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"ckmc", Text, "DEFAULT ''"}, {"zdjh", Text}},
-     {{"jf_jhb_djh", "djh"}, {"jf_jhb_djh_nc", "djh", NoCase}}},
+     // the goods-in list: by name (its order), by date (its default days)
+     {{"jf_jhb_djh", "djh"}, {"jf_jhb_djh_nc", "djh", NoCase}, {"jf_jhb_spmc", "spmc"}, {"jf_jhb_drq", "drq"}}},
     {"jf_jhlsb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"xsdj", Price}, {"drq", Text}, {"czy", Text}, {"zdjh", Text}}},
     {"y_rkhzb", WithKey,
@@ -146,7 +148,7 @@ const QList<Table> kTables = {
      {{"y_rkhzb_djh", "djh"}, {"y_rkhzb_djh_nc", "djh", NoCase}, {"y_rkhzb_djh_u", "djh", Unique}}},
     {"jf_ckmxb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"drq", Text}, {"llr", Text}, {"bzsm", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"zdjh", Text}},
-     {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}, {"jf_ckmxb_item_drq", "spbh, spmc, xhgg, drq"}}},
+     {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}, {"jf_ckmxb_item_drq", "spbh, spmc, xhgg, drq"}, {"jf_ckmxb_drq", "drq"}}},
     {"jf_cklsb", WithKey,
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"drq", Text}, {"bzsm", Text}, {"czy", Text}, {"zdjh", Text}}},
     {"jf_pdb", WithKey,

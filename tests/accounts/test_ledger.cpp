@@ -370,6 +370,12 @@ void TestLedger::ticksClearedOnlyInSearchedRange()
     QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select sfxz as c1 from wx_khwxb order by djh")), QStringLiteral("1,1"));
     accounts::searchReceivables(fx.house, s, true);
     QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select sfxz as c1 from wx_khwxb order by djh")), QStringLiteral("0,1"));
+    // Searched again with nothing ticked in its range, no row is rewritten (no write to the disk).
+    if (!Fixture::onServer()) {
+        const qint64 changed = fx.scalar(QStringLiteral("select total_changes()")).toLongLong();
+        accounts::searchReceivables(fx.house, s, true);
+        QCOMPARE(fx.scalar(QStringLiteral("select total_changes()")).toLongLong(), changed);
+    }
 
     // the date range is required: a bad date stops before any tick is cleared
     accounts::setTick(fx.house, l, fx.scalar(QStringLiteral("select iid from wx_khwxb where djh='WX1'")).toLongLong(), true);

@@ -177,14 +177,14 @@ void TestOverviewWindow::drillDownOpensTheListBeside()
         QCOMPARE(q->Edit1->text(), QString());
         const double chartTotal = (set == 0 ? d.w->takings().current : d.w->takings().before)[index];
         QVERIFY(chartTotal > 0);
-        QCOMPARE(q->panelText(2), dbv::number(chartTotal));
+        QTRY_COMPARE(q->panelText(2), dbv::number(chartTotal));
         break;
     }
     case TFormjygk::Months: {
         auto *q = qobject_cast<TFormwxcx *>(opened);
         QCOMPARE(q->Edit2->text(), QStringLiteral("2025-03-01"));
         QCOMPARE(q->Edit3->text(), QStringLiteral("2025-03-31"));
-        QCOMPARE(q->panelText(2), dbv::number(d.w->months().last().total));
+        QTRY_COMPARE(q->panelText(2), dbv::number(d.w->months().last().total));
         break;
     }
     case TFormjygk::Receivables: {

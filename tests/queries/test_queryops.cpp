@@ -643,8 +643,6 @@ double listedAmount(Fixture &fx, const QString &source, const QString &from, con
         QSqlQuery plan(fx.house->db());
         if (!plan.prepare("explain query plan " + fx.house->q("qwxcx").sql()))
             return -3;
-        plan.bindValue(":khmc", "%%");
-        plan.bindValue(":khdh", "%%");
         plan.bindValue(":rq0", from);
         plan.bindValue(":rq1", "2024-07-01");
         QStringList steps;

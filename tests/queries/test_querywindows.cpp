@@ -146,9 +146,9 @@ void TestQueryWindows::orderQueryPanelsAndLines()
     QCOMPARE(titles, (QStringList{"单据号", "客户名称", "电话", "地址", "维修类别", "维修时间", "交车时间", "维修金额",
                                   "优惠金额", "小计金额", "车型", "车牌号", "车架号", "发动机号", "日期", "操作员",
                                   "行驶里程", "是否回访", "备注", "报修项目", "预计费用"}));
-    QCOMPARE(w.panelText(0), QStringLiteral("105")); // parts 70 + 35
-    QCOMPARE(w.panelText(1), QStringLiteral("7"));
-    QCOMPARE(w.panelText(2), QStringLiteral("98"));
+    QTRY_COMPARE(w.panelText(0), QStringLiteral("105")); // parts 70 + 35
+    QTRY_COMPARE(w.panelText(1), QStringLiteral("7"));
+    QTRY_COMPARE(w.panelText(2), QStringLiteral("98"));
     QCOMPARE(w.DBGrid2->model()->rowCount(), 1);
     QCOMPARE(field(w.DBGrid2, 0, "sl"), QStringLiteral("2"));
 
@@ -156,6 +156,9 @@ void TestQueryWindows::orderQueryPanelsAndLines()
     w.Edit4->clear();
     w.BitBtn1Click();
     QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    // The sums follow once the list is shown.
+    QCOMPARE(w.panelText(2), QStringLiteral("计算中…"));
+    QTRY_COMPARE(w.panelText(2), QStringLiteral("238"));
     w.DBGrid1->setFocus();
     QTest::keyClick(w.DBGrid1, Qt::Key_Down);
     QCOMPARE(w.rememberedOrder(), QStringLiteral("WX2412010000002"));
@@ -174,7 +177,7 @@ void TestQueryWindows::orderQueryPanelsAndLines()
     w.ComboBox1->setCurrentText("是");
     w.BitBtn1Click();
     QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
-    QCOMPARE(w.panelText(0), QStringLiteral("0"));
+    QTRY_COMPARE(w.panelText(0), QStringLiteral("0"));
     QCOMPARE(w.DBGrid2->model()->rowCount(), 0);
     // Buttons on the current order do nothing without one.
     fx.prompts.clearShown();
@@ -211,7 +214,7 @@ void TestQueryWindows::deleteAsksFirst()
         QCOMPARE(fx.count(table, col + "=:d", {{"d", "WX2412010000001"}}), 0);
     QCOMPARE(stockQty(), 5.0);
     QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
-    QCOMPARE(w.panelText(0), QStringLiteral("175"));
+    QTRY_COMPARE(w.panelText(0), QStringLiteral("175"));
 }
 
 void TestQueryWindows::visitWithoutOpenerSays()
@@ -374,6 +377,7 @@ void TestQueryWindows::orderQueryBadDateEmptiesTheList()
     w.BitBtn1Click();
     QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
     QVERIFY(w.DBGrid2->model()->rowCount() > 0);
+    QTRY_COMPARE(w.panelText(2), QStringLiteral("238"));
     const QString total = w.panelText(2);
     w.Edit2->setText("2024-13-40");
     w.BitBtn1Click();

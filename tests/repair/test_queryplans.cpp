@@ -1,8 +1,11 @@
 // The statements that search orders and find the next document number use indexes (no full
-// scan of the orders), and a database made before those indexes gets them when it is opened,
-// keeping its data, and the menu entries added since for granting.
+// scan of the orders), the lists read their first screen and count from indexes, and a
+// database made before those indexes gets them when it is opened, keeping its data, and the
+// menu entries added since for granting.
 #include "fixture.h"
 #include "repair/lookups.h"
+#include "services/servicesops.h"
+#include "stockdocs/stockdocs.h"
 #include "store/schema.h"
 
 #include <QRegularExpression>
@@ -44,6 +47,8 @@ private slots:
     void nextNumberUsesIndexes_data();
     void nextNumberUsesIndexes();
     void visitsOfAnOrderUseIndex();
+    void listsReadFromIndexes_data();
+    void listsReadFromIndexes();
     void olderDatabaseGetsItsIndexes();
 };
 
@@ -76,7 +81,9 @@ void TestQueryPlans::orderSearchUsesIndexes()
     }
     lookups::repairOrders(fx.house, f);
     const QString sql = fx.house->q(lookups::kOrderSlot).sql();
-    QVariantMap binds{{QStringLiteral("khmc"), customer + QLatin1Char('%')}, {QStringLiteral("khdh"), customer + QLatin1Char('%')}};
+    QVariantMap binds;
+    if (!customer.isEmpty())
+        binds = {{QStringLiteral("khmc"), customer + QLatin1Char('%')}, {QStringLiteral("khdh"), customer + QLatin1Char('%')}};
     if (dates) {
         binds.insert(QStringLiteral("rq0"), QStringLiteral("2024-06-01"));
         binds.insert(QStringLiteral("rq1"), QStringLiteral("2024-12-01"));
@@ -121,6 +128,60 @@ void TestQueryPlans::visitsOfAnOrderUseIndex()
     QVERIFY2(searchesOnly(steps, QStringLiteral("wx_hfb")), qPrintable(steps.join(QStringLiteral(" | "))));
 }
 
+// A list's first screen comes from an index in its order, and a list limited to some days finds
+// them through the date index; a list whose conditions are all left empty counts its rows from
+// an index alone (no condition tested on each row).
+void TestQueryPlans::listsReadFromIndexes_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("expect"); // "ordered", "search" or "count"
+    QTest::newRow("goods-in, every condition emptied") << "goods-in" << "jf_jhb" << "ordered";
+    QTest::newRow("goods-in, 30 days") << "goods-in 30 days" << "jf_jhb" << "search";
+    QTest::newRow("issues, 30 days") << "issues 30 days" << "jf_ckmxb" << "search";
+    QTest::newRow("return visits, 7 days") << "visits 7 days" << "wx_hfb" << "search";
+    QTest::newRow("order picker emptied, its count") << "order picker" << "wx_khwxb" << "count";
+}
+
+void TestQueryPlans::listsReadFromIndexes()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    QFETCH(QString, expect);
+    Fixture fx;
+    QString sql;
+    QVariantMap binds;
+    const QVariantMap days{{QStringLiteral("rq0"), QStringLiteral("2024-11-01")}, {QStringLiteral("rq1"), QStringLiteral("2024-12-01")}};
+    if (list.startsWith(QLatin1String("goods-in")) || list.startsWith(QLatin1String("issues"))) {
+        const bool issues = list.startsWith(QLatin1String("issues"));
+        stockdocs::Filter f;
+        if (list.endsWith(QLatin1String("days"))) {
+            f.from = QStringLiteral("2024-11-01");
+            f.to = QStringLiteral("2024-12-01");
+            binds = days;
+        }
+        stockdocs::searchSaved(fx.house, issues ? stockdocs::Doc::Issue : stockdocs::Doc::GoodsIn, f);
+        sql = fx.house->q(issues ? QStringLiteral("qckcx") : QStringLiteral("qjhcx")).sql();
+    } else if (list == QLatin1String("visits 7 days")) {
+        services::listVisits(fx.house, {}, QDate(2024, 11, 24), QDate(2024, 12, 1));
+        sql = fx.house->q(services::kVisitListSlot).sql();
+        binds = days;
+    } else {
+        lookups::repairOrders(fx.house, {});
+        // The count of pending rows, as the grid asks it: the list without its order.
+        sql = fx.house->q(lookups::kOrderSlot).sql();
+        sql = QStringLiteral("select count(*) from (%1) as counted").arg(sql.left(sql.lastIndexOf(QLatin1String("order by"))));
+    }
+    const QStringList steps = plan(fx.house, sql, binds);
+    const QString all = steps.join(QStringLiteral(" | "));
+    if (expect == QLatin1String("search"))
+        QVERIFY2(searchesOnly(steps, table), qPrintable(all));
+    else if (expect == QLatin1String("ordered"))
+        QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")) && all.contains(QStringLiteral("%1 USING INDEX").arg(table)), qPrintable(all));
+    else
+        QVERIFY2(all.contains(QStringLiteral("%1 USING COVERING INDEX").arg(table)), qPrintable(all));
+}
+
 void TestQueryPlans::olderDatabaseGetsItsIndexes()
 {
     Fixture fx;
@@ -129,7 +190,8 @@ void TestQueryPlans::olderDatabaseGetsItsIndexes()
     const QStringList added = {QStringLiteral("wx_khwxb_drq"), QStringLiteral("wx_khwxb_cphm"), QStringLiteral("wx_khwxb_djh_nc"),
                                QStringLiteral("x_hkb_zddh_nc"), QStringLiteral("wx_hfb_wxdh"), QStringLiteral("wx_khwxb_owed"),
                                QStringLiteral("wx_gsmxb_drq"), QStringLiteral("wx_pjckb_drq"), QStringLiteral("wx_pjckb_item_drq"),
-                               QStringLiteral("jf_ckmxb_item_drq")};
+                               QStringLiteral("jf_ckmxb_item_drq"), QStringLiteral("jf_jhb_spmc"), QStringLiteral("jf_jhb_drq"),
+                               QStringLiteral("jf_ckmxb_drq"), QStringLiteral("wx_hfb_drq")};
     for (const QString &i : added)
         fx.exec(QStringLiteral("drop index %1").arg(i));
     // Nor the menu entries added since: they could not be granted.

@@ -229,7 +229,13 @@ void TestFoundation::settingsCasesReadAndWriteStably()
             QVERIFY2(!v.contains(QLatin1Char('\r')) && !v.contains(QLatin1Char('\n')), qPrintable(key));
             first << v;
         }
+        // Saved again unchanged, the file is not written at all (every start saves).
+        QFile written(ini);
+        const QDateTime longAgo = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
+        QVERIFY(written.open(QIODevice::ReadWrite) && written.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        written.close();
         QVERIFY(again.save());
+        QCOMPARE(QFileInfo(ini).lastModified(), longAgo);
     }
     TGlobal third(ini);
     for (int i = 0; i < first.size(); ++i)
