@@ -5,7 +5,6 @@
 #include "shell/dbware.h"
 #include "shell/money.h"
 #include "shell/sqldialect.h"
-#include "repair/lookups.h"
 
 #include <algorithm>
 
@@ -290,20 +289,6 @@ QStringList operatorNames(Tdbhouse *house)
         out << q.str(QStringLiteral("loginuser"));
     q.close();
     return out;
-}
-
-int findCustomers(Tdbhouse *house, const QString &text)
-{
-    Query &q = house->q(lookups::kCustomerSlot);
-    const SqlDialect &d = house->dialect();
-    q.setSql(QStringLiteral("select * from wx_khmcb where %1 or %2 or %3  order by iid ")
-                 .arg(d.like(QStringLiteral("khmc"), QStringLiteral(":khmc")), d.like(QStringLiteral("khdh"), QStringLiteral(":khdh")),
-                      d.like(QStringLiteral("cph"), QStringLiteral(":cph"))));
-    q.bind(QStringLiteral("khmc"), startsWith(text));
-    q.bind(QStringLiteral("khdh"), startsWith(text));
-    q.bind(QStringLiteral("cph"), startsWith(text));
-    q.openModel();
-    return q.modelRowCount();
 }
 
 // ---------------------------------------------------------------- expiry reminders

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTest>
 
 namespace {
@@ -74,8 +75,8 @@ void TestQueryPlans::orderSearchUsesIndexes()
         f.from = QDate(2024, 6, 1);
         f.to = QDate(2024, 12, 1);
     }
-    lookups::repairOrders(fx.house, f);
-    const QString sql = fx.house->q(lookups::kOrderSlot).sql();
+    const std::unique_ptr<QSqlQueryModel> found = lookups::repairOrders(*fx.house, f);
+    const QString sql = found->query().lastQuery();
     QVariantMap binds{{QStringLiteral("khmc"), customer + QLatin1Char('%')}, {QStringLiteral("khdh"), customer + QLatin1Char('%')}};
     if (dates) {
         binds.insert(QStringLiteral("rq0"), QStringLiteral("2024-06-01"));
