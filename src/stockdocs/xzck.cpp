@@ -5,7 +5,6 @@
 
 #include "docprint.h"
 #include "stockdocs.h"
-#include "repair/lookups.h"
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
 #include "shell/keyfilter.h"
@@ -174,7 +173,7 @@ void TFormxzck::showOwnFields(const std::function<QString(const char *)> &field)
 void TFormxzck::saveDocument()
 {
     bool saved = false;
-    const IssueHeader h{edjh->text(), Edit7->text(), ComboBox1->currentText(), session().loginuser};
+    const IssueHeader h{.djh = edjh->text(), .drq = Edit7->text(), .llr = ComboBox1->currentText(), .czy = session().loginuser};
     if (!guarded([&] { saved = saveIssue(dbhouse, h); }) || !saved)
         return;
     prompts().message(QStringLiteral("整张单据保存成功！"));
@@ -184,5 +183,6 @@ void TFormxzck::saveDocument()
 
 void TFormxzck::printPreview()
 {
-    printStockDocument(this, Doc::Issue, true, {edjh->text(), ComboBox1->currentText(), QString(), Edit7->text(), session().loginuser});
+    printStockDocument(this, Doc::Issue, true,
+                       {.djh = edjh->text(), .khmc = ComboBox1->currentText(), .drq = Edit7->text(), .jsr = session().loginuser});
 }
