@@ -828,9 +828,7 @@ std::unique_ptr<QSqlQueryModel> Query::openGrid()
     if (!q.exec())
         throw DbError(errorText(q.lastError()));
     auto rows = std::make_unique<ScreenFirstModel>();
-    rows->setQuery(std::move(q));
-    if (rows->canFetchMore())
-        rows->fetchMore();
+    rows->setQuery(std::move(q)); // reads the first screen of rows
     QSqlQueryModel *model = rows.get();
     QObject::connect(m_house, &Tdbhouse::closing, model, [model] { model->clear(); });
     return rows;
