@@ -19,6 +19,7 @@
 #include "accounts/ledger.h"
 #include "accounts/yskgl.h"
 #include "busydb.h"
+#include "customers/customerlookup.h"
 #include "inventory/khgysgl.h"
 #include "queries/wxcx.h"
 #include "quietprompts.h"
@@ -29,6 +30,7 @@
 #include "store/schema.h"
 #include "customers/customerops.h"
 #include "inventory/catalogue.h"
+#include "inventory/cataloguelookup.h"
 #include "inventory/stocklevels.h"
 #include "queries/queryops.h"
 #include "repair/lookups.h"
@@ -145,9 +147,12 @@ double rawRun(sqlite3 *db, const std::vector<Caught> &statements, bool sameRows)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+const QString kOwned = QStringLiteral("*");
+
 struct Case {
     const char *name;
-    QString query; // the query object whose model a grid shows; empty for none
+    QString query; // the query object whose model a grid shows; kOwned for the model the case
+                   // hands over (a lookup's own rows); empty for none
     std::function<void()> run;
     // A window case: makes the window, shows it and runs its search (run is then empty).
     std::function<QWidget *()> window = {};
@@ -215,6 +220,7 @@ int main(int argc, char *argv[])
     lookups::OrderFilter byName = recent;
     byName.customer = QStringLiteral("王");
     double qty = 0, value = 0;
+    std::unique_ptr<QSqlQueryModel> owned; // the rows the last lookup case handed over
     auto iso = [](const QDate &d) { return d.toString(Qt::ISODate); };
     // A plate with a few dozen orders, for the picker's plate search.
     QString plate;
@@ -241,11 +247,11 @@ int main(int argc, char *argv[])
         {"catalogue list search", QStringLiteral("qspxxcx"), [&] { catalogue::search(&house, QStringLiteral("机"), {}); }},
         {"stock list", QStringLiteral("qkccx"), [&] { stock::search(&house, {}, &qty, &value); }},
         {"stock list search", QStringLiteral("qkccx"), [&] { stock::search(&house, QStringLiteral("机"), &qty, &value); }},
-        {"customer picker", QStringLiteral("qdckh"), [&] { lookups::customers(&house, {}); }},
-        {"catalogue picker", QStringLiteral("qdcspxx"), [&] { lookups::catalogueItems(&house, {}, false); }},
-        {"order picker 180 days", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, recent); }},
-        {"order picker name", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, byName); }},
-        {"order picker all emptied", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(&house, {}); }},
+        {"customer picker", kOwned, [&] { owned = customers::lookup(house, {}); }},
+        {"catalogue picker", kOwned, [&] { owned = inventory::catalogueItems(house, {}, false); }},
+        {"order picker 180 days", kOwned, [&] { owned = lookups::repairOrders(house, recent); }},
+        {"order picker name", kOwned, [&] { owned = lookups::repairOrders(house, byName); }},
+        {"order picker all emptied", kOwned, [&] { owned = lookups::repairOrders(house, {}); }},
         {"order query 180 days", queries::kOrderListSlot,
          [&] { queries::searchOrders(&house, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}); }},
         {"order query all emptied", queries::kOrderListSlot, [&] { queries::searchOrders(&house, {}); }},
@@ -286,8 +292,8 @@ int main(int argc, char *argv[])
         {"window: goods-in, 30 days", {}, {}, [&] { return shown(new TFormspjhcx); }},
         {"window: goods-in, emptied", {}, {}, [&] {
              auto *w = static_cast<TFormspjhcx *>(shown(new TFormspjhcx));
-             clear({w->Edit1, w->Edit2, w->Edit3, w->Edit4});
-             w->BitBtn1->click();
+             clear({w->m_item, w->m_from, w->m_to, w->m_number});
+             w->m_query->click();
              return w;
          }},
         {"window: receivables, 30 days", {}, {}, [&] { return shown(new TFormyskgl); }},
@@ -347,7 +353,7 @@ int main(int argc, char *argv[])
             const double opMs = double(t.nsecsElapsed()) / 1e6;
             double columnsMs = 0;
             if (!c.query.isEmpty()) {
-                QSqlQueryModel *model = house.q(c.query).model();
+                QSqlQueryModel *model = c.query == kOwned ? owned.get() : house.q(c.query).model();
                 QList<GridColumn> columns;
                 const QSqlRecord rec = model->record();
                 for (int i = 0; i < rec.count(); ++i)

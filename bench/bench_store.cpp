@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     measure("next repair order number", 200, [&] { docnumbers::repairOrder(&house, QStringLiteral("03"), QDate(2024, 7, 1)); });
     measure("next receipt number", 200, [&] { docnumbers::receipt(&house, QStringLiteral("03"), QDate(2024, 12, 15)); });
     measure("customer search (contains)", 50, [&] {
-        Query &q = house.q(QStringLiteral("qdckh"));
+        Query q(QString(), &house);
         q.setSql(QStringLiteral("select * from wx_khmcb where khmc like :khmc or khdh like :khdh or cph like :cph  order by iid"));
         q.bind(QStringLiteral("khmc"), QStringLiteral("%客户12%"));
         q.bind(QStringLiteral("khdh"), QStringLiteral("%客户12%"));

@@ -43,37 +43,37 @@ TFormkhcx::TFormkhcx(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("客户信息"));
 
     QGroupBox *group = MakeConditionsBox(this);
-    Edit1 = new QLineEdit(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(160);
-    Edit2 = new QLineEdit(group);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMinimumWidth(140);
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
-    BitBtn6 = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
-    BitBtn7 = MakeButton(group, "BitBtn7", QStringLiteral("图片管理"));
+    m_name = new QLineEdit(group);
+    m_name->setObjectName(QStringLiteral("Edit1"));
+    m_name->setMinimumWidth(160);
+    m_phone = new QLineEdit(group);
+    m_phone->setObjectName(QStringLiteral("Edit2"));
+    m_phone->setMinimumWidth(140);
+    m_query = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    m_add = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
+    m_change = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
+    m_delete = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
+    m_export = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
+    m_close = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
+    m_pictures = MakeButton(group, "BitBtn7", QStringLiteral("图片管理"));
 
-    DBGrid1 = MakeListGrid(this);
-    StatusBar1 = MakeStatusBar(this);
-    AddStatusPanels(StatusBar1, QStringLiteral("总记录数"), &m_count);
+    m_customers = MakeListGrid(this);
+    m_statusBar = MakeStatusBar(this);
+    AddStatusPanels(m_statusBar, QStringLiteral("总记录数"), &m_count);
     LayOutListWindow(this, group,
-                     {new QLabel(QStringLiteral("客户姓名/助记符"), group), Edit1,
-                      new QLabel(QStringLiteral("客户电话"), group), Edit2},
-                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn7, BitBtn6}, DBGrid1, StatusBar1);
+                     {new QLabel(QStringLiteral("客户姓名/助记符"), group), m_name,
+                      new QLabel(QStringLiteral("客户电话"), group), m_phone},
+                     {m_query, m_add, m_change, m_delete, m_export, m_pictures, m_close}, m_customers, m_statusBar);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormkhcx::query);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFormkhcx::query);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TFormkhcx::query);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormkhcx::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormkhcx::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormkhcx::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
-    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn7, &QPushButton::clicked, this, &TFormkhcx::BitBtn7Click);
+    connect(m_query, &QPushButton::clicked, this, &TFormkhcx::query);
+    connect(m_name, &QLineEdit::returnPressed, this, &TFormkhcx::query);
+    connect(m_phone, &QLineEdit::returnPressed, this, &TFormkhcx::query);
+    connect(m_add, &QPushButton::clicked, this, &TFormkhcx::addCustomer);
+    connect(m_change, &QPushButton::clicked, this, &TFormkhcx::changeCustomer);
+    connect(m_delete, &QPushButton::clicked, this, &TFormkhcx::deleteCustomer);
+    connect(m_export, &QPushButton::clicked, this, [this] { ExportGridToXls(m_customers); });
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_pictures, &QPushButton::clicked, this, &TFormkhcx::openPictures);
 }
 
 TFormkhcx::~TFormkhcx()
@@ -87,8 +87,8 @@ void TFormkhcx::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        Edit1->clear();
-        Edit2->clear();
+        m_name->clear();
+        m_phone->clear();
         query();
     }
 }
@@ -96,13 +96,13 @@ void TFormkhcx::showEvent(QShowEvent *e)
 void TFormkhcx::query()
 {
     guarded([&] {
-        const int n = customers::search(dbhouse, Edit1->text(), Edit2->text());
-        ShowGridColumns(DBGrid1, dbhouse->slotModel(customers::kSearchSlot), kColumns);
+        const int n = customers::search(dbhouse, m_name->text(), m_phone->text());
+        ShowGridColumns(m_customers, dbhouse->slotModel(customers::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
     });
 }
 
-void TFormkhcx::BitBtn2Click()
+void TFormkhcx::addCustomer()
 {
     TFormxzkh dlg(this);
     dlg.ini->click();
@@ -110,13 +110,13 @@ void TFormkhcx::BitBtn2Click()
     prompts().runModal(&dlg);
 }
 
-void TFormkhcx::BitBtn3Click()
+void TFormkhcx::changeCustomer()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_customers))
         return;
     // The changed row is current again after the list is reloaded.
-    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    const QVariant iid = CurrentField(m_customers, QStringLiteral("iid"));
+    auto field = [this](const char *f) { return dbv::text(CurrentField(m_customers, QLatin1String(f))); };
     CustomerRecord c;
     c.khmc = field("khmc");
     c.pyzjh = field("pyzjh");
@@ -132,23 +132,23 @@ void TFormkhcx::BitBtn3Click()
     dlg.afterInsert = [this] { query(); };
     prompts().runModal(&dlg);
     query();
-    MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
+    MoveToRow(m_customers, QStringLiteral("iid"), iid);
 }
 
-void TFormkhcx::BitBtn4Click()
+void TFormkhcx::deleteCustomer()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_customers))
         return;
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
-    if (!guarded([&] { customers::remove(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
+    if (!guarded([&] { customers::remove(dbhouse, CurrentField(m_customers, QStringLiteral("iid"))); }))
         return;
     query();
 }
 
-void TFormkhcx::BitBtn7Click()
+void TFormkhcx::openPictures()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_customers))
         return;
-    hooks::openPictureManager(this, dbv::text(CurrentField(DBGrid1, QStringLiteral("cph"))));
+    hooks::openPictureManager(this, dbv::text(CurrentField(m_customers, QStringLiteral("cph"))));
 }

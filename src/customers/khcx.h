@@ -15,24 +15,24 @@ public:
     explicit TFormkhcx(QWidget *parent = nullptr);
     ~TFormkhcx() override;
 
-    QLineEdit *Edit1;      // name or mnemonic
-    QLineEdit *Edit2;      // telephone
-    QPushButton *BitBtn1;  // 查询
-    QPushButton *BitBtn2;  // 新增
-    QPushButton *BitBtn3;  // 修改
-    QPushButton *BitBtn4;  // 删除
-    QPushButton *BitBtn5;  // 导出Excel
-    QPushButton *BitBtn6;  // 返回
-    QPushButton *BitBtn7;  // 图片管理
-    QTableView *DBGrid1;   // qkhcx
-    QStatusBar *StatusBar1;
+    QLineEdit *m_name;      // name or mnemonic
+    QLineEdit *m_phone;      // telephone
+    QPushButton *m_query;  // 查询
+    QPushButton *m_add;  // 新增
+    QPushButton *m_change;  // 修改
+    QPushButton *m_delete;  // 删除
+    QPushButton *m_export;  // 导出Excel
+    QPushButton *m_close;  // 返回
+    QPushButton *m_pictures;  // 图片管理
+    QTableView *m_customers;   // qkhcx
+    QStatusBar *m_statusBar;
 
     // Reruns the search with the current conditions.
     void query();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn7Click();
+    void addCustomer();
+    void changeCustomer();
+    void deleteCustomer();
+    void openPictures();
 
 protected:
     void showEvent(QShowEvent *e) override;

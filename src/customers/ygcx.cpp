@@ -33,29 +33,29 @@ TFormygcx::TFormygcx(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("员工信息查询"));
 
     QGroupBox *group = MakeConditionsBox(this);
-    Edit1 = MakeEdit(group, QStringLiteral("Edit1"), 160);
-    Edit2 = MakeEdit(group, QStringLiteral("Edit2"), 140);
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("删除"));
-    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("导出Excel"));
-    BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("返回"));
+    m_name = MakeEdit(group, QStringLiteral("Edit1"), 160);
+    m_phone = MakeEdit(group, QStringLiteral("Edit2"), 140);
+    m_query = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    m_add = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
+    m_delete = MakeButton(group, "BitBtn3", QStringLiteral("删除"));
+    m_export = MakeButton(group, "BitBtn4", QStringLiteral("导出Excel"));
+    m_close = MakeButton(group, "BitBtn5", QStringLiteral("返回"));
 
-    DBGrid1 = MakeListGrid(this);
-    StatusBar1 = MakeStatusBar(this);
-    AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
+    m_employees = MakeListGrid(this);
+    m_statusBar = MakeStatusBar(this);
+    AddStatusPanels(m_statusBar, QStringLiteral("总记录数："), &m_count);
     LayOutListWindow(this, group,
-                     {new QLabel(QStringLiteral("员工姓名或拼音助记符"), group), Edit1,
-                      new QLabel(QStringLiteral("联系方式"), group), Edit2},
-                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}, DBGrid1, StatusBar1);
+                     {new QLabel(QStringLiteral("员工姓名或拼音助记符"), group), m_name,
+                      new QLabel(QStringLiteral("联系方式"), group), m_phone},
+                     {m_query, m_add, m_delete, m_export, m_close}, m_employees, m_statusBar);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormygcx::query);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFormygcx::query);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TFormygcx::query);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormygcx::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormygcx::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { ExportGridToExcel(DBGrid1); });
-    connect(BitBtn5, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_query, &QPushButton::clicked, this, &TFormygcx::query);
+    connect(m_name, &QLineEdit::returnPressed, this, &TFormygcx::query);
+    connect(m_phone, &QLineEdit::returnPressed, this, &TFormygcx::query);
+    connect(m_add, &QPushButton::clicked, this, &TFormygcx::addEmployee);
+    connect(m_delete, &QPushButton::clicked, this, &TFormygcx::deleteEmployee);
+    connect(m_export, &QPushButton::clicked, this, [this] { ExportGridToExcel(m_employees); });
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormygcx::~TFormygcx()
@@ -76,30 +76,30 @@ void TFormygcx::showEvent(QShowEvent *e)
 void TFormygcx::query()
 {
     guarded([&] {
-        const int n = customers::searchEmployees(dbhouse, Edit1->text(), Edit2->text());
-        ShowGridColumns(DBGrid1, customers::employees(dbhouse), kColumns);
+        const int n = customers::searchEmployees(dbhouse, m_name->text(), m_phone->text());
+        ShowGridColumns(m_employees, customers::employees(dbhouse), kColumns);
         m_count->setText(QString::number(n));
     });
 }
 
-void TFormygcx::BitBtn2Click()
+void TFormygcx::addEmployee()
 {
     TFormxzyg dlg(this);
     dlg.afterSave = [this] {
         query();
-        MoveToLastRow(DBGrid1);
+        MoveToLastRow(m_employees);
     };
     prompts().runModal(&dlg);
 }
 
-void TFormygcx::BitBtn3Click()
+void TFormygcx::deleteEmployee()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_employees))
         return;
     if (!prompts().question(QStringLiteral("您确定要删除选中的记录吗？")))
         return;
     if (!guarded([&] {
-        customers::deleteEmployee(dbhouse, CurrentField(DBGrid1, QStringLiteral("iid")));
+        customers::deleteEmployee(dbhouse, CurrentField(m_employees, QStringLiteral("iid")));
     }))
         return;
     query();

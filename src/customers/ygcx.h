@@ -14,19 +14,19 @@ public:
     explicit TFormygcx(QWidget *parent = nullptr);
     ~TFormygcx() override;
 
-    QLineEdit *Edit1;      // 员工姓名或拼音助记符
-    QLineEdit *Edit2;      // 联系方式
-    QPushButton *BitBtn1;  // 查询
-    QPushButton *BitBtn2;  // 新增
-    QPushButton *BitBtn3;  // 删除
-    QPushButton *BitBtn4;  // 导出Excel
-    QPushButton *BitBtn5;  // 返回
-    QTableView *DBGrid1;   // qygcx
-    QStatusBar *StatusBar1;
+    QLineEdit *m_name;      // 员工姓名或拼音助记符
+    QLineEdit *m_phone;      // 联系方式
+    QPushButton *m_query;  // 查询
+    QPushButton *m_add;  // 新增
+    QPushButton *m_delete;  // 删除
+    QPushButton *m_export;  // 导出Excel
+    QPushButton *m_close;  // 返回
+    QTableView *m_employees;   // qygcx
+    QStatusBar *m_statusBar;
 
     void query();
-    void BitBtn2Click();
-    void BitBtn3Click();
+    void addEmployee();
+    void deleteEmployee();
 
 protected:
     void showEvent(QShowEvent *e) override;

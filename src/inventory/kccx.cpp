@@ -39,33 +39,33 @@ TFormkccx::TFormkccx(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("库存查询"));
 
     QGroupBox *group = MakeConditionsBox(this);
-    Edit1 = new QLineEdit(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(180);
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("修改期初库存"));
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("导出Excel"));
-    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("返回"));
-    BitBtn2->setMinimumWidth(110);
+    m_item = new QLineEdit(group);
+    m_item->setObjectName(QStringLiteral("Edit1"));
+    m_item->setMinimumWidth(180);
+    m_query = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    m_openingStock = MakeButton(group, "BitBtn2", QStringLiteral("修改期初库存"));
+    m_export = MakeButton(group, "BitBtn3", QStringLiteral("导出Excel"));
+    m_close = MakeButton(group, "BitBtn4", QStringLiteral("返回"));
+    m_openingStock->setMinimumWidth(110);
 
-    DBGrid1 = MakeListGrid(this);
-    StatusBar1 = MakeStatusBar(this);
-    AddStatusPanels(StatusBar1, QStringLiteral("总数量："), &m_qty);
-    auto *valueCaption = new QLabel(QStringLiteral("总金额："), StatusBar1);
+    m_stock = MakeListGrid(this);
+    m_statusBar = MakeStatusBar(this);
+    AddStatusPanels(m_statusBar, QStringLiteral("总数量："), &m_qty);
+    auto *valueCaption = new QLabel(QStringLiteral("总金额："), m_statusBar);
     valueCaption->setObjectName(QStringLiteral("StatusPanel2"));
-    m_value = new QLabel(StatusBar1);
+    m_value = new QLabel(m_statusBar);
     m_value->setObjectName(QStringLiteral("StatusPanel3"));
     m_value->setMinimumWidth(160);
-    StatusBar1->addWidget(valueCaption);
-    StatusBar1->addWidget(m_value);
-    LayOutListWindow(this, group, {new QLabel(QStringLiteral("配件编号或名称"), group), Edit1},
-                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4}, DBGrid1, StatusBar1, true);
+    m_statusBar->addWidget(valueCaption);
+    m_statusBar->addWidget(m_value);
+    LayOutListWindow(this, group, {new QLabel(QStringLiteral("配件编号或名称"), group), m_item},
+                     {m_query, m_openingStock, m_export, m_close}, m_stock, m_statusBar, true);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormkccx::query);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFormkccx::query);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormkccx::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
-    connect(BitBtn4, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_query, &QPushButton::clicked, this, &TFormkccx::query);
+    connect(m_item, &QLineEdit::returnPressed, this, &TFormkccx::query);
+    connect(m_openingStock, &QPushButton::clicked, this, &TFormkccx::changeOpeningStock);
+    connect(m_export, &QPushButton::clicked, this, [this] { ExportGridToXls(m_stock); });
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormkccx::~TFormkccx()
@@ -87,23 +87,23 @@ void TFormkccx::query()
 {
     guarded([&] {
         double qty = 0, value = 0;
-        stock::search(dbhouse, Edit1->text(), &qty, &value);
-        ShowGridColumns(DBGrid1, dbhouse->slotModel(stock::kSearchSlot), kColumns);
+        stock::search(dbhouse, m_item->text(), &qty, &value);
+        ShowGridColumns(m_stock, dbhouse->slotModel(stock::kSearchSlot), kColumns);
         m_qty->setText(dbv::number(qty));
         m_value->setText(dbv::money(value));
     });
 }
 
-void TFormkccx::BitBtn2Click()
+void TFormkccx::changeOpeningStock()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_stock))
         return;
     // The changed row is current again after the list is reloaded.
-    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
+    const QVariant iid = CurrentField(m_stock, QStringLiteral("iid"));
+    auto field = [this](const char *f) { return CurrentField(m_stock, QLatin1String(f)); };
     TFormgxkc dlg(this);
     dlg.fill({dbv::text(field("spbh")), dbv::text(field("spmc")), dbv::text(field("xhgg"))}, dbv::toDouble(field("kcsl")));
     dlg.afterSave = [this] { query(); };
     prompts().runModal(&dlg);
-    MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
+    MoveToRow(m_stock, QStringLiteral("iid"), iid);
 }

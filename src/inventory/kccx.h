@@ -14,16 +14,16 @@ public:
     explicit TFormkccx(QWidget *parent = nullptr);
     ~TFormkccx() override;
 
-    QLineEdit *Edit1;      // part number or name
-    QPushButton *BitBtn1;  // 查询
-    QPushButton *BitBtn2;  // 修改期初库存
-    QPushButton *BitBtn3;  // 导出Excel
-    QPushButton *BitBtn4;  // 返回
-    QTableView *DBGrid1;   // qkccx
-    QStatusBar *StatusBar1;
+    QLineEdit *m_item;      // part number or name
+    QPushButton *m_query;  // 查询
+    QPushButton *m_openingStock;  // 修改期初库存
+    QPushButton *m_export;  // 导出Excel
+    QPushButton *m_close;  // 返回
+    QTableView *m_stock;   // qkccx
+    QStatusBar *m_statusBar;
 
     void query();
-    void BitBtn2Click();
+    void changeOpeningStock();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -42,38 +42,38 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("维修项目/配件信息管理"));
 
     QGroupBox *group = MakeConditionsBox(this);
-    Edit1 = new QLineEdit(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(160);
-    cblb = new QComboBox(group);
-    cblb->setObjectName(QStringLiteral("cblb"));
-    cblb->addItems({QStringLiteral("所有"), stock::kProduct, stock::kService});
-    cblb->setCurrentIndex(0);
-    BitBtn1 = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
-    BitBtn2 = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
-    BitBtn4 = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
-    BitBtn5 = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
-    BitBtn6 = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
+    m_item = new QLineEdit(group);
+    m_item->setObjectName(QStringLiteral("Edit1"));
+    m_item->setMinimumWidth(160);
+    m_category = new QComboBox(group);
+    m_category->setObjectName(QStringLiteral("cblb"));
+    m_category->addItems({QStringLiteral("所有"), stock::kProduct, stock::kService});
+    m_category->setCurrentIndex(0);
+    m_query = MakeButton(group, "BitBtn1", QStringLiteral("查询"));
+    m_add = MakeButton(group, "BitBtn2", QStringLiteral("新增"));
+    m_change = MakeButton(group, "BitBtn3", QStringLiteral("修改"));
+    m_delete = MakeButton(group, "BitBtn4", QStringLiteral("删除"));
+    m_export = MakeButton(group, "BitBtn5", QStringLiteral("导出Excel"));
+    m_close = MakeButton(group, "BitBtn6", QStringLiteral("返回"));
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮"), group);
     hint->setObjectName(QStringLiteral("Label3"));
     hint->setStyleSheet(QStringLiteral("color: #b03020;"));
 
-    DBGrid1 = MakeListGrid(this);
-    StatusBar1 = MakeStatusBar(this);
-    AddStatusPanels(StatusBar1, QStringLiteral("总记录数："), &m_count);
+    m_items = MakeListGrid(this);
+    m_statusBar = MakeStatusBar(this);
+    AddStatusPanels(m_statusBar, QStringLiteral("总记录数："), &m_count);
     LayOutListWindow(this, group,
-                     {new QLabel(QStringLiteral("编号或名称"), group), Edit1, new QLabel(QStringLiteral("类别"), group),
-                      cblb, hint},
-                     {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6}, DBGrid1, StatusBar1);
+                     {new QLabel(QStringLiteral("编号或名称"), group), m_item, new QLabel(QStringLiteral("类别"), group),
+                      m_category, hint},
+                     {m_query, m_add, m_change, m_delete, m_export, m_close}, m_items, m_statusBar);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormspxxcx::query);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFormspxxcx::query);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormspxxcx::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormspxxcx::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormspxxcx::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { ExportGridToXls(DBGrid1); });
-    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_query, &QPushButton::clicked, this, &TFormspxxcx::query);
+    connect(m_item, &QLineEdit::returnPressed, this, &TFormspxxcx::query);
+    connect(m_add, &QPushButton::clicked, this, &TFormspxxcx::addItem);
+    connect(m_change, &QPushButton::clicked, this, &TFormspxxcx::changeItem);
+    connect(m_delete, &QPushButton::clicked, this, &TFormspxxcx::deleteItem);
+    connect(m_export, &QPushButton::clicked, this, [this] { ExportGridToXls(m_items); });
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFormspxxcx::~TFormspxxcx()
@@ -94,13 +94,13 @@ void TFormspxxcx::showEvent(QShowEvent *e)
 void TFormspxxcx::query()
 {
     guarded([&] {
-        const int n = catalogue::search(dbhouse, Edit1->text(), cblb->currentText());
-        ShowGridColumns(DBGrid1, dbhouse->slotModel(catalogue::kSearchSlot), kColumns);
+        const int n = catalogue::search(dbhouse, m_item->text(), m_category->currentText());
+        ShowGridColumns(m_items, dbhouse->slotModel(catalogue::kSearchSlot), kColumns);
         m_count->setText(QString::number(n));
     });
 }
 
-void TFormspxxcx::BitBtn2Click()
+void TFormspxxcx::addItem()
 {
     Tformxzspxx dlg(this);
     dlg.clearFields();
@@ -108,13 +108,13 @@ void TFormspxxcx::BitBtn2Click()
     prompts().runModal(&dlg);
 }
 
-void TFormspxxcx::BitBtn3Click()
+void TFormspxxcx::changeItem()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_items))
         return;
     // The changed row is current again after the list is reloaded.
-    const QVariant iid = CurrentField(DBGrid1, QStringLiteral("iid"));
-    auto field = [this](const char *f) { return CurrentField(DBGrid1, QLatin1String(f)); };
+    const QVariant iid = CurrentField(m_items, QStringLiteral("iid"));
+    auto field = [this](const char *f) { return CurrentField(m_items, QLatin1String(f)); };
     CatalogueItem item;
     item.key = {dbv::text(field("spbh")), dbv::text(field("spmc")), dbv::text(field("xhgg"))};
     item.dw = dbv::text(field("dw"));
@@ -136,18 +136,18 @@ void TFormspxxcx::BitBtn3Click()
         return;
     query();
     prompts().message(QStringLiteral("修改成功！"));
-    MoveToRow(DBGrid1, QStringLiteral("iid"), iid);
+    MoveToRow(m_items, QStringLiteral("iid"), iid);
 }
 
-void TFormspxxcx::BitBtn4Click()
+void TFormspxxcx::deleteItem()
 {
-    if (!HasCurrentRow(DBGrid1))
+    if (!HasCurrentRow(m_items))
         return;
     if (!prompts().question(QStringLiteral("您确定要删除选择的这条记录吗,如果删除则库存记录也会删除？")))
         return;
-    auto field = [this](const char *f) { return dbv::text(CurrentField(DBGrid1, QLatin1String(f))); };
+    auto field = [this](const char *f) { return dbv::text(CurrentField(m_items, QLatin1String(f))); };
     const ItemKey key{field("spbh"), field("spmc"), field("xhgg")};
-    if (!guarded([&] { catalogue::remove(dbhouse, key, CurrentField(DBGrid1, QStringLiteral("iid"))); }))
+    if (!guarded([&] { catalogue::remove(dbhouse, key, CurrentField(m_items, QStringLiteral("iid"))); }))
         return;
     query();
 }

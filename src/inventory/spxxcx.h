@@ -15,22 +15,22 @@ public:
     explicit TFormspxxcx(QWidget *parent = nullptr);
     ~TFormspxxcx() override;
 
-    QLineEdit *Edit1;      // number or name
-    QComboBox *cblb;       // 所有 / 产品类 / 服务类
-    QPushButton *BitBtn1;  // 查询
-    QPushButton *BitBtn2;  // 新增
-    QPushButton *BitBtn3;  // 修改
-    QPushButton *BitBtn4;  // 删除
-    QPushButton *BitBtn5;  // 导出Excel
-    QPushButton *BitBtn6;  // 返回
-    QTableView *DBGrid1;   // qspxxcx
-    QStatusBar *StatusBar1;
+    QLineEdit *m_item;      // number or name
+    QComboBox *m_category;       // 所有 / 产品类 / 服务类
+    QPushButton *m_query;  // 查询
+    QPushButton *m_add;  // 新增
+    QPushButton *m_change;  // 修改
+    QPushButton *m_delete;  // 删除
+    QPushButton *m_export;  // 导出Excel
+    QPushButton *m_close;  // 返回
+    QTableView *m_items;   // qspxxcx
+    QStatusBar *m_statusBar;
 
     // Reruns the search with the current conditions.
     void query();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
+    void addItem();
+    void changeItem();
+    void deleteItem();
 
 protected:
     void showEvent(QShowEvent *e) override;

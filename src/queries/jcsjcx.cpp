@@ -7,7 +7,6 @@
 #include "shell/gridexport.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
-#include "repair/lookups.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -6,7 +6,6 @@
 #include "shell/dbware.h"
 #include "shell/money.h"
 #include "shell/sqldialect.h"
-#include "repair/lookups.h"
 
 #include <functional>
 

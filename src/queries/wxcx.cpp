@@ -13,7 +13,6 @@
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
 #include "shell/roomhooks.h"
-#include "repair/lookups.h"
 
 #include <QComboBox>
 #include <QCursor>

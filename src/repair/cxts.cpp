@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQueryModel>
 
 namespace {
 QLineEdit *addField(QWidget *parent, QGridLayout *grid, int row, int col, const QString &label, const QString &name)
@@ -28,7 +29,7 @@ QLineEdit *addField(QWidget *parent, QGridLayout *grid, int row, int col, const 
 } // namespace
 
 TFormcxts::TFormcxts(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修单查询条件"), lookups::kOrderSlot,
+    : TPickerForm(QStringLiteral("维修单查询条件"), QString(),
                   {{QStringLiteral("djh"), QStringLiteral("单据号")},
                    {QStringLiteral("khmc"), QStringLiteral("客户名称")},
                    {QStringLiteral("khdh"), QStringLiteral("电话")},
@@ -92,5 +93,5 @@ void TFormcxts::search()
             return;
         }
     }
-    lookups::repairOrders(dbhouse, f);
+    showRows(lookups::repairOrders(*dbhouse, f));
 }

@@ -6,6 +6,8 @@
 #include "shell/dbware.h"
 #include "shell/prompts.h"
 
+#include <QSqlQueryModel>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +15,7 @@
 #include <QPushButton>
 
 TFormdcbxxm::TFormdcbxxm(QWidget *parent)
-    : TPickerForm(QStringLiteral("报修项目查询"), lookups::kReportedItemSlot,
+    : TPickerForm(QStringLiteral("报修项目查询"), QString(),
                   {{QStringLiteral("bxxm"), QStringLiteral("报修项目")}},
                   QStringLiteral("选择"), QStringLiteral("返回"), parent)
 {
@@ -29,7 +31,13 @@ TFormdcbxxm::TFormdcbxxm(QWidget *parent)
 
 void TFormdcbxxm::search()
 {
-    lookups::reportedItems(dbhouse, Edit1->text());
+    showFound(Edit1->text(), lookups::reportedItems(*dbhouse, Edit1->text()));
+}
+
+void TFormdcbxxm::showFound(const QString &text, std::unique_ptr<QSqlQueryModel> rows)
+{
+    m_searched = text;
+    showRows(std::move(rows));
 }
 
 void TFormdcbxxm::deleteCurrent()
@@ -40,8 +48,8 @@ void TFormdcbxxm::deleteCurrent()
     if (!prompts().question(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问")))
         return;
     guarded([&] {
-        lookups::deleteReportedItem(dbhouse, dbhouse->slotValue(queryName(), row, QStringLiteral("iid")).toLongLong());
-        dbhouse->reopenSlot(queryName());
+        lookups::deleteReportedItem(*dbhouse, gridRecord(*sourceRows(), row).value(QStringLiteral("iid")).toLongLong());
+        showRows(lookups::reportedItems(*dbhouse, m_searched));
     });
     setCurrentRow(row);
 }

@@ -1,14 +1,16 @@
 // 客户信息查询 — customer lookup: name, telephone or plate contains the typed text.
 #include "dckh.h"
 
-#include "lookups.h"
+#include "customers/customerlookup.h"
 #include "shell/dbware.h"
+
+#include <QSqlQueryModel>
 
 #include <QLabel>
 #include <QLineEdit>
 
 TFormdckh::TFormdckh(QWidget *parent)
-    : TPickerForm(QStringLiteral("客户信息查询"), lookups::kCustomerSlot,
+    : TPickerForm(QStringLiteral("客户信息查询"), QString(),
                   {{QStringLiteral("khmc"), QStringLiteral("客户姓名")},
                    {QStringLiteral("khdh"), QStringLiteral("电话")},
                    {QStringLiteral("khdz"), QStringLiteral("地址")},
@@ -27,5 +29,5 @@ TFormdckh::TFormdckh(QWidget *parent)
 
 void TFormdckh::search()
 {
-    lookups::customers(dbhouse, Edit1->text());
+    showRows(customers::lookup(*dbhouse, Edit1->text()));
 }

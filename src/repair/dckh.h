@@ -1,4 +1,4 @@
-// 客户信息查询 — customer lookup over qdckh.
+// 客户信息查询 — customer lookup over the customers it owns.
 #pragma once
 #include "shell/picker.h"
 

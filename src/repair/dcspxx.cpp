@@ -2,17 +2,20 @@
 // adds a product through the quick-add dialog and searches again.
 #include "dcspxx.h"
 
-#include "lookups.h"
+#include "inventory/cataloguelookup.h"
+#include "shell/messages.h"
 #include "xzpjls.h"
 #include "shell/dbware.h"
 #include "shell/prompts.h"
+
+#include <QSqlQueryModel>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 TFormdcspxx::TFormdcspxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修项目信息查询"), lookups::kCatalogueSlot,
+    : TPickerForm(QStringLiteral("维修项目信息查询"), QString(),
                   {{QStringLiteral("spbh"), QStringLiteral("编号")},
                    {QStringLiteral("spmc"), QStringLiteral("名称")},
                    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},
@@ -30,8 +33,9 @@ TFormdcspxx::TFormdcspxx(QWidget *parent)
 
 void TFormdcspxx::search()
 {
-    if (lookups::stockedProducts(dbhouse, Edit1->text(), pinyinStartsWith) == 0)
-        prompts().message(lookups::kNoRecord);
+    showRows(inventory::stockedProducts(*dbhouse, Edit1->text(), pinyinStartsWith));
+    if (sourceRows()->rowCount() == 0)
+        prompts().message(messages::kNoRecord);
 }
 
 void TFormdcspxx::addGoods()

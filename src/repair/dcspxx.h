@@ -1,4 +1,4 @@
-// 维修项目信息查询 — stocked product lookup over qdcspxx, with "新增商品".
+// 维修项目信息查询 — stocked product lookup, with "新增商品".
 #pragma once
 #include "shell/picker.h"
 

@@ -4,11 +4,13 @@
 #include "lookups.h"
 #include "shell/dbware.h"
 
+#include <QSqlQueryModel>
+
 #include <QLabel>
 #include <QLineEdit>
 
 TFormdcxm::TFormdcxm(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修项目信息"), lookups::kRepairItemSlot,
+    : TPickerForm(QStringLiteral("维修项目信息"), QString(),
                   {{QStringLiteral("wxmc"), QStringLiteral("维修项目")},
                    {QStringLiteral("dj"), QStringLiteral("工时金额"), true}},
                   QStringLiteral("选择"), QStringLiteral("取消"), parent)
@@ -20,5 +22,5 @@ TFormdcxm::TFormdcxm(QWidget *parent)
 
 void TFormdcxm::search()
 {
-    lookups::repairItems(dbhouse, Edit1->text());
+    showRows(lookups::repairItems(*dbhouse, Edit1->text()));
 }

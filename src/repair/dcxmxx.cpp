@@ -2,15 +2,18 @@
 // number starts with, or whose name or pinyin initials contain, the typed text.
 #include "dcxmxx.h"
 
-#include "lookups.h"
+#include "inventory/cataloguelookup.h"
+#include "shell/messages.h"
 #include "shell/dbware.h"
 #include "shell/prompts.h"
+
+#include <QSqlQueryModel>
 
 #include <QLabel>
 #include <QLineEdit>
 
 TFormdcxmxx::TFormdcxmxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("维修项目信息记录查询"), lookups::kCatalogueSlot,
+    : TPickerForm(QStringLiteral("维修项目信息记录查询"), QString(),
                   {{QStringLiteral("spbh"), QStringLiteral("编号")},
                    {QStringLiteral("spmc"), QStringLiteral("名称")},
                    {QStringLiteral("xhgg"), QStringLiteral("规格型号")},
@@ -28,6 +31,7 @@ TFormdcxmxx::TFormdcxmxx(QWidget *parent)
 
 void TFormdcxmxx::search()
 {
-    if (lookups::catalogueItems(dbhouse, Edit1->text(), false) == 0)
-        prompts().message(lookups::kNoRecord);
+    showRows(inventory::catalogueItems(*dbhouse, Edit1->text(), false));
+    if (sourceRows()->rowCount() == 0)
+        prompts().message(messages::kNoRecord);
 }

@@ -1,4 +1,4 @@
-// 维修项目信息记录查询 — catalogue item lookup (all categories) over qdcspxx.
+// 维修项目信息记录查询 — catalogue item lookup (all categories).
 #pragma once
 #include "shell/picker.h"
 

@@ -14,20 +14,28 @@
 #include "shell/roomhooks.h"
 
 #include <QLineEdit>
+#include <QSqlQueryModel>
 
 void installRepairHooks()
 {
     registerPictureManager();
     installRepairPrinting();
-    hooks::setCustomerPicker([](QWidget *parent) {
+    hooks::setCustomerPicker([](QWidget *parent, std::unique_ptr<QSqlQueryModel> rows) -> std::optional<QSqlRecord> {
         TFormdckh f(parent);
-        return prompts().runModal(&f) == QDialog::Accepted ? f.chosenRow() : -1;
+        f.showRows(std::move(rows));
+        if (prompts().runModal(&f) != QDialog::Accepted)
+            return std::nullopt;
+        return f.chosenRecord();
     });
-    hooks::setStockedItemPicker([](QWidget *parent, const QString &typed, bool startsWith) {
+    hooks::setStockedItemPicker([](QWidget *parent, std::unique_ptr<QSqlQueryModel> rows, const QString &typed,
+                                   bool startsWith) -> std::optional<QSqlRecord> {
         TFormdcspxx f(parent);
         f.pinyinStartsWith = startsWith;
         f.Edit1->setText(typed);
-        return prompts().runModal(&f) == QDialog::Accepted ? f.chosenRow() : -1;
+        f.showRows(std::move(rows));
+        if (prompts().runModal(&f) != QDialog::Accepted)
+            return std::nullopt;
+        return f.chosenRecord();
     });
 }
 

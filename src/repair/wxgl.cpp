@@ -7,6 +7,8 @@
 #include "dckh.h"
 #include "dcxmxx.h"
 #include "lookups.h"
+#include "customers/customerlookup.h"
+#include "inventory/cataloguelookup.h"
 #include "xzwx.h"
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
@@ -108,12 +110,6 @@ TFormwxgl::~TFormwxgl()
 {
     // Child widgets go before the QObject connections do: focus moves while they are deleted.
     disconnect(qApp, nullptr, this, nullptr);
-    if (dbhouse) {
-        try {
-            lookups::closeResult(dbhouse, lookups::kOrderSlot);
-        } catch (const DbError &) {
-        }
-    }
     if (m_parts)
         disconnect(m_parts, nullptr, this, nullptr);
     if (Formwxgl == this)
@@ -767,45 +763,46 @@ void TFormwxgl::BitBtn22Click()
 
 // ---------------------------------------------------------------- customer
 
-void TFormwxgl::fillCustomer(int row)
+void TFormwxgl::fillCustomer(const customers::CustomerRow &c)
 {
-    const auto v = [&](const char *f) {
-        return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QString::fromLatin1(f)));
-    };
-    Edit3->setText(v("khmc"));
-    Edit4->setText(v("khdh"));
-    Edit5->setText(v("khdz"));
-    Edit8->setText(v("cx"));
-    Edit9->setText(v("cjh"));
-    Edit10->setText(v("cph"));
-    Edit11->setText(v("fdjh"));
-    Edit12->setText(v("gmrq"));
+    Edit3->setText(c.khmc);
+    Edit4->setText(c.khdh);
+    Edit5->setText(c.khdz);
+    Edit8->setText(c.cx);
+    Edit9->setText(c.cjh);
+    Edit10->setText(c.cph);
+    Edit11->setText(c.fdjh);
+    Edit12->setText(c.gmrq);
     showDue();
 }
 
 void TFormwxgl::customerLookup()
 {
-    int found = 0;
-    if (!guarded([&] { found = lookups::customers(dbhouse, Edit3->text()); }))
+    std::unique_ptr<QSqlQueryModel> found;
+    if (!guarded([&] { found = customers::lookup(*dbhouse, Edit3->text()); }))
         return;
-    if (found == 1) {
-        fillCustomer(0);
+    if (found->rowCount() == 1) {
+        fillCustomer(customers::CustomerRow::from(gridRecord(*found, 0)));
         return;
     }
     TFormdckh dlg(this);
+    dlg.showRows(std::move(found));
     if (prompts().runModal(&dlg) != QDialog::Accepted)
         return;
-    fillCustomer(dlg.chosenRow());
+    // Choosing in an empty list empties the customer's fields.
+    fillCustomer(customers::CustomerRow::from(dlg.chosenRecord().value_or(QSqlRecord())));
 }
 
 void TFormwxgl::reportedItemLookup()
 {
-    int found = 0;
-    if (!guarded([&] { found = lookups::reportedItems(dbhouse, Memo2->toPlainText()); }))
+    std::unique_ptr<QSqlQueryModel> found;
+    const QString typed = Memo2->toPlainText();
+    if (!guarded([&] { found = lookups::reportedItems(*dbhouse, typed); }))
         return;
-    if (found == 0)
+    if (found->rowCount() == 0)
         return;
     TFormdcbxxm dlg(this);
+    dlg.showFound(typed, std::move(found));
     if (prompts().runModal(&dlg) == QDialog::Accepted && dlg.chosenRow() >= 0)
         Memo2->setPlainText(dlg.chosenText(QStringLiteral("bxxm")));
 }
@@ -816,36 +813,37 @@ void TFormwxgl::catalogueLookup()
 {
     const int row = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().row() : 0;
     const QString text = dbv::text(parts()->data(parts()->index(row, parts()->fieldIndex(QStringLiteral("spbh")))));
-    int found = 0;
-    if (!guarded([&] { found = lookups::catalogueItems(dbhouse, text, false, true); }))
+    std::unique_ptr<QSqlQueryModel> found;
+    if (!guarded([&] { found = inventory::catalogueItems(*dbhouse, text, false, true); }))
         return;
-    if (found == 0) {
-        prompts().message(lookups::kNoRecord);
+    if (found->rowCount() == 0) {
+        prompts().message(messages::kNoRecord);
         DBGrid2->selectField(QStringLiteral("spbh"), row);
         return;
     }
-    int chosen = 0;
-    if (found > 1) {
+    std::optional<QSqlRecord> chosen;
+    if (found->rowCount() > 1) {
         TFormdcxmxx dlg(this);
+        dlg.showRows(std::move(found));
         if (prompts().runModal(&dlg) != QDialog::Accepted)
             return;
-        chosen = dlg.chosenRow();
-        if (chosen < 0)
+        chosen = dlg.chosenRecord();
+        if (!chosen)
             return;
+    } else {
+        chosen = gridRecord(*found, 0);
     }
+    const inventory::CatalogueMatch item = inventory::CatalogueMatch::from(*chosen);
     const auto set = [&](const char *field, const QVariant &v) {
         parts()->setData(parts()->index(row, parts()->fieldIndex(QString::fromLatin1(field))), v);
     };
-    const auto val = [&](const char *f) {
-        return lookups::resultValue(dbhouse, lookups::kCatalogueSlot, chosen, QString::fromLatin1(f));
-    };
-    set("spbh", dbv::text(val("spbh")));
-    set("spmc", dbv::text(val("spmc")));
-    set("xhgg", dbv::text(val("xhgg")));
-    set("lb", dbv::text(val("lb")));
-    set("dw", dbv::text(val("dw")));
-    set("dj", dbv::toDouble(val("dj")));
-    set("jhdj", dbv::toDouble(val("jhdj")));
+    set("spbh", item.spbh);
+    set("spmc", item.spmc);
+    set("xhgg", item.xhgg);
+    set("lb", item.lb);
+    set("dw", item.dw);
+    set("dj", dbv::toDouble(item.dj));
+    set("jhdj", dbv::toDouble(item.jhdj));
     DBGrid2->setFocus();
     DBGrid2->selectField(QStringLiteral("sl"), row);
 }

@@ -11,6 +11,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace customers {
+struct CustomerRow;
+}
+
 class DateField;
 class QAction;
 class QComboBox;
@@ -128,7 +132,7 @@ private:
     void buildLabour(class QVBoxLayout *outer);
     void buildParts(class QVBoxLayout *outer);
     void reloadCategories();
-    void fillCustomer(int row); // from the customer search's row
+    void fillCustomer(const customers::CustomerRow &customer);
     void showHeader(const repair::OrderHeader &h);
     // Shows in LabelDue the service reminders of the plate in Edit10 (and the typed reading).
     void showDue();

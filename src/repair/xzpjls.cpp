@@ -7,7 +7,6 @@
 #include "shell/dbware.h"
 #include "shell/keyfilter.h"
 #include "shell/prompts.h"
-#include "repair/lookups.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,11 +85,6 @@ void TFormxzpjls::save()
         return;
     case QuickAddResult::Saved:
         break;
-    }
-    // The lookup behind this dialog shows the new item at once.
-    try {
-        dbhouse->reopenSlot(lookups::kCatalogueSlot);
-    } catch (const DbError &) {
     }
     prompts().message(message);
     clearFields();

@@ -139,24 +139,27 @@ void TFormxzwx::loadLine(const QString &wxmc, const QString &bzmc, const QVarian
 
 void TFormxzwx::itemLookup()
 {
-    int rows = 0;
+    std::unique_ptr<QSqlQueryModel> rows;
     if (!guarded([&] {
-        rows = lookups::repairItems(dbhouse, Edit1->text());
+        rows = lookups::repairItems(*dbhouse, Edit1->text());
     }))
         return;
-    if (rows == 0) {
+    if (rows->rowCount() == 0) {
         prompts().message(QStringLiteral("没有查询到您需要的数据！"));
         return;
     }
-    int row = 0;
-    if (rows > 1) {
+    // The one item found, or the one chosen (nothing chosen empties the fields).
+    QSqlRecord item = gridRecord(*rows, 0);
+    if (rows->rowCount() > 1) {
         TFormdcxm dlg(this);
+        dlg.showRows(std::move(rows));
         if (prompts().runModal(&dlg) != QDialog::Accepted)
             return;
-        row = dlg.chosenRow();
+        item = dlg.chosenRecord().value_or(QSqlRecord());
     }
-    Edit1->setText(dbv::text(lookups::resultValue(dbhouse, lookups::kRepairItemSlot, row, QStringLiteral("wxmc"))));
-    const QString dj = general(lookups::resultValue(dbhouse, lookups::kRepairItemSlot, row, QStringLiteral("dj")));
+    const auto field = [&](const char *f) { return item.value(item.indexOf(QLatin1String(f))); };
+    Edit1->setText(dbv::text(field("wxmc")));
+    const QString dj = general(field("dj"));
     Edit2->setText(dj);
     Edit3->setText(dj);
 }

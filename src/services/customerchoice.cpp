@@ -1,26 +1,27 @@
 #include "customerchoice.h"
 
-#include "servicesops.h"
-#include "repair/lookups.h"
-#include "shell/dbvalues.h"
+#include "customers/customerlookup.h"
 #include "shell/dbware.h"
 #include "shell/guard.h"
 #include "shell/roomhooks.h"
 
+#include <QSqlQueryModel>
+
 bool ChooseCustomer(QWidget *parent, const QString &typed, CustomerChoice *chosen)
 {
-    int found = 0;
-    if (!guarded([&] { found = services::findCustomers(dbhouse, typed); }))
+    std::unique_ptr<QSqlQueryModel> found;
+    if (!guarded([&] { found = customers::lookupStarting(*dbhouse, typed); }))
         return false;
-    int row = 0;
-    if (found != 1) {
-        row = hooks::pickCustomer(parent);
-        if (row < 0)
+    QSqlRecord row;
+    if (found->rowCount() == 1) {
+        row = gridRecord(*found, 0);
+    } else {
+        const std::optional<QSqlRecord> picked = hooks::pickCustomer(parent, std::move(found));
+        if (!picked)
             return false;
+        row = *picked;
     }
-    const auto field = [&](const char *f) {
-        return dbv::text(lookups::resultValue(dbhouse, lookups::kCustomerSlot, row, QLatin1String(f)));
-    };
-    *chosen = {field("khmc"), field("khdh"), field("cph")};
+    const customers::CustomerRow c = customers::CustomerRow::from(row);
+    *chosen = {c.khmc, c.khdh, c.cph};
     return true;
 }

@@ -5,7 +5,6 @@
 #include "shell/dbware.h"
 #include "shell/money.h"
 #include "shell/sqldialect.h"
-#include "repair/lookups.h"
 
 #include <algorithm>
 
@@ -291,22 +290,6 @@ QStringList operatorNames(Tdbhouse *house)
         out << q.str(QStringLiteral("loginuser"));
     q.close();
     return out;
-}
-
-int findCustomers(Tdbhouse *house, const QString &text)
-{
-    Query &q = house->q(lookups::kCustomerSlot);
-    const SqlDialect &d = house->dialect();
-    q.setSql(QStringLiteral("select * from wx_khmcb where %1 or %2 or %3  order by iid ")
-                 .arg(d.likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), d.likeIfGiven(text, QStringLiteral("khdh"), QStringLiteral(":khdh")),
-                      d.likeIfGiven(text, QStringLiteral("cph"), QStringLiteral(":cph"))));
-    if (!text.isEmpty()) {
-        q.bind(QStringLiteral("khmc"), startsWith(text));
-        q.bind(QStringLiteral("khdh"), startsWith(text));
-        q.bind(QStringLiteral("cph"), startsWith(text));
-    }
-    q.openModel();
-    return q.modelRowCount();
 }
 
 // ---------------------------------------------------------------- expiry reminders

@@ -69,8 +69,6 @@ void addChoice(Tdbhouse *house, const QString &list, const QString &text);
 void deleteChoice(Tdbhouse *house, const QString &list, const QString &text);
 // Login names of the operators, in order.
 QStringList operatorNames(Tdbhouse *house);
-// qdckh: customers whose name, telephone or plate starts with text. Returns the row count.
-int findCustomers(Tdbhouse *house, const QString &text);
 
 // ---------------------------------------------------------------- expiry reminders
 

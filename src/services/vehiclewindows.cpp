@@ -2,7 +2,6 @@
 #include "vehiclewindows.h"
 #include "customerchoice.h"
 #include "shell/guard.h"
-#include "repair/lookups.h"
 
 #include "shell/dates.h"
 #include "shell/dbvalues.h"

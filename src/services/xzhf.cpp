@@ -2,7 +2,6 @@
 #include "xzhf.h"
 #include "customerchoice.h"
 #include "shell/guard.h"
-#include "repair/lookups.h"
 
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"

@@ -815,6 +815,34 @@ QSqlQueryModel *Query::model()
     return m_model;
 }
 
+std::unique_ptr<QSqlQueryModel> Query::openGrid()
+{
+    if (!m_house->isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    if (m_house->onServer() && holdsSecondStatement(sql()))
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
+    QSqlQuery q(m_house->db());
+    if (!q.prepare(sql()))
+        throw DbError(errorText(q.lastError()));
+    bindAll(q, m_binds);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    auto rows = std::make_unique<ScreenFirstModel>();
+    rows->setQuery(std::move(q)); // reads the first screen of rows
+    QSqlQueryModel *model = rows.get();
+    QObject::connect(m_house, &Tdbhouse::closing, model, [model] { model->clear(); });
+    return rows;
+}
+
+QSqlRecord gridRecord(QSqlQueryModel &rows, int row)
+{
+    if (row < 0)
+        return {};
+    while (row >= rows.rowCount() && rows.canFetchMore())
+        rows.fetchMore();
+    return row < rows.rowCount() ? rows.record(row) : QSqlRecord();
+}
+
 QVariant Query::modelValue(int row, const QString &field) const
 {
     if (!m_model || row < 0)
@@ -842,7 +870,7 @@ QStringList Tdbhouse::queryNames()
         // operators and rights
         "userk", "quserk", "pub", "qed", "funk", "subfunk", "yhgrant",
         // window result sets
-        "qwxcx", "qwxxmbd", "qwxpjbd", "qwxcxpj", "qwxcxxm", "qwxhz", "qdckh", "qdcxm", "qdcspxx", "qdckc",
+        "qwxcx", "qwxxmbd", "qwxpjbd", "qwxcxpj", "qwxcxxm", "qwxhz", "qdckc",
         "qdcr", "qkhcx", "qkhr", "qygcx", "qspcx", "qspxxcx", "qxsckcx", "qjhcx", "qjhlsb", "qpdcx", "qck",
         "qkccx", "qckcx", "qcklsb", "qwx", "qzm", "qbz", "qwxlb", "qllr", "qzy", "qzqk", "qhkmxcx", "qyfhz",
         "qzhcx", "qllcx", "qllmx", "qnjcx", "qbxcx", "qbxdq", "qnjdq", "qhfcx", "qtccx", "qtctj", "qsrcx",
@@ -850,7 +878,7 @@ QStringList Tdbhouse::queryNames()
         // service reminders: the reminder list, the plans, the due rows' computation
         "qbydq", "qbyxm", "qbylc", "qbydqjs",
         // own slots of windows that would otherwise share one with another open window
-        "qwxcxdc", "qjcsj", "qyskxm", "qyskpj", "qyfmxcx", "qyfjhmx",
+        "qjcsj", "qyskxm", "qyskpj", "qyfmxcx", "qyfjhmx",
         // pictures
         "qsave2",
         // print data sets
@@ -1288,6 +1316,7 @@ bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QSt
 
 void Tdbhouse::close()
 {
+    emit closing();
     for (Query *q : std::as_const(m_queries))
         q->release();
     kept().erase(this);

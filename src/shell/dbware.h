@@ -61,6 +61,11 @@ public:
     void open();      // select; throws DbError
     void exec();      // insert, update, delete; throws DbError
     void openModel(); // select into model(), for a grid; throws DbError
+    // Select into a new grid model handed to the caller, who owns it (a window keeps it as long
+    // as it shows the rows): no other search replaces or empties it. The first screen of rows
+    // is read at once, further rows as the grid scrolls; when the session closes the model lets
+    // go of its statement and is empty. Throws DbError.
+    std::unique_ptr<QSqlQueryModel> openGrid();
 
     // One row's columns with their values, in the order written.
     using Columns = QList<QPair<QString, QVariant>>;
@@ -179,6 +184,11 @@ public:
     const SqlDialect &dialect() const;
     bool onServer() const;
 
+signals:
+    // The connection is about to close: models the windows own let go of their statements.
+    void closing();
+
+public:
     // The named query object; an unknown name is a programming error and throws.
     Query &q(const QString &name);
     // For windows: the grid model of a slot an operation opened (the operation's header names
@@ -258,6 +268,10 @@ private:
 
 // The process-wide data session.
 extern Tdbhouse *dbhouse;
+
+// The row of a grid model as a record (fetching further rows when that row is not read yet);
+// an empty record when there is no such row.
+QSqlRecord gridRecord(QSqlQueryModel &rows, int row);
 
 // Runs one ad-hoc statement on the session with the given bound values (names without colon).
 void execSql(Tdbhouse *house, const QString &sql, const QVariantMap &binds = {});

@@ -230,15 +230,37 @@ QPushButton *TPickerForm::addButton(const QString &text, const QString &objectNa
     return b;
 }
 
+TPickerForm::~TPickerForm()
+{
+    // The grid lets go of the rows before they go.
+    m_model->setSourceModel(nullptr);
+}
+
 QSqlQueryModel *TPickerForm::sourceRows() const
 {
+    if (m_rows || m_queryName.isEmpty())
+        return m_rows.get();
     return dbhouse ? dbhouse->slotModel(m_queryName) : nullptr;
+}
+
+void TPickerForm::showRows(std::unique_ptr<QSqlQueryModel> rows)
+{
+    m_model->setSourceModel(rows.get());
+    m_rows = std::move(rows);
+}
+
+std::optional<QSqlRecord> TPickerForm::chosenRecord() const
+{
+    QSqlQueryModel *rows = sourceRows();
+    if (m_chosenRow < 0 || !rows)
+        return std::nullopt;
+    return gridRecord(*rows, m_chosenRow);
 }
 
 QVariant TPickerForm::chosen(const QString &field) const
 {
-    QSqlQueryModel *rows = sourceRows();
-    return m_chosenRow < 0 || !rows ? QVariant() : rows->record(m_chosenRow).value(field);
+    const std::optional<QSqlRecord> row = chosenRecord();
+    return row ? row->value(field) : QVariant();
 }
 
 QString TPickerForm::chosenText(const QString &field) const

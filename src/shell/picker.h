@@ -1,22 +1,20 @@
 // Common frame of the lookup dialogs (customer, repair item, catalogue item, stored order,
 // reported item, stock): a "查询条件" group with the search box Edit1, a "查询" button and the
-// choose / cancel buttons, and a read-only grid over a shared query object of the data
-// session whose first column "序号" numbers the rows.
+// choose / cancel buttons, and a read-only grid whose first column "序号" numbers the rows.
 //
 // How a caller uses a picker
-//   1. Fill the picker's query object with the matching search operation of the room (it runs
-//      openModel(), which the grid shows), e.g. lookups::customers(dbhouse, text).
+//   1. The picker shows rows it owns: the grid model a search operation of the room returns
+//      (showRows(lookups::repairItems(*dbhouse, text))); its own "查询" replaces them. Pickers
+//      not moved to owned rows yet still show a named query object of the data session.
 //   2. Create the picker and run it modally through the prompts seam:
-//        TFormdckh f(this);
+//        TFormdcxm f(this);
+//        f.showRows(std::move(rows));
 //        if (prompts().runModal(&f) == QDialog::Accepted) {
-//            const QString name = f.chosenText("khmc");   // empty when no row was current
-//            ...
+//            if (const auto row = f.chosenRecord()) ...   // nothing when no row was current
 //        }
-//   3. Read the chosen row right away through chosen()/chosenText()/chosenRow(): they read
-//      the row of the query object's model that was current when the picker closed with the
-//      choose result. After a cancel,
-//      or a choice in an empty result, chosenRow() is -1 and chosen() gives a null value.
-//      A later search into the same query object replaces what chosen() reads.
+//   3. Read the chosen row through chosenRecord()/chosen()/chosenText()/chosenRow(): the row
+//      that was current when the picker closed with the choose result. After a cancel, or a
+//      choice in an empty result, chosenRow() is -1, chosenRecord() empty, chosen() null.
 //
 // Controls by objectName: GroupBox1, Label1, Edit1, DBGrid1, btnQuery ("查询"), btnChoose
 // ("选择" or "确定"), btnCancel ("取消" or "返回"); pickers add their own (btnDelete, btnAdd,
@@ -28,6 +26,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QSqlRecord>
+#include <memory>
+#include <optional>
 
 class QSqlQueryModel;
 class QGridLayout;
@@ -78,8 +79,11 @@ public:
     // When Enter in the grid and a double-click on it press the choose button.
     enum class GridChooses { Always, WhenRows, Never };
 
+    // queryName: the data session's query object the grid shows; empty for a picker that shows
+    // the rows it owns (showRows).
     TPickerForm(const QString &caption, const QString &queryName, const QList<PickerColumn> &columns,
                 const QString &chooseText, const QString &cancelText, QWidget *parent = nullptr);
+    ~TPickerForm() override;
 
     QGroupBox *GroupBox1;
     QLabel *Label1;  // label of Edit1
@@ -89,13 +93,16 @@ public:
     QPushButton *btnCancel;
     QTableView *DBGrid1;
 
-    // The rows of the picker's query slot (the search operation fills them).
+    // The rows the grid shows: those handed over by showRows, else the query object's.
     QSqlQueryModel *sourceRows() const;
+    // Shows rows a search returned; the picker owns them until the next search or its closing.
+    void showRows(std::unique_ptr<QSqlQueryModel> rows);
     const QString &queryName() const { return m_queryName; }
     PickerModel *gridModel() const { return m_model; }
 
     // The row chosen by the last close with the choose result; -1 for none.
     int chosenRow() const { return m_chosenRow; }
+    std::optional<QSqlRecord> chosenRecord() const;
     QVariant chosen(const QString &field) const;
     QString chosenText(const QString &field) const;
 
@@ -123,6 +130,7 @@ protected:
 private:
     void gridChoose();
     QString m_queryName;
+    std::unique_ptr<QSqlQueryModel> m_rows;
     PickerModel *m_model;
     QGridLayout *m_conditions;
     QHBoxLayout *m_buttons;

@@ -1,6 +1,7 @@
 #include "roomhooks.h"
 
 #include <QHash>
+#include <QSqlQueryModel>
 #include <QtGlobal>
 
 namespace hooks {
@@ -36,14 +37,14 @@ void setCustomerPicker(CustomerPicker pick)
     slot<CustomerPicker>() = std::move(pick);
 }
 
-int pickCustomer(QWidget *parent)
+std::optional<QSqlRecord> pickCustomer(QWidget *parent, std::unique_ptr<QSqlQueryModel> rows)
 {
     const auto &pick = slot<CustomerPicker>();
     if (!pick) {
         qWarning("no customer picker installed");
-        return -1;
+        return std::nullopt;
     }
-    return pick(parent);
+    return pick(parent, std::move(rows));
 }
 
 void setStockedItemPicker(StockedItemPicker pick)
@@ -51,14 +52,15 @@ void setStockedItemPicker(StockedItemPicker pick)
     slot<StockedItemPicker>() = std::move(pick);
 }
 
-int pickStockedItem(QWidget *parent, const QString &typed, bool startsWith)
+std::optional<QSqlRecord> pickStockedItem(QWidget *parent, std::unique_ptr<QSqlQueryModel> rows, const QString &typed,
+                                          bool startsWith)
 {
     const auto &pick = slot<StockedItemPicker>();
     if (!pick) {
         qWarning("no stocked-item picker installed");
-        return -1;
+        return std::nullopt;
     }
-    return pick(parent, typed, startsWith);
+    return pick(parent, std::move(rows), typed, startsWith);
 }
 
 void setPictureManagerOpener(PictureManagerOpener open)

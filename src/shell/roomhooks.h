@@ -4,9 +4,13 @@
 // call says so by its result.
 #pragma once
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class QSqlQueryModel;
 class QWidget;
 
 namespace hooks {
@@ -25,19 +29,23 @@ bool openOrderVisit(QWidget *parent, const QString &djh, const std::function<voi
 
 // ---- lookup dialogs (owned by the repair room)
 
-// The customer picker over the rows the customer lookup holds now (the caller ran the
-// lookup); gives the chosen row of those rows, or -1 when the operator cancelled or chose
-// nothing.
-using CustomerPicker = std::function<int(QWidget *parent)>;
-void setCustomerPicker(CustomerPicker pick);
-int pickCustomer(QWidget *parent);
+// The pickers show the rows of the caller's search (handed over with the call) and give the
+// chosen row as a record, or nothing when the operator cancelled or chose nothing. The shell
+// knows no tables: the caller reads the record into its room's row (customers::CustomerRow,
+// inventory::CatalogueMatch).
 
-// The stocked-product picker over the rows the catalogue lookup holds now, with typed in its
-// search box; startsWith: its "查询" matches the mnemonic at the start instead of anywhere.
-// Gives the chosen row, or -1.
-using StockedItemPicker = std::function<int(QWidget *parent, const QString &typed, bool startsWith)>;
+// The customer picker over rows of a customer search.
+using CustomerPicker = std::function<std::optional<QSqlRecord>(QWidget *parent, std::unique_ptr<QSqlQueryModel> rows)>;
+void setCustomerPicker(CustomerPicker pick);
+std::optional<QSqlRecord> pickCustomer(QWidget *parent, std::unique_ptr<QSqlQueryModel> rows);
+
+// The stocked-product picker over rows of a catalogue search, with typed in its search box;
+// startsWith: its "查询" matches the mnemonic at the start instead of anywhere.
+using StockedItemPicker = std::function<std::optional<QSqlRecord>(
+    QWidget *parent, std::unique_ptr<QSqlQueryModel> rows, const QString &typed, bool startsWith)>;
 void setStockedItemPicker(StockedItemPicker pick);
-int pickStockedItem(QWidget *parent, const QString &typed, bool startsWith = false);
+std::optional<QSqlRecord> pickStockedItem(QWidget *parent, std::unique_ptr<QSqlQueryModel> rows, const QString &typed,
+                                          bool startsWith = false);
 
 // ---- the picture manager of one vehicle (owned by the repair room)
 

@@ -1,50 +1,16 @@
-// 仓库出库管理 — TFormckgl: saved issue lines; new issue, void, delete of a void issue,
-// print, export.
+// 仓库出库管理 — TFormckgl: saved issue lines; new issue, void, delete of a void issue, print,
+// export (the saved-lines list of doclist.h for issues).
 #pragma once
-#include <QWidget>
+#include "doclist.h"
+#include "xzck.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-
-class TFormckgl : public QWidget {
+class TFormckgl : public SavedLinesWindow {
     Q_OBJECT
 public:
-    explicit TFormckgl(QWidget *parent = nullptr);
-    ~TFormckgl() override;
-
-    QLineEdit *Edit1;      // 商品编号或名称
-    QLineEdit *Edit2;      // 日期从
-    QLineEdit *Edit3;      // 到
-    QLineEdit *Edit4;      // 流水编号
-    QComboBox *cbzf;       // 是否作废
-    QComboBox *ComboBox1;  // 领料人
-    QPushButton *BitBtn1;  // 查询
-    QPushButton *BitBtn2;  // 新增
-    QPushButton *BitBtn3;  // 整张单据作废
-    QPushButton *BitBtn4;  // 删除作废
-    QPushButton *BitBtn5;  // 打印预览
-    QPushButton *BitBtn6;  // 导出Excel
-    QPushButton *BitBtn7;  // 返回
-    QTableView *DBGrid1;   // qckcx
-    QStatusBar *StatusBar1;
-
-    void query();
-    void addDocument();
-    void voidDocument();
-    void deleteVoid();
-    void printPreview();
+    explicit TFormckgl(QWidget *parent = nullptr) : SavedLinesWindow(SavedLinesKind::issue(), parent) {}
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    QLabel *m_totalQty = nullptr;
-    QLabel *m_totalAmount = nullptr;
-    bool m_shown = false;
+    std::unique_ptr<TStockDocForm> makeEntry() override { return std::make_unique<TFormxzck>(this); }
 };
 
 inline TFormckgl *Formckgl = nullptr;

@@ -1,7 +1,7 @@
 #include "docentry.h"
 
 #include "docprint.h"
-#include "repair/lookups.h"
+#include "shell/messages.h"
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
 #include "shell/guard.h"
@@ -140,20 +140,23 @@ void TStockDocForm::itemLookup()
 {
     // The issue matches the mnemonic at the start of the typed text, goods-in anywhere.
     const bool startsWith = m_doc == Doc::Issue;
-    int n = 0;
-    if (!guarded([&] { n = lookups::catalogueItems(dbhouse, Edit1->text(), true, false, startsWith); }))
+    std::unique_ptr<QSqlQueryModel> found;
+    if (!guarded([&] { found = inventory::catalogueItems(*dbhouse, Edit1->text(), true, false, startsWith); }))
         return;
-    if (n == 0) {
-        prompts().message(lookups::kNoRecord);
+    if (found->rowCount() == 0) {
+        prompts().message(messages::kNoRecord);
         return;
     }
-    int row = 0;
-    if (n > 1) {
-        row = hooks::pickStockedItem(this, Edit1->text(), startsWith);
-        if (row < 0)
+    QSqlRecord row;
+    if (found->rowCount() > 1) {
+        const std::optional<QSqlRecord> chosen = hooks::pickStockedItem(this, std::move(found), Edit1->text(), startsWith);
+        if (!chosen)
             return;
+        row = *chosen;
+    } else {
+        row = gridRecord(*found, 0);
     }
-    const FoundItem item = foundItem(dbhouse, row);
+    const FoundItem item = foundItem(inventory::CatalogueMatch::from(row));
     Edit1->setText(item.spbh);
     Edit2->setText(item.spmc);
     Edit3->setText(item.dw);

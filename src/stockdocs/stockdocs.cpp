@@ -8,7 +8,6 @@
 #include "shell/money.h"
 #include "shell/sqldialect.h"
 #include "shell/utils.h"
-#include "repair/lookups.h"
 
 #include <QSqlQueryModel>
 
@@ -364,11 +363,9 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
     return q.modelRowCount();
 }
 
-FoundItem foundItem(Tdbhouse *house, int row)
+FoundItem foundItem(const inventory::CatalogueMatch &m)
 {
-    const Query &q = house->q(lookups::kCatalogueSlot);
-    const auto f = [&](const char *name) { return dbv::text(q.modelValue(row, QLatin1String(name))); };
-    return {f("spbh"), f("spmc"), f("xhgg"), f("dw"), f("jhdj"), f("dj")};
+    return {m.spbh, m.spmc, m.xhgg, m.dw, dbv::text(m.jhdj), dbv::text(m.dj)};
 }
 
 QStringList pickerNames(Tdbhouse *house)

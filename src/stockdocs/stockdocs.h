@@ -4,6 +4,7 @@
 // in one transaction with all values converted first, and all stock moves through the stock
 // rule.
 #pragma once
+#include "inventory/cataloguelookup.h"
 #include "inventory/stockrule.h"
 #include "shell/dbware.h"
 
@@ -88,12 +89,12 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl = nullptr,
 // is given (the lines behind a part's figure).
 int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
                       double *sl = nullptr, double *je = nullptr, const ItemKey *part = nullptr);
-// A row of the item lookup's result (qdcspxx, lookups::catalogueItems).
+// An item the catalogue lookup found (inventory::catalogueItems), as the line boxes show it.
 struct FoundItem {
     QString spbh, spmc, xhgg, dw;
     QString jhdj, dj; // cost and sale price, as the boxes show them
 };
-FoundItem foundItem(Tdbhouse *house, int row);
+FoundItem foundItem(const inventory::CatalogueMatch &match);
 // The picker names of x_llr, in order.
 QStringList pickerNames(Tdbhouse *house);
 // qdcr: suppliers whose name or telephone contains text, by name.
@@ -152,7 +153,7 @@ void deleteGoodsInLine(Tdbhouse *house, qint64 iid);
 struct PrintHeader {
     QString djh;
     QString khmc; // supplier or picker
-    QString lxdh; // goods-in only
+    QString lxdh{}; // goods-in only
     QString drq;  // typed date
     QString jsr;  // operator
 };

@@ -5,7 +5,6 @@
 
 #include "docprint.h"
 #include "stockdocs.h"
-#include "repair/lookups.h"
 #include "shell/dbvalues.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"
@@ -172,7 +171,7 @@ void TFormxzck::saveDocument()
 {
     bool saved = false;
     QString taken;
-    const IssueHeader h{typedNumber(), Edit7->text(), ComboBox1->currentText(), session().loginuser};
+    const IssueHeader h{.djh = typedNumber(), .drq = Edit7->text(), .llr = ComboBox1->currentText(), .czy = session().loginuser};
     if (!guarded([&] { saved = saveIssue(dbhouse, h, session().userid, &taken); }) || !saved)
         return;
     edjh->setText(taken);
@@ -183,5 +182,6 @@ void TFormxzck::saveDocument()
 
 void TFormxzck::printPreview()
 {
-    printStockDocument(this, Doc::Issue, true, {edjh->text(), ComboBox1->currentText(), QString(), Edit7->text(), session().loginuser});
+    printStockDocument(this, Doc::Issue, true,
+                       {.djh = edjh->text(), .khmc = ComboBox1->currentText(), .drq = Edit7->text(), .jsr = session().loginuser});
 }

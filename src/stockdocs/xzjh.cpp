@@ -6,7 +6,6 @@
 #include "dcrxx.h"
 #include "docprint.h"
 #include "stockdocs.h"
-#include "repair/lookups.h"
 #include "shell/dbvalues.h"
 #include "shell/keyfilter.h"
 #include "shell/listgrid.h"

@@ -217,8 +217,8 @@ void TestCustomers::listChangeKeepsOldRowForNewPlate()
     TFormkhcx w;
     w.resize(1200, 700);
     w.show();
-    QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("1"));
-    w.DBGrid1->selectRow(0);
+    QCOMPARE(w.m_statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("1"));
+    w.m_customers->selectRow(0);
     fx.prompts.dialogHandlers.enqueue([](QDialog *d) {
         auto *dlg = qobject_cast<TFormxzkh *>(d);
         // name and mnemonic are fixed, the plate is not
@@ -230,11 +230,11 @@ void TestCustomers::listChangeKeepsOldRowForNewPlate()
         dlg->BitBtn1->click();
         return int(QDialog::Rejected);
     });
-    w.BitBtn3->click();
+    w.m_change->click();
     QVERIFY(fx.prompts.dialogHandlers.isEmpty());
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("cph='苏A12345'")), 1);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("cph='苏B00001' and khmc='张三'")), 1);
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(w.m_customers->model()->rowCount(), 2);
 }
 
 void TestCustomers::listDeleteAsksFirst()
@@ -244,23 +244,23 @@ void TestCustomers::listDeleteAsksFirst()
     customers::save(fx.house, customer(QStringLiteral("李明"), QStringLiteral("苏F8")), QStringLiteral("甲"));
     TFormkhcx w;
     w.show();
-    w.DBGrid1->selectRow(0); // 张三: names sort by their code points, 张 before 李
+    w.m_customers->selectRow(0); // 张三: names sort by their code points, 张 before 李
     fx.prompts.questionAnswers.enqueue(false);
-    w.BitBtn4->click();
+    w.m_delete->click();
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 2);
     QVERIFY(fx.prompts.log.last().startsWith(QStringLiteral("question|询问|")));
 
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn4->click();
+    w.m_delete->click();
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 1);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb"), QStringLiteral("khmc='李明'")), 1);
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w.m_customers->model()->rowCount(), 1);
 
     // an empty list asks nothing
-    w.Edit1->setText(QStringLiteral("无此人"));
-    w.BitBtn1->click();
+    w.m_name->setText(QStringLiteral("无此人"));
+    w.m_query->click();
     fx.prompts.clearShown();
-    w.BitBtn4->click();
+    w.m_delete->click();
     QVERIFY(fx.prompts.shown.isEmpty());
 }
 
@@ -272,8 +272,8 @@ void TestCustomers::picturesHookGetsPlate()
     hooks::setPictureManagerOpener([&](QWidget *, const QString &p) { plate = p; });
     TFormkhcx w;
     w.show();
-    w.DBGrid1->selectRow(0);
-    w.BitBtn7->click();
+    w.m_customers->selectRow(0);
+    w.m_pictures->click();
     hooks::setPictureManagerOpener({});
     QCOMPARE(plate, QStringLiteral("苏A1"));
     if (const QString dir = qEnvironmentVariable("QH_SCREENSHOT_DIR"); !dir.isEmpty()) {

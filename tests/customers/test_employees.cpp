@@ -163,23 +163,23 @@ void TestEmployees::windows()
         d->Edit4->setText(QStringLiteral("机修"));
         d->BitBtn1->click();
         seen << fx.prompts.lastShown() << d->Edit1->text() << d->Edit2->text() << d->Edit4->text()
-             << QString::number(d->isVisible()) << CurrentField(w.DBGrid1, QStringLiteral("ygxm")).toString();
+             << QString::number(d->isVisible()) << CurrentField(w.m_employees, QStringLiteral("ygxm")).toString();
         d->BitBtn2->click();
         return d->result();
     });
-    w.BitBtn2->click();
+    w.m_add->click();
     QCOMPARE(seen, (QStringList{"员工姓名不能为空！", "zs", "保存成功！", "", "", "", "1", "李四"}));
     QCOMPARE(all(fx), QStringLiteral("张三/zs/138/;李四/ls//机修"));
 
-    w.Edit2->setText(QStringLiteral("138"));
-    w.BitBtn1->click();
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    w.m_phone->setText(QStringLiteral("138"));
+    w.m_query->click();
+    QCOMPARE(w.m_employees->model()->rowCount(), 1);
     fx.prompts.questionAnswers.enqueue(false);
-    w.BitBtn3->click();
+    w.m_delete->click();
     QCOMPARE(fx.prompts.log.last(), QStringLiteral("question|询问|您确定要删除选中的记录吗？"));
     QCOMPARE(fx.count(QStringLiteral("jf_ygb")), 2);
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn3->click();
+    w.m_delete->click();
     QCOMPARE(all(fx), QStringLiteral("李四/ls//机修"));
 }
 

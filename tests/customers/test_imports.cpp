@@ -317,7 +317,7 @@ void TestImports::exportedCustomerListImportsAgain()
     w.show();
     const QString path = fx.programDir + QStringLiteral("客户导出") + suffix;
     fx.prompts.fileAnswers.enqueue(path);
-    w.BitBtn5->click();
+    w.m_export->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
     fx.exec(QStringLiteral("delete from wx_khmcb"));
     QCOMPARE(customers::importSheet(fx.house, openSheet(path), QStringLiteral("甲")), 4);
@@ -337,7 +337,7 @@ void TestImports::exportedCatalogueImportsAgain()
     w.show();
     const QString path = fx.programDir + QStringLiteral("商品导出") + suffix;
     fx.prompts.fileAnswers.enqueue(path);
-    w.BitBtn5->click();
+    w.m_export->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据导出完毕！"));
     fx.exec(QStringLiteral("delete from jf_spmcb"));
     fx.exec(QStringLiteral("delete from jf_kcb"));

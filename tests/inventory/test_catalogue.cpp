@@ -175,7 +175,7 @@ void TestCatalogue::changeDialogChecksPrices()
     stock::change(fx.house, kFilter, 5, 50);
     TFormspxxcx w;
     w.show();
-    w.DBGrid1->selectRow(0);
+    w.m_items->selectRow(0);
     QStringList seen;
     fx.prompts.dialogHandlers.enqueue([&](QDialog *dlg) {
         auto *d = qobject_cast<TFormxgspxx *>(dlg);
@@ -190,7 +190,7 @@ void TestCatalogue::changeDialogChecksPrices()
         d->BitBtn1->click();
         return d->result();
     });
-    w.BitBtn3->click();
+    w.m_change->click();
     QCOMPARE(seen, (QStringList{"P01", "机油滤清器", "W712", "10", "20", "产品类", "ro"}));
     QCOMPARE(fx.prompts.shown, (QStringList{"“”不是有效的数字！", "修改成功！"}));
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("jhdj=9.5 and lb='服务类'")), 1);
@@ -204,7 +204,7 @@ void TestCatalogue::changeDialogChecksPrices()
         d->BitBtn2->click();
         return d->result();
     });
-    w.BitBtn3->click();
+    w.m_change->click();
     QVERIFY(fx.prompts.shown.isEmpty());
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("jhdj=9.5")), 1);
 }
@@ -217,20 +217,20 @@ void TestCatalogue::changeReturnsToTheChangedRow()
         catalogue::add(fx.house, product({QString::fromLatin1(bh), QStringLiteral("滤清器"), QString()}));
     TFormspxxcx w;
     w.show();
-    w.DBGrid1->setFocus();
-    w.DBGrid1->selectRow(0);
-    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
-    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
-    QCOMPARE(CurrentField(w.DBGrid1, QStringLiteral("spbh")).toString(), QStringLiteral("P03"));
+    w.m_items->setFocus();
+    w.m_items->selectRow(0);
+    QTest::keyClick(w.m_items, Qt::Key_Down);
+    QTest::keyClick(w.m_items, Qt::Key_Down);
+    QCOMPARE(CurrentField(w.m_items, QStringLiteral("spbh")).toString(), QStringLiteral("P03"));
     fx.prompts.dialogHandlers.enqueue([](QDialog *dlg) {
         auto *d = qobject_cast<TFormxgspxx *>(dlg);
         d->Edit2->setText(QStringLiteral("25"));
         d->BitBtn1->click();
         return d->result();
     });
-    w.BitBtn3->click(); // the list reloads; the current row must come back to P03
+    w.m_change->click(); // the list reloads; the current row must come back to P03
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb"), QStringLiteral("spbh='P03' and dj=25")), 1);
-    QCOMPARE(CurrentField(w.DBGrid1, QStringLiteral("spbh")).toString(), QStringLiteral("P03"));
+    QCOMPARE(CurrentField(w.m_items, QStringLiteral("spbh")).toString(), QStringLiteral("P03"));
 }
 
 void TestCatalogue::deleteRemovesStockRow()
@@ -242,19 +242,19 @@ void TestCatalogue::deleteRemovesStockRow()
     stock::change(fx.house, kFilter, 5, 50);
     TFormspxxcx w;
     w.show();
-    w.DBGrid1->selectRow(0);
+    w.m_items->selectRow(0);
     fx.prompts.questionAnswers.enqueue(false);
-    w.BitBtn4->click();
+    w.m_delete->click();
     QCOMPARE(fx.prompts.log.last(), QStringLiteral("question|询问|您确定要删除选择的这条记录吗,如果删除则库存记录也会删除？"));
     QCOMPARE(fx.count(QStringLiteral("jf_kcb")), 2);
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn4->click();
+    w.m_delete->click();
     QCOMPARE(fx.count(QStringLiteral("jf_spmcb")), 1);
     QCOMPARE(fx.count(QStringLiteral("jf_kcb")), 1);
     QVERIFY(!stock::hasRow(fx.house, kFilter));
     QVERIFY(stock::hasRow(fx.house, other));
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
-    QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("1"));
+    QCOMPARE(w.m_items->model()->rowCount(), 1);
+    QCOMPARE(w.m_statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("1"));
 }
 
 void TestCatalogue::search_data()
@@ -284,18 +284,18 @@ void TestCatalogue::search()
     }
     TFormspxxcx w;
     w.show();
-    w.Edit1->setText(text);
-    w.cblb->setCurrentText(category);
-    w.BitBtn1->click();
+    w.m_item->setText(text);
+    w.m_category->setCurrentText(category);
+    w.m_query->click();
     QStringList got;
     Query &q = fx.house->q(catalogue::kSearchSlot);
     for (int r = 0; r < q.model()->rowCount(); ++r)
         got << q.modelValue(r, QStringLiteral("spbh")).toString() + QLatin1Char(' ') + q.modelValue(r, QStringLiteral("spmc")).toString();
     QCOMPARE(got, expected);
-    QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QString::number(expected.size()));
+    QCOMPARE(w.m_statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QString::number(expected.size()));
     // the grid shows the listed columns only, titled
-    QCOMPARE(w.DBGrid1->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("成本单价"));
-    QVERIFY(w.DBGrid1->isColumnHidden(7));
+    QCOMPARE(w.m_items->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("成本单价"));
+    QVERIFY(w.m_items->isColumnHidden(7));
     if (const QString dir = qEnvironmentVariable("QH_SCREENSHOT_DIR"); !dir.isEmpty() && text.isEmpty() && category == QStringLiteral("所有")) {
         w.resize(1366, 600);
         w.grab().save(dir + QStringLiteral("/spxxcx.png"));
@@ -316,18 +316,18 @@ void TestCatalogue::stockQueryShowsProductsWithTotals()
     stock::change(fx.house, wash.key, 9, 9);
     TFormkccx w;
     w.show();
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 2); // the service item never shows
-    QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("6.5"));
-    QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("460.00"));
+    QCOMPARE(w.m_stock->model()->rowCount(), 2); // the service item never shows
+    QCOMPARE(w.m_statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("6.5"));
+    QCOMPARE(w.m_statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("460.00"));
     // number starts with the text, name contains it
-    w.Edit1->setText(QStringLiteral("合成"));
-    w.BitBtn1->click();
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    w.m_item->setText(QStringLiteral("合成"));
+    w.m_query->click();
+    QCOMPARE(w.m_stock->model()->rowCount(), 1);
     QCOMPARE(fx.house->q(stock::kSearchSlot).modelValue(0, QStringLiteral("spmc")).toString(), QStringLiteral("全合成机油"));
-    QCOMPARE(w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("2.5"));
-    w.Edit1->setText(QStringLiteral("P0"));
-    w.BitBtn1->click();
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(w.m_statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("2.5"));
+    w.m_item->setText(QStringLiteral("P0"));
+    w.m_query->click();
+    QCOMPARE(w.m_stock->model()->rowCount(), 2);
     if (const QString dir = qEnvironmentVariable("QH_SCREENSHOT_DIR"); !dir.isEmpty()) {
         w.resize(1366, 500);
         w.grab().save(dir + QStringLiteral("/kccx.png"));
@@ -341,7 +341,7 @@ void TestCatalogue::openingStockDialog()
     stock::change(fx.house, kFilter, 4, 99);
     TFormkccx w;
     w.show();
-    w.DBGrid1->selectRow(0);
+    w.m_stock->selectRow(0);
     QStringList seen;
     fx.prompts.dialogHandlers.enqueue([&](QDialog *dlg) {
         auto *d = qobject_cast<TFormgxkc *>(dlg);
@@ -354,7 +354,7 @@ void TestCatalogue::openingStockDialog()
         d->BitBtn1->click();
         return d->result();
     });
-    w.BitBtn2->click();
+    w.m_openingStock->click();
     QCOMPARE(seen, (QStringList{"P01", "机油滤清器", "W712", "4"}));
     QCOMPARE(fx.prompts.shown, (QStringList{"“7x”不是有效的数字！", "保存成功！"}));
     double v = 0;
@@ -369,7 +369,7 @@ void TestCatalogue::openingStockDialog()
         d->BitBtn2->click();
         return d->result();
     });
-    w.BitBtn2->click();
+    w.m_openingStock->click();
     QCOMPARE(qtyOf(fx.house, kFilter), 7.0);
 }
 

@@ -53,8 +53,10 @@ void TestEmptyConditions::everyRowWhenLeftEmpty()
         return q.modelRowCount();
     };
     if (list == "order picker") {
-        lookups::repairOrders(fx.house, {});
-        rows = shown(lookups::kOrderSlot);
+        const std::unique_ptr<QSqlQueryModel> found = lookups::repairOrders(*fx.house, {});
+        while (found->canFetchMore())
+            found->fetchMore();
+        rows = found->rowCount();
     } else if (list == "order query") {
         sum = queries::searchOrders(fx.house, {}).zje;
         rows = shown(queries::kOrderListSlot);

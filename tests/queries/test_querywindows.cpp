@@ -354,9 +354,10 @@ void TestQueryWindows::otherWindowsLeaveItsRows()
 
     lookups::OrderFilter f;
     f.plate = QStringLiteral("浙B54321");
-    QCOMPARE(lookups::repairOrders(fx.house, f), 1);
+    std::unique_ptr<QSqlQueryModel> picked = lookups::repairOrders(*fx.house, f);
+    QCOMPARE(picked->rowCount(), 1);
     accounts::openOrderLines(fx.house, QStringLiteral("WX2412010000002"));
-    lookups::closeResult(fx.house, lookups::kOrderSlot);
+    picked.reset(); // the order picker closes
     QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
     QCOMPARE(field(w.DBGrid1, 0, "djh"), djh);
     QCOMPARE(w.DBGrid2->model()->rowCount(), 1);

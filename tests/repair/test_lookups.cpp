@@ -1,5 +1,7 @@
 // Searches of the lookup dialogs and the quick-add of a product, against a real database.
 #include "fixture.h"
+#include "customers/customerlookup.h"
+#include "inventory/cataloguelookup.h"
 #include "inventory/stocklevels.h"
 #include "inventory/stockrule.h"
 #include "repair/lookups.h"
@@ -43,6 +45,15 @@ QStringList column(Query &q, const QString &field)
     return out;
 }
 
+// Every row of a grid model a lookup handed over, fetching them as a scrolled grid would.
+QStringList column(QSqlQueryModel &rows, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; !gridRecord(rows, r).isEmpty(); ++r)
+        out << gridRecord(rows, r).value(field).toString();
+    return out;
+}
+
 QString day(int offset)
 {
     return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
@@ -56,6 +67,7 @@ private slots:
     void searches_data();
     void searches();
     void countsCoverRowsNotFetchedYet();
+    void rowsStayWithTheirWindow();
     void catalogueOrder_data();
     void catalogueOrder();
     void repairOrders_data();
@@ -77,37 +89,37 @@ void TestLookups::searches_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warehouse");
-    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("query"); // the slot the rows are in; empty: rows handed over
     QTest::addColumn<QString>("field");
     QTest::addColumn<QStringList>("expected");
 
     const QString none;
     // customers: name, telephone or plate contains the text, in entry order
-    QTest::newRow("customer in phone or plate") << "customers" << "138" << none << "qdckh" << "khmc"
+    QTest::newRow("customer in phone or plate") << "customers" << "138" << none << "" << "khmc"
                                                 << QStringList{"张三", "李四", "王五"};
-    QTest::newRow("customer by plate") << "customers" << "粤B" << none << "qdckh" << "khmc" << QStringList{"李四"};
-    QTest::newRow("customer by name") << "customers" << "王" << none << "qdckh" << "khmc" << QStringList{"王五"};
-    QTest::newRow("customer by plate in small letters") << "customers" << "粤a1" << none << "qdckh" << "khmc"
+    QTest::newRow("customer by plate") << "customers" << "粤B" << none << "" << "khmc" << QStringList{"李四"};
+    QTest::newRow("customer by name") << "customers" << "王" << none << "" << "khmc" << QStringList{"王五"};
+    QTest::newRow("customer by plate in small letters") << "customers" << "粤a1" << none << "" << "khmc"
                                                         << QStringList{"张三", "王五"};
-    QTest::newRow("customer plate's end in small letters") << "customers" << "xx" << none << "qdckh" << "khmc" << QStringList{"王五"};
-    QTest::newRow("customer none") << "customers" << "无此人" << none << "qdckh" << "khmc" << QStringList{};
+    QTest::newRow("customer plate's end in small letters") << "customers" << "xx" << none << "" << "khmc" << QStringList{"王五"};
+    QTest::newRow("customer none") << "customers" << "无此人" << none << "" << "khmc" << QStringList{};
     // repair items: name contains, ordered by name
-    QTest::newRow("items contain") << "items" << "机油" << none << "qdcxm" << "wxmc" << QStringList{"更换机油", "机油检查"};
-    QTest::newRow("items none") << "items" << "喷漆" << none << "qdcxm" << "wxmc" << QStringList{};
+    QTest::newRow("items contain") << "items" << "机油" << none << "" << "wxmc" << QStringList{"更换机油", "机油检查"};
+    QTest::newRow("items none") << "items" << "喷漆" << none << "" << "wxmc" << QStringList{};
     // catalogue with category: only items with a stock row, services included
-    QTest::newRow("catalogue all") << "catalogue" << "" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02", "S01"};
-    QTest::newRow("catalogue number starts") << "catalogue" << "P0" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
-    QTest::newRow("catalogue number inside") << "catalogue" << "01" << none << "qdcspxx" << "spbh" << QStringList{};
-    QTest::newRow("catalogue pinyin") << "catalogue" << "lqq" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
-    QTest::newRow("catalogue pinyin in capitals") << "catalogue" << "LQQ" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
-    QTest::newRow("catalogue number in small letters") << "catalogue" << "p0" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
-    QTest::newRow("catalogue service") << "catalogue" << "定位" << none << "qdcspxx" << "spbh" << QStringList{"S01"};
+    QTest::newRow("catalogue all") << "catalogue" << "" << none << "" << "spbh" << QStringList{"P01", "P02", "S01"};
+    QTest::newRow("catalogue number starts") << "catalogue" << "P0" << none << "" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("catalogue number inside") << "catalogue" << "01" << none << "" << "spbh" << QStringList{};
+    QTest::newRow("catalogue pinyin") << "catalogue" << "lqq" << none << "" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("catalogue pinyin in capitals") << "catalogue" << "LQQ" << none << "" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("catalogue number in small letters") << "catalogue" << "p0" << none << "" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("catalogue service") << "catalogue" << "定位" << none << "" << "spbh" << QStringList{"S01"};
     // stocked products: never a service item
-    QTest::newRow("products all") << "products" << "" << none << "qdcspxx" << "spbh" << QStringList{"P01", "P02"};
-    QTest::newRow("products no service") << "products" << "定位" << none << "qdcspxx" << "spbh" << QStringList{};
-    QTest::newRow("products by pinyin, any case") << "products" << "KqL" << none << "qdcspxx" << "spbh" << QStringList{"P02"};
+    QTest::newRow("products all") << "products" << "" << none << "" << "spbh" << QStringList{"P01", "P02"};
+    QTest::newRow("products no service") << "products" << "定位" << none << "" << "spbh" << QStringList{};
+    QTest::newRow("products by pinyin, any case") << "products" << "KqL" << none << "" << "spbh" << QStringList{"P02"};
     // reported items: contains, ordered
-    QTest::newRow("reported contain") << "reported" << "异响" << none << "qzy" << "bxxm" << QStringList{"刹车异响", "发动机异响"};
+    QTest::newRow("reported contain") << "reported" << "异响" << none << "" << "bxxm" << QStringList{"刹车异响", "发动机异响"};
     // stock: number or name starts with, products only, warehouse when given, by name
     QTest::newRow("stock by number") << "stock" << "" << none << "qdckc" << "spbh" << QStringList{"P01", "P02"};
     QTest::newRow("stock name starts") << "stock" << "空" << none << "qdckc" << "spbh" << QStringList{"P02"};
@@ -125,19 +137,24 @@ void TestLookups::searches()
     QFETCH(QStringList, expected);
     Fixture fx;
     seed(fx);
-    int n = -1;
+    std::unique_ptr<QSqlQueryModel> rows;
     if (kind == "customers")
-        n = lookups::customers(fx.house, text);
+        rows = customers::lookup(*fx.house, text);
     else if (kind == "items")
-        n = lookups::repairItems(fx.house, text);
+        rows = lookups::repairItems(*fx.house, text);
     else if (kind == "catalogue")
-        n = lookups::catalogueItems(fx.house, text, false);
+        rows = inventory::catalogueItems(*fx.house, text, false);
     else if (kind == "products")
-        n = lookups::catalogueItems(fx.house, text, true);
+        rows = inventory::catalogueItems(*fx.house, text, true);
     else if (kind == "reported")
-        n = lookups::reportedItems(fx.house, text);
-    else if (kind == "stock")
-        n = stock::lookup(fx.house, text, warehouse);
+        rows = lookups::reportedItems(*fx.house, text);
+    if (rows) {
+        QVERIFY(query.isEmpty());
+        QCOMPARE(column(*rows, field), expected);
+        return;
+    }
+    QCOMPARE(kind, QStringLiteral("stock"));
+    const int n = stock::lookup(fx.house, text, warehouse);
     QCOMPARE(column(fx.house->q(query), field), expected);
     QCOMPARE(n, expected.size());
 }
@@ -163,18 +180,20 @@ void TestLookups::catalogueOrder()
                 {{"b", spbh}, {"m", spmc}});
         stock::createRow(fx.house, {spbh, spmc, ""}, "个", stock::kProduct, 1, 1);
     }
+    std::unique_ptr<QSqlQueryModel> rows;
     if (search == "goods-in")
-        lookups::catalogueItems(fx.house, QString(), true, false, false);
+        rows = inventory::catalogueItems(*fx.house, QString(), true, false, false);
     else if (search == "issue")
-        lookups::catalogueItems(fx.house, QString(), true, false, true);
+        rows = inventory::catalogueItems(*fx.house, QString(), true, false, true);
     else if (search == "picker")
-        lookups::stockedProducts(fx.house, QString());
+        rows = inventory::stockedProducts(*fx.house, QString());
     else
-        lookups::catalogueItems(fx.house, QString(), false, true);
-    QCOMPARE(column(fx.house->q(lookups::kCatalogueSlot), QStringLiteral("spbh")), numbers);
+        rows = inventory::catalogueItems(*fx.house, QString(), false, true);
+    QCOMPARE(column(*rows, QStringLiteral("spbh")), numbers);
 }
 
-// A list longer than the grid's first fetch is counted whole.
+// A list longer than the grid's first fetch is counted whole; rows handed over are read as the
+// grid scrolls, all of them.
 void TestLookups::countsCoverRowsNotFetchedYet()
 {
     Fixture fx;
@@ -191,7 +210,31 @@ void TestLookups::countsCoverRowsNotFetchedYet()
     // SQLite hands the grid its first rows only; the server's result comes whole.
     if (!fx.house->onServer())
         QVERIFY(fx.house->q(stock::kLookupSlot).model()->rowCount() < 300);
-    QCOMPARE(lookups::customers(fx.house, QStringLiteral("赵")), 300);
+    const std::unique_ptr<QSqlQueryModel> customers = customers::lookup(*fx.house, QStringLiteral("赵"));
+    if (!fx.house->onServer())
+        QVERIFY(customers->rowCount() < 300);
+    QCOMPARE(column(*customers, QStringLiteral("khmc")).size(), 300);
+}
+
+// Each search hands its rows to the window that asked: a later search (another window's) leaves
+// them as they are; the session's closing empties them (they hold no statement past it).
+void TestLookups::rowsStayWithTheirWindow()
+{
+    Fixture fx;
+    seed(fx);
+    const std::unique_ptr<QSqlQueryModel> first = customers::lookup(*fx.house, QStringLiteral("张"));
+    const std::unique_ptr<QSqlQueryModel> items = lookups::repairItems(*fx.house, QStringLiteral("机油"));
+    const std::unique_ptr<QSqlQueryModel> second = customers::lookup(*fx.house, QStringLiteral("李"));
+    const std::unique_ptr<QSqlQueryModel> parts = inventory::catalogueItems(*fx.house, QStringLiteral("P02"), true);
+    const std::unique_ptr<QSqlQueryModel> more = inventory::catalogueItems(*fx.house, QStringLiteral("P01"), true);
+    QCOMPARE(column(*first, QStringLiteral("khmc")), QStringList{"张三"});
+    QCOMPARE(column(*second, QStringLiteral("khmc")), QStringList{"李四"});
+    QCOMPARE(column(*items, QStringLiteral("wxmc")), (QStringList{"更换机油", "机油检查"}));
+    QCOMPARE(column(*parts, QStringLiteral("spbh")), QStringList{"P02"});
+    QCOMPARE(column(*more, QStringLiteral("spbh")), QStringList{"P01"});
+    fx.house->close();
+    QCOMPARE(first->rowCount(), 0);
+    QCOMPARE(parts->rowCount(), 0);
 }
 
 void TestLookups::repairOrders_data()
@@ -243,8 +286,8 @@ void TestLookups::repairOrders()
         f.from = QDate::currentDate().addDays(fromOffset);
     if (toOffset <= 0)
         f.to = QDate::currentDate().addDays(toOffset);
-    lookups::repairOrders(fx.house, f);
-    QCOMPARE(column(fx.house->q(lookups::kOrderSlot), "djh"), expected);
+    const std::unique_ptr<QSqlQueryModel> found = lookups::repairOrders(*fx.house, f);
+    QCOMPARE(column(*found, "djh"), expected);
 }
 
 void TestLookups::deleteReportedItem()
@@ -252,7 +295,7 @@ void TestLookups::deleteReportedItem()
     Fixture fx;
     seed(fx);
     const qint64 iid = fx.scalar("select iid from x_bxxmb where bxxm='刹车异响'").toLongLong();
-    lookups::deleteReportedItem(fx.house, iid);
+    lookups::deleteReportedItem(*fx.house, iid);
     QCOMPARE(fx.count("x_bxxmb"), 2);
     QCOMPARE(fx.count("x_bxxmb", "bxxm='刹车异响'"), 0);
 }
@@ -273,8 +316,8 @@ void TestLookups::quickAddWritesCatalogueAndStock()
     QCOMPARE(fx.count("jf_spmcb", "spbh='P09' and spmc='火花塞' and xhgg='BKR6E' and jhdj=12 and dj=30 and lb='产品类' and jf=0"), 1);
     QCOMPARE(fx.scalar("select pyzjh from jf_spmcb where spbh='P09'").toString(), PinyinInitials("火花塞"));
     // the new product is found by the stocked-product lookup at once
-    lookups::catalogueItems(fx.house, "P09", true);
-    QCOMPARE(column(fx.house->q("qdcspxx"), "kcsl"), QStringList{"5"});
+    const std::unique_ptr<QSqlQueryModel> found = inventory::catalogueItems(*fx.house, "P09", true);
+    QCOMPARE(column(*found, "kcsl"), QStringList{"5"});
 
     // empty numbers count as 0
     QCOMPARE(addGoodsQuickly(fx.house, {"", "玻璃水", "", "", "", "", ""}, &msg), QuickAddResult::Saved);

@@ -10,6 +10,7 @@
 #include "repair/dcxm.h"
 #include "repair/dcxmxx.h"
 #include "repair/lookups.h"
+#include "customers/customerlookup.h"
 #include "repair/xzpjls.h"
 
 #include <QLineEdit>
@@ -102,8 +103,8 @@ void TestPickers::customerPickerShowsCallerResultAndChooses()
 {
     Fixture fx;
     seed(fx);
-    lookups::customers(fx.house, "138"); // the caller's search
     TFormdckh f;
+    f.showRows(customers::lookup(*fx.house, "138")); // the caller's search
     fx.prompts.dialogHandlers.enqueue(handler([&](QDialog *) {
         QCOMPARE(f.Edit1->text(), QString());
         QTableView *g = f.DBGrid1;
@@ -140,8 +141,8 @@ void TestPickers::customerEnterNeedsRows()
 {
     Fixture fx;
     seed(fx);
-    lookups::customers(fx.house, "无此人");
     TFormdckh f;
+    f.showRows(customers::lookup(*fx.house, "无此人"));
     fx.prompts.dialogHandlers.enqueue(handler([&](QDialog *) {
         pressEnter(f.DBGrid1);
         doubleClick(f.DBGrid1);
@@ -160,8 +161,8 @@ void TestPickers::wheelMovesCurrentRow()
 {
     Fixture fx;
     seed(fx);
-    lookups::customers(fx.house, "");
     TFormdckh f;
+    f.showRows(customers::lookup(*fx.house, ""));
     f.show();
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -323,8 +324,10 @@ void TestPickers::reportedItemDeleteAsks()
 {
     Fixture fx;
     seed(fx);
-    QCOMPARE(lookups::reportedItems(fx.house, "异响"), 2);
+    std::unique_ptr<QSqlQueryModel> found = lookups::reportedItems(*fx.house, "异响");
+    QCOMPARE(found->rowCount(), 2);
     TFormdcbxxm f;
+    f.showFound("异响", std::move(found));
     f.setCurrentRow(1); // 发动机异响
     fx.prompts.questionAnswers.enqueue(false);
     f.btnDelete->click();

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTest>
 
 namespace {
@@ -79,8 +80,8 @@ void TestQueryPlans::orderSearchUsesIndexes()
         f.from = QDate(2024, 6, 1);
         f.to = QDate(2024, 12, 1);
     }
-    lookups::repairOrders(fx.house, f);
-    const QString sql = fx.house->q(lookups::kOrderSlot).sql();
+    const std::unique_ptr<QSqlQueryModel> found = lookups::repairOrders(*fx.house, f);
+    const QString sql = found->query().lastQuery();
     QVariantMap binds;
     if (!customer.isEmpty())
         binds = {{QStringLiteral("khmc"), customer + QLatin1Char('%')}, {QStringLiteral("khdh"), customer + QLatin1Char('%')}};
@@ -167,9 +168,9 @@ void TestQueryPlans::listsReadFromIndexes()
         sql = fx.house->q(services::kVisitListSlot).sql();
         binds = days;
     } else {
-        lookups::repairOrders(fx.house, {});
+        const std::unique_ptr<QSqlQueryModel> found = lookups::repairOrders(*fx.house, {});
         // The count of pending rows, as the grid asks it: the list without its order.
-        sql = fx.house->q(lookups::kOrderSlot).sql();
+        sql = found->query().lastQuery();
         sql = QStringLiteral("select count(*) from (%1) as counted").arg(sql.left(sql.lastIndexOf(QLatin1String("order by"))));
     }
     const QStringList steps = plan(fx.house, sql, binds);

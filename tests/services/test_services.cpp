@@ -1,6 +1,7 @@
 // Vehicle-service operations against a real database: policies and inspections with their due
 // rows, choice lists, the reminder selection and its count, return visits.
 #include "fixture.h"
+#include "customers/customerlookup.h"
 #include "services/servicesops.h"
 #include "shell/dbware.h"
 #include "shell/session.h"
@@ -504,10 +505,10 @@ void TestServices::otherVisits()
     // The vehicle windows' customer choice: name, telephone or plate starts with the text, in
     // any case.
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc, khdh, cph) values ('Wang Wu', '13900000000', '浙A1'), ('李四', '0571', 'ZJ9')"));
-    QCOMPARE(findCustomers(fx.house, QStringLiteral("wang")), 1);
-    QCOMPARE(findCustomers(fx.house, QStringLiteral("zj")), 1);
-    QCOMPARE(findCustomers(fx.house, QStringLiteral("1390")), 1);
-    QCOMPARE(findCustomers(fx.house, QStringLiteral("Wu")), 0);
+    QCOMPARE(customers::lookupStarting(*fx.house, QStringLiteral("wang"))->rowCount(), 1);
+    QCOMPARE(customers::lookupStarting(*fx.house, QStringLiteral("zj"))->rowCount(), 1);
+    QCOMPARE(customers::lookupStarting(*fx.house, QStringLiteral("1390"))->rowCount(), 1);
+    QCOMPARE(customers::lookupStarting(*fx.house, QStringLiteral("Wu"))->rowCount(), 0);
     QCOMPARE(listVisits(fx.house, QString(), QDate(2025, 3, 2), {}), 0);
     v.khpj = QStringLiteral("不满意");
     changeVisit(fx.house, first, v);

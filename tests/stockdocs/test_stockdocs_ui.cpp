@@ -188,39 +188,39 @@ void TestStockDocsUi::goodsInEntryAndQuery()
         }();
         return int(QDialog::Rejected);
     });
-    list.BitBtn2->click();
+    list.m_add->click();
     QCOMPARE(fx.count(QStringLiteral("jf_jhb")), 2);
     QCOMPARE(fx.count(QStringLiteral("y_khmcb"), QStringLiteral("khmc='新供应商'")), 1);
     QCOMPARE(fx.count(QStringLiteral("jf_jhlsb")), 0);
-    QCOMPARE(list.DBGrid1->model()->rowCount(), 2);
-    QVERIFY(!IsRedRow(list.DBGrid1, 0));
+    QCOMPARE(list.m_lines->model()->rowCount(), 2);
+    QVERIFY(!IsRedRow(list.m_lines, 0));
 
     // Void: question, stock back, rows red; then refusals.
     fx.prompts.questionAnswers.enqueue(true);
-    list.BitBtn3->click();
+    list.m_voidDocument->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据作废成功！"));
     QVERIFY(fx.prompts.shown.join('|').contains(QStringLiteral("您确定要作废流水号为：JH")));
-    QVERIFY(IsRedRow(list.DBGrid1, 0) && IsRedRow(list.DBGrid1, 1));
+    QVERIFY(IsRedRow(list.m_lines, 0) && IsRedRow(list.m_lines, 1));
     shot(&list, QStringLiteral("spjhcx"));
     double q = 0, v = 0;
     QVERIFY(stock::level(fx.house, {QStringLiteral("P1"), QStringLiteral("刹车片"), QString()}, &q, &v));
     QCOMPARE(q, 1.0);
     QCOMPARE(v, 20.0);
-    list.BitBtn3->click();
+    list.m_voidDocument->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("此单据已经作废了，不用再作废了！"));
-    list.BitBtn6->click();
+    list.m_deleteLine->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("此单据已经作废，不能删除单行记录！"));
     QCOMPARE(fx.count(QStringLiteral("jf_jhb")), 2);
 
     fx.addOperator(QStringLiteral("zhang"), QStringLiteral("张三"), QStringLiteral("02"), QStringLiteral("1"));
     fx.loginAs(QStringLiteral("zhang"));
-    list.BitBtn4->click();
+    list.m_deleteVoid->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("您不是admin操作员，没有此功能！"));
     fx.loginAs(QStringLiteral("admin"));
     fx.prompts.questionAnswers.enqueue(true);
-    list.BitBtn4->click();
+    list.m_deleteVoid->click();
     QCOMPARE(fx.count(QStringLiteral("jf_jhb")), 0);
-    QCOMPARE(list.DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(list.m_lines->model()->rowCount(), 0);
 }
 
 void TestStockDocsUi::issueEntryAndList()
@@ -230,7 +230,7 @@ void TestStockDocsUi::issueEntryAndList()
     TFormckgl list;
     list.resize(1280, 640);
     list.show();
-    QCOMPARE(list.ComboBox1->itemText(0), QStringLiteral("所有"));
+    QCOMPARE(list.m_picker->itemText(0), QStringLiteral("所有"));
     fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
         auto &w = *qobject_cast<TFormxzck *>(d);
         [&] {
@@ -260,8 +260,8 @@ void TestStockDocsUi::issueEntryAndList()
         }();
         return int(QDialog::Rejected);
     });
-    list.BitBtn2->click();
-    QCOMPARE(list.DBGrid1->model()->rowCount(), 1);
+    list.m_add->click();
+    QCOMPARE(list.m_lines->model()->rowCount(), 1);
     double q = 0, v = 0;
     QVERIFY(stock::level(fx.house, {QStringLiteral("P1"), QStringLiteral("刹车片"), QString()}, &q, &v));
     QCOMPARE(q, -1.0);
@@ -270,9 +270,9 @@ void TestStockDocsUi::issueEntryAndList()
     QCOMPARE(fx.count(QStringLiteral("x_llr"), QStringLiteral("llr='王师傅'")), 0);
 
     fx.prompts.questionAnswers.enqueue(true);
-    list.BitBtn3->click();
+    list.m_voidDocument->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据作废成功！"));
-    QVERIFY(IsRedRow(list.DBGrid1, 0));
+    QVERIFY(IsRedRow(list.m_lines, 0));
     shot(&list, QStringLiteral("ckgl"));
     QVERIFY(stock::level(fx.house, {QStringLiteral("P1"), QStringLiteral("刹车片"), QString()}, &q, &v));
     QCOMPARE(q, 2.0);
@@ -458,12 +458,12 @@ void TestStockDocsUi::totalsSayWhenTheyIncludeVoid()
     list.show();
     const auto captions = [&] {
         QStringList texts;
-        for (QLabel *l : list.StatusBar1->findChildren<QLabel *>())
+        for (QLabel *l : list.m_statusBar->findChildren<QLabel *>())
             texts << l->text();
         return texts.join(QLatin1Char('|'));
     };
     QCOMPARE(captions(), QStringLiteral("总数量(含作废)|2|总金额(含作废)|40"));
-    list.cbzf->setCurrentText(kValid);
-    list.BitBtn1->click();
+    list.m_voidChoice->setCurrentText(kValid);
+    list.m_query->click();
     QCOMPARE(captions(), QStringLiteral("总数量|1|总金额|20"));
 }
