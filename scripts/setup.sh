@@ -11,7 +11,7 @@ packages=(
   libfreexl-dev libsodium-dev qt6-serialport-dev unicode-data fonts-noto-cjk
   xvfb xauth poppler-utils python3-xlwt libsqlite3-dev qt6-translations-l10n
   openbox xdotool x11-utils zlib1g-dev libxlsxwriter-dev python3-openpyxl ccache
-  libqt6sql6-psql postgresql-15
+  libqt6sql6-psql postgresql-15 libpq-dev
   desktop-file-utils appstream lintian librsvg2-bin groff-base
   # the overview's charts; Qt Charts' CMake package needs Qt OpenGL's, which Debian's
   # qt6-charts-dev does not pull in (the library libqt6charts6 it does)

@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -341,6 +342,66 @@ void dropKept(const Tdbhouse *house, const QString &text)
 
 } // namespace
 
+// ---------------------------------------------------------------- statements observed
+
+namespace {
+std::function<void(const Tdbhouse::Statement &)> &statementObserver()
+{
+    static std::function<void(const Tdbhouse::Statement &)> observer;
+    return observer;
+}
+
+void observe(const QString &text, const QList<QPair<QString, QVariant>> &binds = {}, int rows = 0)
+{
+    if (statementObserver())
+        statementObserver()({text, binds, rows});
+}
+} // namespace
+
+void Tdbhouse::setStatementObserver(std::function<void(const Statement &)> observer)
+{
+    statementObserver() = std::move(observer);
+}
+
+// ---------------------------------------------------------------- the server connection's health
+
+// Qt's PostgreSQL driver learns that its connection broke only when a statement fails on it;
+// libpq itself knows (PQstatus), and reads what the server said while the connection was idle
+// (PQconsumeInput: a server that ended the session has said so and closed it). Both are found
+// among the loaded libraries, as SQLite's functions are: the driver has loaded libpq.
+namespace {
+struct Libpq {
+    int (*status)(const void *) = nullptr;   // PQstatus: 0 is CONNECTION_OK
+    int (*consumeInput)(void *) = nullptr;   // PQconsumeInput
+};
+
+const Libpq &libpq()
+{
+    static Libpq pq;
+    if (!pq.status) {
+        if (void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD)) {
+            pq.consumeInput = reinterpret_cast<int (*)(void *)>(dlsym(lib, "PQconsumeInput"));
+            pq.status = reinterpret_cast<int (*)(const void *)>(dlsym(lib, "PQstatus"));
+            dlclose(lib); // the driver keeps the library loaded
+        }
+    }
+    return pq;
+}
+
+// The libpq connection under a connection of Qt's PostgreSQL driver; null for any other.
+void *pgConnection(const QSqlDatabase &d)
+{
+    const QSqlDriver *driver = d.driver();
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    // PGconn is libpq's typedef of struct pg_conn; Qt names the type by either.
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(handle.constData());
+}
+} // namespace
+
 // ---------------------------------------------------------------- Query
 
 Query::Query(const QString &name, Tdbhouse *house) : m_name(name), m_house(house) {}
@@ -509,6 +570,7 @@ void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<
         QSqlQuery q(house->db());
         if (!q.exec(text))
             throw DbError(errorText(q.lastError()));
+        observe(text);
         if (affected)
             *affected = 0;
         if (lastInsertId)
@@ -548,6 +610,8 @@ void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<
     }
     if (affected)
         *affected = q->numRowsAffected();
+    if (!sqlite)
+        observe(text, binds, rows ? rows->count : 0);
     // Qt's PostgreSQL driver would ask the server for lastval(): another statement after each
     // one, a wrong id after an insert into a table without a key, and an error (that spoils a
     // transaction) before any key was handed out. Query::lastInsertId() asks for the table's
@@ -561,11 +625,19 @@ void runThroughQt(const Tdbhouse *house, const QString &text, const QList<QPair<
 void Query::open()
 {
     close();
+    m_house->renewConnection();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     Rows rows;
-    if (!runDirect(m_house, sql(), m_binds, &rows))
-        runThroughQt(m_house, sql(), m_binds, &rows);
+    if (!runDirect(m_house, sql(), m_binds, &rows)) {
+        try {
+            runThroughQt(m_house, sql(), m_binds, &rows);
+        } catch (const DbError &e) {
+            if (!m_house->recoverFrom(e, true))
+                throw;
+            runThroughQt(m_house, sql(), m_binds, &rows);
+        }
+    }
     m_fields = std::move(rows.fields);
     m_tables = std::move(rows.tables);
     m_values = std::move(rows.values);
@@ -577,11 +649,17 @@ void Query::open()
 void Query::exec()
 {
     close();
+    m_house->renewConnection();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     m_lastInsertTable.clear();
     if (!runDirect(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId)) {
-        runThroughQt(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId);
+        try {
+            runThroughQt(m_house, sql(), m_binds, nullptr, &m_affected, &m_lastInsertId);
+        } catch (const DbError &e) {
+            m_house->recoverFrom(e, false);
+            throw;
+        }
         if (!m_lastInsertId.isValid() && m_house->onServer()) {
             static const QRegularExpression insertInto(QStringLiteral(R"(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_]*))"),
                                                        QRegularExpression::CaseInsensitiveOption);
@@ -602,17 +680,22 @@ QVariant Query::lastInsertId() const
         const QString table = std::exchange(m_lastInsertTable, QString());
         QSqlQuery q(m_house->db());
         const bool inside = m_house->inTransaction();
-        if (inside)
+        if (inside) {
             q.exec(QStringLiteral("savepoint qh_last_id"));
+            observe(q.lastQuery());
+        }
         const bool ok = q.exec(QStringLiteral("select currval(pg_get_serial_sequence(table_name, column_name)) "
                                               "from information_schema.columns where table_schema = current_schema() "
                                               "and table_name = '%1' and column_name = 'iid'")
                                    .arg(table.toLower()))
                         && q.next();
+        observe(q.lastQuery(), {}, ok ? 1 : 0);
         const QVariant id = ok ? asSqliteReads(q.value(0)) : QVariant();
         q.finish();
-        if (inside)
+        if (inside) {
             q.exec(ok ? QStringLiteral("release savepoint qh_last_id") : QStringLiteral("rollback to savepoint qh_last_id"));
+            observe(q.lastQuery());
+        }
         m_lastInsertId = id.isNull() ? QVariant() : id;
     }
     return m_lastInsertId;
@@ -623,17 +706,28 @@ void Query::openModel()
     close();
     // The model keeps its own statement (it stays open while rows are pending), so this one
     // is prepared apart from the cached statement of open()/exec().
+    m_house->renewConnection();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     if (m_house->onServer() && holdsSecondStatement(sql()))
         throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
-    QSqlQuery q(m_house->db());
-    if (!q.prepare(sql()))
-        throw DbError(errorText(q.lastError()));
-    bindAll(q, m_binds);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    model()->setQuery(std::move(q));
+    const auto run = [&] {
+        QSqlQuery q(m_house->db());
+        if (!q.prepare(sql()) || (bindAll(q, m_binds), !q.exec()))
+            throw DbError(errorText(q.lastError()));
+        return q;
+    };
+    std::optional<QSqlQuery> q;
+    try {
+        q.emplace(run());
+    } catch (const DbError &e) {
+        if (!m_house->recoverFrom(e, true))
+            throw;
+        q.emplace(run());
+    }
+    model()->setQuery(std::move(*q));
+    if (m_house->onServer())
+        observe(sql(), m_binds, -1);
     m_open = true;
 }
 
@@ -728,8 +822,16 @@ int Query::modelRowCount()
             counted.truncate(m.capturedStart());
         const QString text = QStringLiteral("select count(*) from (%1) as counted").arg(counted);
         Rows rows;
-        if (!runDirect(m_house, text, m_binds, &rows))
-            runThroughQt(m_house, text, m_binds, &rows);
+        if (!runDirect(m_house, text, m_binds, &rows)) {
+            // The rows counted are those of the grid's statement on this connection: a broken
+            // one cannot be replaced here.
+            try {
+                runThroughQt(m_house, text, m_binds, &rows);
+            } catch (const DbError &e) {
+                m_house->recoverFrom(e, false);
+                throw;
+            }
+        }
         m_modelCount = rows.count > 0 ? rows.values.first().toInt() : 0;
     }
     return m_modelCount;
@@ -945,7 +1047,7 @@ bool Tdbhouse::isOpen() const
 {
     // What the session keeps on its connection exists only while it is open (looked up far
     // more cheaply than the connection by its name).
-    return keptOf(this) || db().isOpen();
+    return m_lost || keptOf(this) || db().isOpen();
 }
 
 bool Tdbhouse::open(const QString &programDir, QString *error)
@@ -1114,6 +1216,7 @@ bool Tdbhouse::openServer(const ServerSettings &server, QString *error)
 {
     close();
     m_file.clear();
+    m_server = server;
     m_dialect = &SqlDialect::postgresql();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         QSqlDatabase none;
@@ -1330,6 +1433,7 @@ void Tdbhouse::close()
         d.close();
     }
     m_depth = 0;
+    m_lost = false;
 }
 
 Query &Tdbhouse::q(const QString &name)
@@ -1353,23 +1457,139 @@ void Tdbhouse::transact(const std::function<void()> &body)
         --m_depth;
         return;
     }
+    renewConnection();
     QSqlDatabase d = db();
-    if (!d.transaction())
-        throw DbError(errorText(d.lastError()));
+    if (!d.transaction()) {
+        const DbError e(errorText(d.lastError()));
+        // Nothing was sent but the beginning: on a connection found broken just now the
+        // transaction starts again on a new one.
+        if (!recoverFrom(e, true))
+            throw e;
+        d = db();
+        if (!d.transaction())
+            throw ConnectionLost(lostMessage(errorText(d.lastError())));
+    }
+    if (onServer())
+        observe(QStringLiteral("begin"));
     m_depth = 1;
     try {
         body();
+    } catch (const ConnectionLost &) {
+        m_depth = 0;
+        d.rollback();
+        throw;
+    } catch (const DbError &e) {
+        m_depth = 0;
+        d.rollback();
+        // A statement that failed because the connection broke: the server took the whole
+        // transaction back.
+        recoverFrom(e, false);
+        throw;
     } catch (...) {
         m_depth = 0;
         d.rollback();
         throw;
     }
     m_depth = 0;
+    if (onServer() && connectionBroken()) {
+        // Broken before the commit was sent: the server never committed.
+        m_lost = true;
+        d.rollback();
+        throw ConnectionLost(lostMessage(QStringLiteral("server closed the connection")));
+    }
     if (!d.commit()) {
         const QString e = errorText(d.lastError());
+        if (onServer() && connectionBroken()) {
+            m_lost = true;
+            throw ConnectionLost(lostMessage(e, true));
+        }
         d.rollback();
         throw DbError(e);
     }
+    if (onServer())
+        observe(QStringLiteral("commit"));
+}
+
+bool Tdbhouse::connectionBroken() const
+{
+    if (!onServer())
+        return false;
+    if (m_lost)
+        return true;
+    void *conn = pgConnection(db());
+    const Libpq &pq = libpq();
+    if (!conn || !pq.status)
+        return false;
+    pq.consumeInput(conn);
+    return pq.status(conn) != 0;
+}
+
+void Tdbhouse::renewConnection()
+{
+    if (m_depth == 0 && onServer() && (m_lost || (keptOf(this) && connectionBroken())))
+        reconnect();
+}
+
+bool Tdbhouse::recoverFrom(const DbError &e, bool repeatable)
+{
+    if (dynamic_cast<const ConnectionLost *>(&e))
+        throw ConnectionLost(e.message());
+    if (!onServer() || !connectionBroken())
+        return false;
+    if (repeatable && m_depth == 0) {
+        reconnect();
+        return true;
+    }
+    m_lost = true;
+    throw ConnectionLost(lostMessage(e.message()));
+}
+
+void Tdbhouse::reconnect()
+{
+    m_lost = true;
+    // What was kept on the broken connection goes, as when the session closes; the windows'
+    // grids empty and the objects bound to the connection (a lines model) are made anew.
+    for (Query *q : std::as_const(m_queries))
+        q->release();
+    kept().erase(this);
+    qDeleteAll(m_connectionObjects);
+    m_connectionObjects.clear();
+    QSqlDatabase d = db();
+    d.close();
+    m_depth = 0;
+    if (!d.open())
+        throw ConnectionLost(QStringLiteral("与数据库服务器的连接中断了，重新连接也没有成功，这次操作没有完成，没有写入任何数据。")
+                             + serverOpenMessage(m_server, errorText(d.lastError())));
+    QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
+    QString error;
+    if (!adopt(&error))
+        throw ConnectionLost(QStringLiteral("与数据库服务器的连接中断后重新连接上了，但数据库无法使用：%1").arg(error));
+    m_lost = false;
+    if (!m_applicationName.isEmpty())
+        setConnectionName(m_applicationName);
+}
+
+QString Tdbhouse::lostMessage(const QString &detail, bool committing) const
+{
+    const QString host = m_server.host.isEmpty() ? QStringLiteral("本机") : m_server.host;
+    const QString port = m_server.port.isEmpty() ? QStringLiteral("5432") : m_server.port;
+    const QString what = committing
+            ? QStringLiteral("与数据库服务器 %1:%2 的连接在提交时中断了，无法确定这次保存是否已经写入。请确认服务器已开启、网络畅通后，重新查询核对；程序下一次操作时会重新连接。")
+            : QStringLiteral("与数据库服务器 %1:%2 的连接中断了，这次操作没有完成，没有写入任何数据。请确认服务器已开启、网络畅通后再做一次；程序下一次操作时会重新连接。");
+    const QString d = detail.trimmed();
+    return what.arg(host, port) + (d.isEmpty() ? QString() : QStringLiteral("\n详细信息：") + d);
+}
+
+void Tdbhouse::setConnectionName(const QString &applicationName)
+{
+    m_applicationName = applicationName;
+    if (!onServer() || !isOpen() || m_lost)
+        return;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("select set_config('application_name', ?, false)"));
+    q.addBindValue(applicationName);
+    // A connection without a name only drops out of the list of who is working.
+    q.exec();
 }
 
 void Tdbhouse::savepoint(const std::function<void()> &body)
@@ -1382,6 +1602,7 @@ void Tdbhouse::savepoint(const std::function<void()> &body)
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("savepoint ") + name))
         throw DbError(errorText(q.lastError()));
+    observe(q.lastQuery());
     ++m_depth;
     try {
         body();
@@ -1394,6 +1615,7 @@ void Tdbhouse::savepoint(const std::function<void()> &body)
     --m_depth;
     if (!q.exec(QStringLiteral("release savepoint ") + name))
         throw DbError(errorText(q.lastError()));
+    observe(q.lastQuery());
 }
 
 QObject *Tdbhouse::connectionObject(const QString &name) const
@@ -1453,6 +1675,7 @@ int Tdbhouse::printDataSetsGeneration()
 
 QList<QSqlRecord> Tdbhouse::printRows(const QString &reportName, const QVariant &linkValue)
 {
+    renewConnection();
     for (const PrintDataSet &s : printDataSets()) {
         if (s.reportName != reportName && s.dataSet != reportName)
             continue;

@@ -37,6 +37,14 @@ public:
     using DbError::DbError;
 };
 
+// A statement that could not run because the connection to the database server broke (the
+// server stopped, the network failed): the operator's message says so and whether anything was
+// written. The next action connects again.
+class ConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A reusable statement slot: close, clear, add lines, bind by name, open or execute, read by
 // field name. Statements are prepared once per connection and rebound whenever their text
 // comes again, whichever query object runs them; writes run straight on SQLite with Qt's
@@ -176,6 +184,8 @@ public:
     // closes it and removes connectionName.
     static QSqlDatabase connectToServer(const QString &connectionName, const ServerSettings &server, QString *error);
     void close();
+    // Open, or on a server whose connection broke, waiting to be connected again by the next
+    // action.
     bool isOpen() const;
     // The SQLite file; empty while the session is on a server.
     QString databaseFile() const { return m_file; }
@@ -183,6 +193,21 @@ public:
     // The SQL of the engine the session is on (SQLite's while closed).
     const SqlDialect &dialect() const;
     bool onServer() const;
+
+    // The name this program's server connection is known by (application_name, see
+    // shell/workstations.h): set now and again on every new connection. Nothing on SQLite.
+    void setConnectionName(const QString &applicationName);
+    // On a server: the connection was found gone (the server stopped or restarted, the network
+    // broke, the session was ended). The session then opens it again, with the same settings and
+    // name, at the start of the next action: a transaction, a statement, a grid.
+    bool connectionBroken() const;
+    // Opens the connection again when it was found broken. Throws DbError, the operator's
+    // message, when the server still cannot be reached. Done by every action by itself.
+    void renewConnection();
+    // After statement failed with e: false when the connection stands (the failure is the
+    // statement's own). When it broke: a read (repeatable) outside a transaction gets a new
+    // connection and true, to run once more; anything else throws ConnectionLost.
+    bool recoverFrom(const DbError &e, bool repeatable);
 
 signals:
     // The connection is about to close: models the windows own let go of their statements.
@@ -229,6 +254,15 @@ public:
     static QString databaseRelativePath() { return QStringLiteral("dat/kqtdemo.mdb"); }
     // Tables every database of this program has; used to recognise one.
     static QStringList requiredTables();
+    // For the benchmarks: every statement a session runs on a server (through Qt's driver), as
+    // it was run, handed to observer when one is set (none by default).
+    struct Statement {
+        QString text;
+        QList<QPair<QString, QVariant>> binds; // by name, without colon
+        int rows = 0;                          // rows read; -1 for a grid's (its model reads them)
+    };
+    static void setStatementObserver(std::function<void(const Statement &)> observer);
+
     // Runs on every database this process opens, before it is used: the schema's upgrade of an
     // older file (installed by the program at start-up; the shell knows no tables).
     static void setUpgrade(std::function<void(QSqlDatabase)> upgrade);
@@ -254,6 +288,12 @@ private:
     void useDriver(const QString &driver);
     // The checks and set-up after a connection opened: the program's tables, the upgrade.
     bool adopt(QString *error);
+    // Closes the broken connection (what was kept on it goes: statements, grid rows, the
+    // connection's objects) and opens it again as openServer did. Throws DbError.
+    void reconnect();
+    // The operator's message for a connection lost during an action; committing: while its
+    // transaction was being committed (what was written is then not known).
+    QString lostMessage(const QString &detail, bool committing = false) const;
     // Sets d up for the server (its options, never a password); false with *error when the
     // settings name no usable server.
     static bool configureServer(QSqlDatabase &d, const ServerSettings &server, QString *error);
@@ -261,6 +301,9 @@ private:
     QHash<QString, QString> m_connections; // driver -> connection name
     const SqlDialect *m_dialect = nullptr;
     QString m_file;
+    ServerSettings m_server;    // what openServer opened, for opening it again
+    QString m_applicationName;  // the connection's name on the server
+    bool m_lost = false;        // the server connection broke and is to be opened again
     QHash<QString, Query *> m_queries;
     QHash<QString, QObject *> m_connectionObjects;
     int m_depth = 0;

@@ -62,13 +62,8 @@ void workstations::announce(Tdbhouse &house, const QString &operatorName)
 {
     if (!announcedAt().isValid())
         announcedAt() = QDateTime::currentDateTime();
-    if (!house.onServer() || !house.isOpen())
-        return;
-    QSqlQuery q(house.db());
-    q.prepare(QStringLiteral("select set_config('application_name', ?, false)"));
-    q.addBindValue(connectionName(QSysInfo::machineHostName(), operatorName));
-    // A connection without a name only drops out of the list; never worth stopping the login.
-    q.exec();
+    // Kept by the session, which names every new connection after a broken one the same.
+    house.setConnectionName(connectionName(QSysInfo::machineHostName(), operatorName));
 }
 
 QList<Workstation> workstations::connected(Tdbhouse &house)

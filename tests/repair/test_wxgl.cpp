@@ -10,6 +10,7 @@
 #include "shell/docnumbers.h"
 #include "shell/look.h"
 #include "shell/main.h"
+#include "shell/workstations.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStatusBar>
@@ -178,6 +181,8 @@ private slots:
     void saveStoresOrderAndResets();
     void saveRefusesBadValueByName();
     void failedSaveShowsErrorAndKeepsTheOrder();
+    void serverLostDuringSaveWritesNothingAndReconnects_data();
+    void serverLostDuringSaveWritesNothingAndReconnects();
     void deleteAsksAndRemoves();
     void commission_data();
     void commission();
@@ -919,6 +924,92 @@ void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
     // The print question comes only after a save that went through.
     QCOMPARE(fx.prompts.questionAnswers.size(), 1);
     fx.prompts.questionAnswers.clear();
+}
+
+void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects_data()
+{
+    QTest::addColumn<bool>("midSave");
+    // The server ends the program's session (as it does when it is stopped or restarted) while
+    // the save's lines are being written, or while the editor sat idle before the save.
+    QTest::newRow("in the middle of the save") << true;
+    QTest::newRow("while idle before the save") << false;
+}
+
+// A server connection that breaks in the middle of a save writes nothing and says so in the
+// operator's words, the program stays up, and the next save connects again and goes through;
+// a connection that broke while the program was idle is replaced before the save starts. The
+// new connection carries the program's name on the server.
+void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
+{
+    if (!Fixture::onServer())
+        QSKIP("a connection to a server breaks; the SQLite file has none");
+    QFETCH(bool, midSave);
+    Fixture fx;
+    workstations::announce(*fx.house, session().loginuser);
+    // A connection of the test's own: it ends the program's session and looks at the data
+    // without going through the program's.
+    QString error;
+    QSqlDatabase other = Tdbhouse::connectToServer(QStringLiteral("test-other"), ServerSettings::from(*fx.settings), &error);
+    QVERIFY2(other.isOpen(), qPrintable(error));
+    const auto scalar = [&](const QString &sql) {
+        QSqlQuery q(other);
+        if (!q.exec(sql) || !q.next())
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return q.value(0);
+    };
+    const QVariant pid = fx.scalar(QStringLiteral("select pg_backend_pid()"));
+    if (midSave) {
+        // The first order line written ends the session that writes it, once (a sequence is
+        // not taken back with the transaction).
+        QSqlQuery q(other);
+        for (const QString &sql : {QStringLiteral("create sequence qh_cut_once"),
+                                   QStringLiteral("create function qh_cut() returns trigger language plpgsql as $f$ begin "
+                                                  "if nextval('qh_cut_once') = 1 then perform pg_terminate_backend(pg_backend_pid()); "
+                                                  "perform pg_sleep(10); end if; return new; end $f$"),
+                                   QStringLiteral("create trigger qh_cut before insert on wx_pjckb for each row execute function qh_cut()")})
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    Editor w;
+    repairPrintHook = [](TFormwxgl &, RepairPrintKind) {};
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit10->setText(QStringLiteral("沪A1"));
+    w->Edit16->setText(QStringLiteral("20"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    const QString djh = w->Edit2->text();
+    if (!midSave) {
+        QVERIFY(scalar(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.toInt())).toBool());
+        QTRY_COMPARE(scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toInt())).toInt(), 0);
+    }
+    const int logged = int(fx.prompts.log.size());
+    fx.prompts.questionAnswers << true;
+    w->BitBtn1->click();
+    if (midSave) {
+        QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
+        for (const QString &said : {QStringLiteral("连接中断了"), QStringLiteral("没有写入任何数据"), QStringLiteral("重新连接")})
+            QVERIFY2(fx.prompts.lastShown().contains(said), qPrintable(fx.prompts.log.join(QLatin1Char('\n'))));
+        for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))).toInt(), 0);
+        // The same order is still on screen with its line; saved again, it goes through.
+        QCOMPARE(w->Edit2->text(), djh);
+        QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+        fx.prompts.questionAnswers << true;
+        w->BitBtn1->click();
+    }
+    repairPrintHook = nullptr;
+    QCOMPARE(fx.prompts.log.mid(logged).filter(QStringLiteral("error|")).size(), midSave ? 1 : 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from wx_khwxb where djh = '%1'").arg(djh)).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from wx_pjckb where djh = '%1' and spmc = '机油'").arg(djh)).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from x_hkb where hkje = 20")).toInt(), 1);
+    // A new session, named as the program names its connection.
+    QVERIFY(fx.scalar(QStringLiteral("select pg_backend_pid()")) != pid);
+    const QList<Workstation> connected = workstations::connected(*fx.house);
+    QCOMPARE(connected.size(), 1);
+    QVERIFY(connected.first().self);
+    QCOMPARE(connected.first().operatorName, session().loginuser);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("test-other"));
 }
 
 void TestWxgl::deleteAsksAndRemoves()

@@ -1,8 +1,11 @@
 // Renders the program's windows offscreen into PNG files for looking at them:
-//   qinghe-shots <output folder> [<width>x<height>]
+//   qinghe-shots <output folder> [<width>x<height>] [--postgresql=<database> [--move=<file>]]
 // The frame has the given size (1366x768 when none is given): 1024x768 shows how the windows
 // fit a small screen.
-// Uses a temporary program folder with a fresh delivered database.
+// Uses a temporary program folder with a fresh delivered database; with --postgresql, the
+// database of that name on the PostgreSQL server libpq's environment names (PGHOST, PGPORT,
+// PGUSER), which the first start fills when it is empty, as the program does; --move first
+// moves a shop's SQLite database file into that (empty) database with the migration.
 #include "app/rooms.h"
 #include "admin/login.h"
 #include "shell/pickdate.h"
@@ -10,6 +13,7 @@
 #include "shell/look.h"
 #include "shell/main.h"
 #include "shell/tglobal.h"
+#include "store/migrate.h"
 #include "store/schema.h"
 
 #include <QApplication>
@@ -47,10 +51,25 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     applyLook(app);
     installQtTranslations(app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
+    QStringList args = app.arguments().mid(1);
+    QString serverDb, moved;
+    for (const QString &a : QStringList(args)) {
+        if (a.startsWith(QStringLiteral("--postgresql=")))
+            serverDb = a.mid(13);
+        else if (a.startsWith(QStringLiteral("--move=")))
+            moved = a.mid(7);
+        else
+            continue;
+        args.removeOne(a);
+    }
+    if (!moved.isEmpty() && serverDb.isEmpty()) {
+        std::fprintf(stderr, "--move needs --postgresql=<database>\n");
+        return 2;
+    }
+    const QString out = !args.isEmpty() ? args.at(0) : QStringLiteral("shots");
     QSize frameSize(1366, 768);
-    if (argc > 2) {
-        const QStringList wh = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
+    if (args.size() > 1) {
+        const QStringList wh = args.at(1).split(QLatin1Char('x'));
         bool okW = false, okH = false;
         const QSize asked(wh.value(0).toInt(&okW), wh.value(1).toInt(&okH));
         if (wh.size() != 2 || !okW || !okH || asked.width() < 640 || asked.height() < 480) {
@@ -63,12 +82,37 @@ int main(int argc, char *argv[])
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/程序/");
     QString error;
-    if (!schema::createDeliveredDatabase(dir + QStringLiteral("dat/kqtdemo.mdb"), QStringLiteral("1"), &error)) {
+    if (serverDb.isEmpty() && !schema::createDeliveredDatabase(dir + QStringLiteral("dat/kqtdemo.mdb"), QStringLiteral("1"), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    QDir().mkpath(dir);
     TFormmain::setProgramDir(dir);
     global = new TGlobal(dir + QStringLiteral("qinghe.ini"));
+    if (!serverDb.isEmpty()) {
+        global->db_engine = QStringLiteral("postgresql");
+        global->db_host = QString::fromLocal8Bit(qgetenv("PGHOST"));
+        global->db_port = QString::fromLocal8Bit(qgetenv("PGPORT"));
+        global->db_user = QString::fromLocal8Bit(qgetenv("PGUSER"));
+        global->db_name = serverDb;
+        Tdbhouse::setInitializer([](QSqlDatabase db) {
+            QString why;
+            if (!schema::createInEmptyDatabase(db, QStringLiteral("1"), &why))
+                throw DbError(why);
+        });
+    }
+    if (!moved.isEmpty()) {
+        QSqlDatabase target = Tdbhouse::connectToServer(QStringLiteral("shots-move"), ServerSettings::from(*global), &error);
+        const migrate::Result r = target.isOpen() ? migrate::copyFile(moved, target) : migrate::Result{false, error, {}, 0};
+        target.close();
+        target = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("shots-move"));
+        if (!r.copied) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.error));
+            return 1;
+        }
+        std::printf("moved %lld rows of %s\n", r.rows, qPrintable(moved));
+    }
     Tdbhouse::setUpgrade(schema::upgrade);
     dbhouse = new Tdbhouse;
     auto *frame = new TFormmain;
@@ -87,7 +131,9 @@ int main(int argc, char *argv[])
     Tloginfm login(frame);
     login.show();
     save(&login, out + QStringLiteral("/login.png"));
-    login.Edit2->setText(QStringLiteral("1"));
+    // The delivered password of admin (a moved shop's file keeps its own: QH_SHOTS_PASSWORD gives it).
+    login.Edit2->setText(qEnvironmentVariableIsSet("QH_SHOTS_PASSWORD") ? QString::fromLocal8Bit(qgetenv("QH_SHOTS_PASSWORD"))
+                                                                        : QStringLiteral("1"));
     login.BitBtn1Click();
     QApplication::processEvents();
     save(frame, out + QStringLiteral("/main.png"));
