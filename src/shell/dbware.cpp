@@ -1549,6 +1549,7 @@ void Tdbhouse::reconnect()
     m_lost = true;
     // What was kept on the broken connection goes, as when the session closes; the windows'
     // grids empty and the objects bound to the connection (a lines model) are made anew.
+    emit closing();
     for (Query *q : std::as_const(m_queries))
         q->release();
     kept().erase(this);
