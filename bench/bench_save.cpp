@@ -11,6 +11,7 @@
 #include "repair/wxglops.h"
 #include "shell/dbware.h"
 #include "shell/tglobal.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -241,6 +242,8 @@ struct Figures {
 Figures measure(const QString &file, int runs)
 {
     Figures f;
+    // The scratch tables are the session's own, as in the program.
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     Tdbhouse house;
     dbhouse = &house;
     QString error;
