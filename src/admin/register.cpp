@@ -1,10 +1,12 @@
 #include "register.h"
 
 #include <QDir>
+#include <QSysInfo>
 
 #include "login.h"
 #include "qtcs.h"
 #include "serverbackup.h"
+#include "shell/session.h"
 #include "shell/tglobal.h"
 #include "shell/main.h"
 #include "user.h"
@@ -22,12 +24,15 @@
 void registerAdminWindows(TFormmain *frame)
 {
     frame->setLoginRunner([frame] { return runLogin(frame); });
-    // Closing on a server: pg_dump into the automatic backup folder, one file per hour (a
-    // failure, like the file copy's, does not hold up the closing).
+    // Closing on a server: pg_dump into the automatic backup folder, one file per hour taken by
+    // the first PC that closes in that hour (a failure, like the file copy's, does not hold up
+    // the closing).
     frame->setServerClosingBackup([](const QString &folder, const QDateTime &now) {
         if (!global)
             return;
         const ServerSettings server = ServerSettings::from(*global);
+        if (!serverbackup::claimClosingHour(server, now, QSysInfo::machineHostName(), session().loginuser))
+            return;
         QString ignored;
         serverbackup::dump(server, QDir(folder).filePath(serverbackup::hourlyFileName(server, now)), &ignored);
     });

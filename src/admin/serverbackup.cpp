@@ -184,6 +184,38 @@ QString serverbackup::hourlyFileName(const ServerSettings &server, const QDateTi
     return now.toString(QStringLiteral("yyyyMMddHH")) + fileName(server);
 }
 
+bool serverbackup::claimClosingHour(const ServerSettings &server, const QDateTime &now, const QString &computer,
+                                    const QString &operatorName)
+{
+    const QString connection = QStringLiteral("qinghe-closing-hour");
+    bool mine = true;
+    {
+        QString error;
+        QSqlDatabase db = Tdbhouse::connectToServer(connection, server, &error);
+        if (db.isOpen()) {
+            const QString hour = now.toString(QStringLiteral("yyyyMMddHH"));
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into x_bfjl (bfsj, jsj, czy, rq) values (?, ?, ?, ?)"));
+            q.addBindValue(hour);
+            q.addBindValue(computer);
+            q.addBindValue(operatorName);
+            q.addBindValue(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            if (!q.exec()) {
+                // The unique hour refused the row when another PC took it first (also in the
+                // same instant); any other failure leaves the dump to this PC.
+                QSqlQuery taken(db);
+                taken.prepare(QStringLiteral("select count(*) from x_bfjl where bfsj = ?"));
+                taken.addBindValue(hour);
+                mine = !(taken.exec() && taken.next() && taken.value(0).toLongLong() > 0);
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return mine;
+}
+
 bool serverbackup::dump(const ServerSettings &server, const QString &file, QString *error)
 {
     QString problem;

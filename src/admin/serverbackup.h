@@ -12,6 +12,11 @@ namespace serverbackup {
 // The file name of a backup: "<database>.dump"; the closing backup's carries the hour first.
 QString fileName(const ServerSettings &server);
 QString hourlyFileName(const ServerSettings &server, const QDateTime &now);
+// The closing backup of the hour `now` falls in is taken by one PC: the first to close in it
+// records the hour on the server and gets true; every later one gets false and skips its dump.
+// True too when the server cannot say (no connection: the dump then fails on its own).
+bool claimClosingHour(const ServerSettings &server, const QDateTime &now, const QString &computer,
+                      const QString &operatorName);
 // pg_dump of the database into `file` (written beside it first, checked by pg_restore --list,
 // then put in its place, so a failure never spoils an older backup of the same name).
 bool dump(const ServerSettings &server, const QString &file, QString *error);

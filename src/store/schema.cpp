@@ -211,6 +211,11 @@ const QList<Table> kTables = {
      {{"yhqxb_loginuser", "loginuser"}}},
     {"x_csb", NoKey,
      {{"sffk", Text, "DEFAULT '是'"}}},
+    // The closing backups on a server: one row per hour (yyyyMMddHH) taken by the first PC that
+    // closed in it, so that the others skip theirs.
+    {"x_bfjl", WithKey,
+     {{"bfsj", Text, "NOT NULL"}, {"jsj", Text}, {"czy", Text}, {"rq", Text}},
+     {{"x_bfjl_bfsj", "bfsj", Unique}}},
 
 };
 
@@ -273,7 +278,7 @@ void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 // Tables an upgrade adds to a database an older version made: such a database (a backup being
 // restored) may lack them.
 const QStringList kAddedByUpgrade = {QStringLiteral("wx_byxmb"), QStringLiteral("wx_bycfb"), QStringLiteral("wx_bydqb"),
-                                     QStringLiteral("wx_bycsb")};
+                                     QStringLiteral("wx_bycsb"), QStringLiteral("x_bfjl")};
 
 // The service plans a delivered database starts with; a shop changes them in the plans window.
 struct DeliveredPlan {

@@ -18,6 +18,7 @@ private slots:
     void roundTrip();
     void refusedWhileAnotherProgramIsConnected();
     void damagedDumpLeavesTheLiveDataAlone();
+    void closingBackupTakenByOnePcPerHour();
 
 private:
     static ServerSettings server() { return ServerSettings::from(*global); }
@@ -140,6 +141,22 @@ void TestServerBackup::damagedDumpLeavesTheLiveDataAlone()
     QVERIFY(fx.house->isOpen());
     QCOMPARE(customers(fx, QStringLiteral("备份后的客户")), 1);
     QCOMPARE(databases(fx), before);
+}
+
+// Three PCs closing in one hour make one closing dump between them: the first claims the hour,
+// the others skip theirs; the next hour is free again.
+void TestServerBackup::closingBackupTakenByOnePcPerHour()
+{
+    if (!Fixture::onServer())
+        QSKIP("a server database only");
+    Fixture fx;
+    const QDateTime ten(QDate(2026, 12, 14), QTime(10, 5));
+    QVERIFY(serverbackup::claimClosingHour(server(), ten, QStringLiteral("前台"), QStringLiteral("张三")));
+    QVERIFY(!serverbackup::claimClosingHour(server(), ten.addSecs(20 * 60), QStringLiteral("配件室"), QStringLiteral("李四")));
+    QVERIFY(!serverbackup::claimClosingHour(server(), ten, QStringLiteral("前台"), QStringLiteral("张三")));
+    QVERIFY(serverbackup::claimClosingHour(server(), ten.addSecs(60 * 60), QStringLiteral("财务室"), QStringLiteral("王五")));
+    QCOMPARE(fx.texts(QStringLiteral("select jsj from x_bfjl order by bfsj")),
+             (QStringList{QStringLiteral("前台"), QStringLiteral("财务室")}));
 }
 
 QTEST_MAIN(TestServerBackup)
