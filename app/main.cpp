@@ -124,6 +124,7 @@ int main(int argc, char *argv[])
         }
     });
     Tdbhouse::setUpgrade(schema::upgrade);
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     // A new, empty database on a PostgreSQL server becomes the delivered one at the first start.
     Tdbhouse::setInitializer([](QSqlDatabase db) {
         QString error;

@@ -17,6 +17,7 @@
 #include "repair/wxglops.h"
 #include "shell/dbware.h"
 #include "shell/tglobal.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -248,6 +249,8 @@ Figures measure(const QString &file, int runs, bool syncOff)
 {
     Figures f;
     Tdbhouse::setUpgrade(schema::upgrade); // as the program opens it: an older file gets its indexes
+    // The scratch tables are the session's own, as in the program.
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     Tdbhouse house;
     dbhouse = &house;
     QString error;

@@ -91,6 +91,7 @@ int main(int argc, char *argv[])
     TFormmain::setProgramDir(dir);
     global = new TGlobal(dir + QStringLiteral("qinghe.ini"));
     Tdbhouse::setUpgrade(schema::upgrade);
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     dbhouse = new Tdbhouse;
     auto *frame = new TFormmain;
     Formmain = frame;

@@ -684,9 +684,11 @@ QVariant Query::lastInsertId() const
             q.exec(QStringLiteral("savepoint qh_last_id"));
             observe(q.lastQuery());
         }
-        const bool ok = q.exec(QStringLiteral("select currval(pg_get_serial_sequence(table_name, column_name)) "
-                                              "from information_schema.columns where table_schema = current_schema() "
-                                              "and table_name = '%1' and column_name = 'iid'")
+        // The table is the one its name finds on this connection: a session's own temporary
+        // table before the shared one of the same name.
+        const bool ok = q.exec(QStringLiteral("select currval(pg_get_serial_sequence(a.attrelid::regclass::text, 'iid')) "
+                                              "from pg_attribute a where a.attrelid = to_regclass('%1') "
+                                              "and a.attname = 'iid' and not a.attisdropped")
                                    .arg(table.toLower()))
                         && q.next();
         observe(q.lastQuery(), {}, ok ? 1 : 0);
@@ -1002,7 +1004,7 @@ Tdbhouse::Tdbhouse(QObject *parent) : QObject(parent)
 
 Tdbhouse::~Tdbhouse()
 {
-    close();
+    closeConnection(false);
     qDeleteAll(m_queries);
     m_queries.clear();
     for (QObject *c : children())
@@ -1079,6 +1081,12 @@ std::function<void(QSqlDatabase)> &upgradeHook()
 std::function<void(QSqlDatabase)> &initializeHook()
 {
     static std::function<void(QSqlDatabase)> hook;
+    return hook;
+}
+
+std::function<QStringList(QSqlDatabase)> &sessionTablesHook()
+{
+    static std::function<QStringList(QSqlDatabase)> hook;
     return hook;
 }
 
@@ -1307,8 +1315,61 @@ bool Tdbhouse::adopt(QString *error)
             return false;
         }
     }
+    m_sessionTables.clear();
+    if (sessionTablesHook()) {
+        try {
+            m_sessionTables = sessionTablesHook()(d);
+        } catch (const DbError &e) {
+            if (error)
+                *error = QStringLiteral("无法建立本机的临时数据表：%1").arg(e.message());
+            d.close();
+            return false;
+        }
+        putBackCarriedRows();
+    }
     kept()[this].direct.reset(Direct::reach(d));
     return true;
+}
+
+void Tdbhouse::putBackCarriedRows()
+{
+    const QList<CarriedRows> carried = std::exchange(m_carried, {});
+    QSqlDatabase d = db();
+    if (carried.isEmpty() || !d.transaction())
+        return;
+    QString failure;
+    for (const CarriedRows &t : carried) {
+        if (!m_sessionTables.contains(t.table) || t.rows.isEmpty())
+            continue;
+        QStringList marks;
+        for (qsizetype i = 0; i < t.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q(d);
+        if (!q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(t.table, t.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
+            failure = errorText(q.lastError());
+            break;
+        }
+        for (const QVariantList &row : t.rows) {
+            for (qsizetype i = 0; i < row.size(); ++i)
+                q.bindValue(int(i), row.at(i));
+            if (!q.exec()) {
+                failure = errorText(q.lastError());
+                break;
+            }
+        }
+        // The server's key numbering goes on after the keys put back (SQLite's AUTOINCREMENT
+        // does so by itself).
+        if (failure.isEmpty() && onServer() && t.columns.contains(QStringLiteral("iid"), Qt::CaseInsensitive)
+            && !q.exec(QStringLiteral("select setval(pg_get_serial_sequence('%1', 'iid'), max(iid)) from %1").arg(t.table)))
+            failure = errorText(q.lastError());
+        if (!failure.isEmpty())
+            break;
+    }
+    if (failure.isEmpty() && d.commit())
+        return;
+    // Lines being typed are not worth a session that cannot open: they are dropped.
+    d.rollback();
+    qWarning("session rows not put back: %s", qPrintable(failure));
 }
 
 void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
@@ -1319,6 +1380,11 @@ void Tdbhouse::setUpgrade(std::function<void(QSqlDatabase)> upgrade)
 void Tdbhouse::setInitializer(std::function<void(QSqlDatabase)> initialize)
 {
     initializeHook() = std::move(initialize);
+}
+
+void Tdbhouse::setSessionTables(std::function<QStringList(QSqlDatabase)> create)
+{
+    sessionTablesHook() = std::move(create);
 }
 
 namespace {
@@ -1419,6 +1485,11 @@ bool runDirect(const Tdbhouse *house, const QString &text, const QList<QPair<QSt
 
 void Tdbhouse::close()
 {
+    closeConnection(true);
+}
+
+void Tdbhouse::closeConnection(bool carry)
+{
     emit closing();
     for (Query *q : std::as_const(m_queries))
         q->release();
@@ -1426,6 +1497,31 @@ void Tdbhouse::close()
     qDeleteAll(m_connectionObjects);
     m_connectionObjects.clear();
     QSqlDatabase d = db();
+    // The session's rows go with the session, not with its connection (what an unfinished
+    // transaction wrote is not taken along: it is rolled back).
+    if (carry && d.isOpen() && m_depth == 0) {
+        m_carried.clear();
+        for (const QString &table : std::as_const(m_sessionTables)) {
+            QSqlQuery q(d);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("select * from ") + table))
+                continue;
+            CarriedRows t{table, {}, {}};
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                t.columns << r.fieldName(i);
+            while (q.next()) {
+                QVariantList row;
+                row.reserve(r.count());
+                for (int i = 0; i < r.count(); ++i)
+                    row << q.value(i);
+                t.rows << row;
+            }
+            if (!t.rows.isEmpty())
+                m_carried << t;
+        }
+    }
+    m_sessionTables.clear();
     if (d.isOpen()) {
         // Lets SQLite refresh the statistics its query planner uses, cheaply, as it advises.
         if (!onServer())

@@ -183,6 +183,8 @@ public:
     // session's options; open, or not open with *error set as openServer sets it. The caller
     // closes it and removes connectionName.
     static QSqlDatabase connectToServer(const QString &connectionName, const ServerSettings &server, QString *error);
+    // Closes the connection. The rows of the session tables go along with the session: the next
+    // open puts them back (a backup or restore that reopens the file keeps the lines being typed).
     void close();
     // Open, or on a server whose connection broke, waiting to be connected again by the next
     // action.
@@ -270,6 +272,14 @@ public:
     // delivered database in it (installed by the program; the shell knows no tables). Throws
     // DbError when it cannot.
     static void setInitializer(std::function<void(QSqlDatabase)> initialize);
+    // Runs on every connection the session opens, after the upgrade: makes the connection's own
+    // session tables and names them (installed by the program; the shell knows no tables).
+    // They are temporary tables with the names and columns of shared ones, which they hide for
+    // every unqualified name on this connection: their rows (scratch lines, print tables) are
+    // this session's alone and go with its connection. Throws DbError when it cannot.
+    static void setSessionTables(std::function<QStringList(QSqlDatabase)> create);
+    // The session tables of the open connection; empty when none were made.
+    QStringList sessionTables() const { return m_sessionTables; }
     // The copy a restore writes beside the live file before it replaces it in one step.
     static QString incomingRestoreFile(const QString &live) { return live + QStringLiteral(".restore"); }
     // Clears what an interrupted restore left beside the database file: an unfinished incoming
@@ -297,6 +307,18 @@ private:
     // Sets d up for the server (its options, never a password); false with *error when the
     // settings name no usable server.
     static bool configureServer(QSqlDatabase &d, const ServerSettings &server, QString *error);
+    // Closes the connection; carry: the session tables' rows are kept for the next open.
+    void closeConnection(bool carry);
+    // Puts back the rows the last close took along into the session tables just made.
+    void putBackCarriedRows();
+    // The rows of one session table a close took along.
+    struct CarriedRows {
+        QString table;
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    QList<CarriedRows> m_carried;
+    QStringList m_sessionTables;
     QString m_connection;
     QHash<QString, QString> m_connections; // driver -> connection name
     const SqlDialect *m_dialect = nullptr;

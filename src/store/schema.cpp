@@ -44,11 +44,21 @@ struct Index {
     IndexKind kind = Plain;
 };
 
+// Whose rows a table holds. A session table's rows belong to the data session that wrote them:
+// the editors' scratch lines and the print and result tables each session empties and fills
+// for itself. Every connection makes its own temporary table of the same name and columns at
+// connect; it hides the shared table for every unqualified name on that connection (SQLite
+// looks in temp first, PostgreSQL in pg_temp), so two workstations never see or empty each
+// other's rows, and a session's rows go with its connection. The shared table stays as the
+// schema has always had it.
+enum Scope { Shared, PerSession };
+
 struct Table {
     const char *name;
     Key key;
     QList<Column> columns;
     QList<Index> indexes = {};
+    Scope scope = Shared;
 };
 
 const QList<Table> kTables = {
@@ -79,18 +89,18 @@ const QList<Table> kTables = {
      // the overview: a month's lines by date; an item's lines by date (when it last went out)
      {{"wx_pjckb_djh", "djh"}, {"wx_pjckb_drq", "drq"}, {"wx_pjckb_item_drq", "spbh, spmc, xhgg, drq"}}},
     {"wx_gsmxbbd", WithKey,
-     {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}, {"tcbl", Number}, {"tcje", Money}}},
+     {{"djh", Text}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}, {"tcbl", Number}, {"tcje", Money}}, {}, PerSession},
     {"wx_pjckbbd", WithKey,
-     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"lb", Text}, {"zmlb", Text}}},
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"lb", Text}, {"zmlb", Text}}, {}, PerSession},
     // print tables of a repair order
     {"wx_khwxbdy", NoKey,
-     {{"djh", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"wxsj", Text}, {"jcsj", Text}, {"cx", Text}, {"cjh", Text}, {"cphm", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wgsj", Text}, {"czy", Text}, {"drq", Text}, {"gsje", Money}, {"pjje", Money}, {"zje", Money}, {"zjedx", Text}, {"wxlb", Text}, {"yhje", Money}, {"zjez", Money}, {"bzsm", Text}, {"bxxm", Text}, {"yjje", Money}}},
+     {{"djh", Text}, {"khmc", Text}, {"khdh", Text}, {"khdz", Text}, {"wxsj", Text}, {"jcsj", Text}, {"cx", Text}, {"cjh", Text}, {"cphm", Text}, {"fdjh", Text}, {"gmrq", Text}, {"xxlc", Text}, {"wgsj", Text}, {"czy", Text}, {"drq", Text}, {"gsje", Money}, {"pjje", Money}, {"zje", Money}, {"zjedx", Text}, {"wxlb", Text}, {"yhje", Money}, {"zjez", Money}, {"bzsm", Text}, {"bxxm", Text}, {"yjje", Money}}, {}, PerSession},
     {"wx_gsmxbdy", NoKey,
-     {{"djh", Text}, {"ixh", Integer}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}}},
+     {{"djh", Text}, {"ixh", Integer}, {"wxmc", Text}, {"bzmc", Text}, {"gsje", Money}, {"ssje", Money}, {"zmlb", Text}}, {}, PerSession},
     {"wx_pjckbdy", NoKey,
-     {{"djh", Text}, {"ixh", Integer}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"zmlb", Text}}},
+     {{"djh", Text}, {"ixh", Integer}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"zmlb", Text}}, {}, PerSession},
     {"x_spdyb", NoKey,
-     {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"cphm", Text}, {"bxxm", Text}, {"yjje", Money}, {"sjje", Money}, {"gls", Text}, {"dyrq", Text}, {"bzsm1", Text}, {"bzsm2", Text}}},
+     {{"djh", Text}, {"drq", Text}, {"khmc", Text}, {"cphm", Text}, {"bxxm", Text}, {"yjje", Money}, {"sjje", Money}, {"gls", Text}, {"dyrq", Text}, {"bzsm1", Text}, {"bzsm2", Text}}, {}, PerSession},
     // lists of the order editor
     {"wx_wxxmb", WithKey,
      {{"wxmc", Text}, {"dj", Price, "DEFAULT 0"}, {"pyzjh", Text}}},
@@ -142,7 +152,7 @@ const QList<Table> kTables = {
      // the goods-in list: by name (its order), by date (its default days)
      {{"jf_jhb_djh", "djh"}, {"jf_jhb_djh_nc", "djh", NoCase}, {"jf_jhb_spmc", "spmc"}, {"jf_jhb_drq", "drq"}}},
     {"jf_jhlsb", WithKey,
-     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"xsdj", Price}, {"drq", Text}, {"czy", Text}, {"zdjh", Text}}},
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"xsdj", Price}, {"drq", Text}, {"czy", Text}, {"zdjh", Text}}, {}, PerSession},
     {"y_rkhzb", WithKey,
      {{"djh", Text}, {"gysmc", Text}, {"lxdh", Text}, {"drq", Text}, {"zsl", Quantity, "DEFAULT 0"}, {"zje", Money, "DEFAULT 0"}, {"yfkje", Money, "DEFAULT 0"}, {"wfkje", Money, "DEFAULT 0"}, {"czy", Text}, {"sfxz", Integer, "DEFAULT 0"}},
      {{"y_rkhzb_djh", "djh"}, {"y_rkhzb_djh_nc", "djh", NoCase}, {"y_rkhzb_djh_u", "djh", Unique}}},
@@ -150,7 +160,7 @@ const QList<Table> kTables = {
      {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity, "DEFAULT 0"}, {"dj", Price, "DEFAULT 0"}, {"je", Money, "DEFAULT 0"}, {"jhdj", Price, "DEFAULT 0"}, {"drq", Text}, {"llr", Text}, {"bzsm", Text}, {"czy", Text}, {"sfzf", Text, "DEFAULT '否'"}, {"zdjh", Text}},
      {{"jf_ckmxb_djh", "djh"}, {"jf_ckmxb_djh_nc", "djh", NoCase}, {"jf_ckmxb_item_drq", "spbh, spmc, xhgg, drq"}, {"jf_ckmxb_drq", "drq"}}},
     {"jf_cklsb", WithKey,
-     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"drq", Text}, {"bzsm", Text}, {"czy", Text}, {"zdjh", Text}}},
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Money}, {"jhdj", Price}, {"drq", Text}, {"bzsm", Text}, {"czy", Text}, {"zdjh", Text}}, {}, PerSession},
     {"jf_pdb", WithKey,
      {{"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"kcsl", Quantity, "DEFAULT 0"}, {"pdsl", Quantity, "DEFAULT 0"}, {"yksl", Quantity, "DEFAULT 0"}, {"drq", Text}, {"bz", Text}, {"ckmc", Text, "DEFAULT ''"}}},
     {"jf_ckb", WithKey,
@@ -158,9 +168,9 @@ const QList<Table> kTables = {
     {"x_llr", WithKey,
      {{"llr", Text}}},
     {"tb_khb", NoKey,
-     {{"djh", Text}, {"khmc", Text}, {"zje", Text}, {"drq", Text}, {"jsr", Text}, {"zdjh", Text}, {"zsl", Quantity}, {"jedx", Text}, {"lxdh", Text}}},
+     {{"djh", Text}, {"khmc", Text}, {"zje", Text}, {"drq", Text}, {"jsr", Text}, {"zdjh", Text}, {"zsl", Quantity}, {"jedx", Text}, {"lxdh", Text}}, {}, PerSession},
     {"tb_mxb", NoKey,
-     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Text}, {"bzsm", Text}, {"zdjh", Text}}},
+     {{"djh", Text}, {"spbh", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Price}, {"je", Text}, {"bzsm", Text}, {"zdjh", Text}}, {}, PerSession},
     {"jf_spmcbd", WithKey,
      {{"spmc", Text}, {"pyzjh", Text}, {"dj", Price, "DEFAULT 0"}, {"jf", Quantity, "DEFAULT 0"}}},
     {"jf_dhmxb", WithKey,
@@ -178,15 +188,15 @@ const QList<Table> kTables = {
      {{"zymc", Text}}},
     // Profit and commission
     {"x_llb", WithKey,
-     {{"khmc", Text}, {"khdh", Text}, {"zwxje", Money, "DEFAULT 0"}, {"gsje", Money, "DEFAULT 0"}, {"gstcje", Money, "DEFAULT 0"}, {"pjxsje", Money, "DEFAULT 0"}, {"pjcbje", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"llje", Money, "DEFAULT 0"}}},
+     {{"khmc", Text}, {"khdh", Text}, {"zwxje", Money, "DEFAULT 0"}, {"gsje", Money, "DEFAULT 0"}, {"gstcje", Money, "DEFAULT 0"}, {"pjxsje", Money, "DEFAULT 0"}, {"pjcbje", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"llje", Money, "DEFAULT 0"}}, {}, PerSession},
     {"x_llmxb", WithKey,
-     {{"drq", Text}, {"khmc", Text}, {"zwxje", Money, "DEFAULT 0"}, {"gsje", Money, "DEFAULT 0"}, {"gstcje", Money, "DEFAULT 0"}, {"pjxsje", Money, "DEFAULT 0"}, {"pjcbje", Money, "DEFAULT 0"}, {"pjllje", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"llje", Money, "DEFAULT 0"}}},
+     {{"drq", Text}, {"khmc", Text}, {"zwxje", Money, "DEFAULT 0"}, {"gsje", Money, "DEFAULT 0"}, {"gstcje", Money, "DEFAULT 0"}, {"pjxsje", Money, "DEFAULT 0"}, {"pjcbje", Money, "DEFAULT 0"}, {"pjllje", Money, "DEFAULT 0"}, {"yhje", Money, "DEFAULT 0"}, {"llje", Money, "DEFAULT 0"}}, {}, PerSession},
     {"customer", NoKey,
-     {{"custno", Text}, {"company", Text}, {"addr1", Text}, {"phone", Text}, {"sgdh", Text}, {"drq", Text}, {"fkqk", Text}, {"jzmc", Text}, {"jzghf", Text}, {"jzmc2", Text}, {"jzghf2", Text}, {"hjzmc", Text}, {"hjzghf", Text}, {"hjzmc2", Text}, {"hjzghf2", Text}, {"szmc", Text}, {"szghf", Text}, {"hszmc", Text}, {"hszghf", Text}, {"jsr", Text}}},
+     {{"custno", Text}, {"company", Text}, {"addr1", Text}, {"phone", Text}, {"sgdh", Text}, {"drq", Text}, {"fkqk", Text}, {"jzmc", Text}, {"jzghf", Text}, {"jzmc2", Text}, {"jzghf2", Text}, {"hjzmc", Text}, {"hjzghf", Text}, {"hjzmc2", Text}, {"hjzghf2", Text}, {"szmc", Text}, {"szghf", Text}, {"hszmc", Text}, {"hszghf", Text}, {"jsr", Text}}, {}, PerSession},
     {"orders", NoKey,
-     {{"orderno", Text}, {"CustNo", Text}, {"sgdh", Text}, {"EmpNo", Integer}}},
+     {{"orderno", Text}, {"CustNo", Text}, {"sgdh", Text}, {"EmpNo", Integer}}, {}, PerSession},
     {"items", NoKey,
-     {{"orderno", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Text}, {"je", Text}, {"bzsm", Text}, {"ixh", Integer}}},
+     {{"orderno", Text}, {"spmc", Text}, {"xhgg", Text}, {"dw", Text}, {"sl", Quantity}, {"dj", Text}, {"je", Text}, {"bzsm", Text}, {"ixh", Integer}}, {}, PerSession},
     // Staff and members
     {"jf_ygb", WithKey,
      {{"ygxm", Text}, {"pyzjh", Text}, {"lxdh", Text}, {"bzsm", Text}}},
@@ -316,14 +326,16 @@ QString columnDefinition(const SqlDialect &dialect, const Column &c)
     return column;
 }
 
-QString tableStatement(const SqlDialect &dialect, const Table &t)
+// temporary: the session's own table of that name (see Scope).
+QString tableStatement(const SqlDialect &dialect, const Table &t, bool temporary = false)
 {
     QStringList columns;
     if (t.key == WithKey)
         columns << dialect.keyColumn();
     for (const Column &c : t.columns)
         columns << columnDefinition(dialect, c);
-    return QStringLiteral("create table %1 (%2)").arg(QString::fromLatin1(t.name), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("create %1table %2 (%3)")
+        .arg(temporary ? QStringLiteral("temporary ") : QString(), QString::fromLatin1(t.name), columns.join(QStringLiteral(", ")));
 }
 
 QString indexStatement(const SqlDialect &dialect, const Table &t, const Index &i, bool ifMissing)
@@ -360,6 +372,36 @@ QStringList tableNames()
 QStringList tablesAddedByUpgrade()
 {
     return kAddedByUpgrade;
+}
+
+QStringList sessionTables()
+{
+    QStringList names;
+    for (const Table &t : kTables)
+        if (t.scope == PerSession)
+            names << QString::fromLatin1(t.name);
+    return names;
+}
+
+QStringList sessionStatements(const SqlDialect &dialect)
+{
+    QStringList out;
+    for (const Table &t : kTables) {
+        if (t.scope != PerSession)
+            continue;
+        out << tableStatement(dialect, t, true);
+        // An index made on a temporary table is the session's too.
+        for (const Index &i : t.indexes)
+            out << indexStatement(dialect, t, i, false);
+    }
+    return out;
+}
+
+QStringList createSessionTables(QSqlDatabase db)
+{
+    for (const QString &sql : sessionStatements(SqlDialect::of(db)))
+        run(db, sql);
+    return sessionTables();
 }
 
 QStringList columnNames(const QString &table)

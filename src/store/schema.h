@@ -17,6 +17,15 @@ QStringList statements(const SqlDialect &dialect);
 QStringList tableNames();
 // The tables an upgrade adds to a database an older version made (a backup may lack them).
 QStringList tablesAddedByUpgrade();
+// The tables whose rows belong to one data session (the editors' scratch lines, the print and
+// result tables): each connection has its own temporary table of each, of the same name and
+// columns, which hides the shared one for every unqualified name on that connection.
+QStringList sessionTables();
+// The statements that make a connection's own session tables.
+QStringList sessionStatements(const SqlDialect &dialect);
+// Makes them on db, a connection just opened, and names them (what Tdbhouse::setSessionTables
+// takes). Throws DbError on failure.
+QStringList createSessionTables(QSqlDatabase db);
 // A table's columns, lower case, in order; empty for an unknown table.
 QStringList columnNames(const QString &table);
 // The same columns with what each holds (the key iid, first when the table has one, is an

@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "repair/wxglops.h"
 #include "shell/money.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -32,6 +33,8 @@ int childLoop(const QString &programDir, const QString &serverDatabase)
         global->db_user = qEnvironmentVariable("QH_PG_USER");
         global->db_name = serverDatabase;
     }
+    // As the program: the scratch lines are the session's own.
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     Tdbhouse house;
     QString error;
     if (!house.open(programDir, &error))

@@ -133,6 +133,7 @@ Fixture::Fixture(const QString &adminPassword)
     }
     global = settings;
     Tdbhouse::setUpgrade(schema::upgrade);
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     house = new Tdbhouse;
     if (!house->open(programDir, &error))
         qFatal("fixture open: %s", qPrintable(error));

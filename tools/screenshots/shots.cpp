@@ -114,6 +114,7 @@ int main(int argc, char *argv[])
         std::printf("moved %lld rows of %s\n", r.rows, qPrintable(moved));
     }
     Tdbhouse::setUpgrade(schema::upgrade);
+    Tdbhouse::setSessionTables(schema::createSessionTables);
     dbhouse = new Tdbhouse;
     auto *frame = new TFormmain;
     Formmain = frame;
