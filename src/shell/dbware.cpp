@@ -2,6 +2,7 @@
 #include "dbware.h"
 
 #include "dbvalues.h"
+#include "messages.h"
 #include "serverversion.h"
 #include "sqldialect.h"
 #include "tglobal.h"
@@ -1554,6 +1555,12 @@ void Tdbhouse::transact(const std::function<void()> &body)
         return;
     }
     renewConnection();
+    // A connection opened again since the last write took this connection's own rows (the
+    // lines typed and not yet saved) along: no write goes on as if they were there.
+    if (m_renewed != m_renewedTold && !m_sessionTables.isEmpty()) {
+        m_renewedTold = m_renewed;
+        throw ConnectionLost(messages::kTypedLinesLost);
+    }
     QSqlDatabase d = db();
     if (!d.transaction()) {
         const DbError e(errorText(d.lastError()));
@@ -1562,6 +1569,10 @@ void Tdbhouse::transact(const std::function<void()> &body)
         if (!recoverFrom(e, true))
             throw e;
         d = db();
+        if (!m_sessionTables.isEmpty()) {
+            m_renewedTold = m_renewed;
+            throw ConnectionLost(messages::kTypedLinesLost);
+        }
         if (!d.transaction())
             throw ConnectionLost(lostMessage(errorText(d.lastError())));
     }
@@ -1662,6 +1673,7 @@ void Tdbhouse::reconnect()
     if (!adopt(&error))
         throw ConnectionLost(QStringLiteral("与数据库服务器的连接中断后重新连接上了，但数据库无法使用：%1").arg(error));
     m_lost = false;
+    ++m_renewed;
     if (!m_applicationName.isEmpty())
         setConnectionName(m_applicationName);
 }

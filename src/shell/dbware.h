@@ -326,6 +326,10 @@ private:
     ServerSettings m_server;    // what openServer opened, for opening it again
     QString m_applicationName;  // the connection's name on the server
     bool m_lost = false;        // the server connection broke and is to be opened again
+    // Connections opened again since the session started, and how many of them a write has told
+    // the operator about: the session's own rows (typed lines) went with the broken connection.
+    int m_renewed = 0;
+    int m_renewedTold = 0;
     QHash<QString, Query *> m_queries;
     QHash<QString, QObject *> m_connectionObjects;
     int m_depth = 0;

@@ -9,6 +9,7 @@
 #include "shell/dbvalues.h"
 #include "shell/docnumbers.h"
 #include "shell/look.h"
+#include "shell/messages.h"
 #include "shell/main.h"
 #include "shell/workstations.h"
 
@@ -936,9 +937,10 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects_data()
 }
 
 // A server connection that breaks in the middle of a save writes nothing and says so in the
-// operator's words, the program stays up, and the next save connects again and goes through;
-// a connection that broke while the program was idle is replaced before the save starts. The
-// new connection carries the program's name on the server.
+// operator's words, and the program stays up; a connection that broke while the program was idle
+// is found before the save starts. The next save connects again and, since the lines typed went
+// with the old connection, writes nothing and asks for them again; typed again, the order is
+// saved. The new connection carries the program's name on the server.
 void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
 {
     if (!Fixture::onServer())
@@ -976,29 +978,44 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     w->Edit16->setText(QStringLiteral("20"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
-    const QString djh = w->Edit2->text();
     if (!midSave) {
         QVERIFY(scalar(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.toInt())).toBool());
         QTRY_COMPARE(scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid.toInt())).toInt(), 0);
     }
+    const auto nothingWritten = [&] {
+        for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))).toInt(), 0);
+    };
     const int logged = int(fx.prompts.log.size());
-    fx.prompts.questionAnswers << true;
-    w->BitBtn1->click();
     if (midSave) {
+        fx.prompts.questionAnswers << true; // taken by the save that goes through at the end
+        w->BitBtn1->click();
         QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
         for (const QString &said : {QStringLiteral("连接中断了"), QStringLiteral("没有写入任何数据"), QStringLiteral("重新连接")})
             QVERIFY2(fx.prompts.lastShown().contains(said), qPrintable(fx.prompts.log.join(QLatin1Char('\n'))));
-        for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
-            QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))).toInt(), 0);
-        // The same order is still on screen with its line; saved again, it goes through.
-        QCOMPARE(w->Edit2->text(), djh);
+        nothingWritten();
+        // The order is still on screen.
         QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
-        fx.prompts.questionAnswers << true;
-        w->BitBtn1->click();
     }
+    // The next save connects again; the typed lines lived in the broken connection's own
+    // tables, so it writes nothing and says they are to be typed again.
+    w->BitBtn1->click();
+    QCOMPARE(fx.prompts.lastShown(), messages::kTypedLinesLost);
+    nothingWritten();
+    // Typed again on a new order, it goes through.
+    w->BitBtn18->click();
+    w->Edit3->setText(QStringLiteral("张三"));
+    w->Edit10->setText(QStringLiteral("沪A1"));
+    w->Edit16->setText(QStringLiteral("20"));
+    typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
+    typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
+    if (!midSave)
+        fx.prompts.questionAnswers << true;
+    w->BitBtn1->click();
     repairPrintHook = nullptr;
-    QCOMPARE(fx.prompts.log.mid(logged).filter(QStringLiteral("error|")).size(), midSave ? 1 : 0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from wx_khwxb where djh = '%1'").arg(djh)).toInt(), 1);
+    QCOMPARE(fx.prompts.log.mid(logged).filter(QStringLiteral("error|")).size(), midSave ? 2 : 1);
+    const QString djh = w->Edit2->text();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from wx_khwxb")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from wx_pjckb where djh = '%1' and spmc = '机油'").arg(djh)).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from x_hkb where hkje = 20")).toInt(), 1);
     // A new session, named as the program names its connection.
