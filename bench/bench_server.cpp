@@ -22,8 +22,10 @@
 // --keep uses the moved database of an earlier run when it is there.
 #include "accounts/ledger.h"
 #include "busydb.h"
+#include "customers/customerlookup.h"
 #include "customers/customerops.h"
 #include "inventory/catalogue.h"
+#include "inventory/cataloguelookup.h"
 #include "inventory/stocklevels.h"
 #include "queries/queryops.h"
 #include "repair/lookups.h"
@@ -254,9 +256,12 @@ PGconn *rawConnection(const QString &database)
     return c;
 }
 
+const QString kOwned = QStringLiteral("*");
+
 struct Case {
     const char *name;
-    QString query; // the query object whose model a grid shows; empty for none
+    QString query; // the query object whose model a grid shows; kOwned for the model the case
+                   // hands over (a lookup's own rows); empty for none
     std::function<void()> run;
 };
 
@@ -277,6 +282,7 @@ void grids(Tdbhouse &house, PGconn *raw, const bench::BusyOptions &options, int 
     double qty = 0, value = 0;
     auto iso = [](const QDate &d) { return d.toString(Qt::ISODate); };
     Tdbhouse *h = &house;
+    std::unique_ptr<QSqlQueryModel> owned; // the rows the last lookup case handed over
     const QList<Case> cases = {
         {"customer list", QStringLiteral("qkhcx"), [&] { customers::search(h, {}, {}); }},
         {"customer list search", QStringLiteral("qkhcx"), [&] { customers::search(h, QStringLiteral("王"), {}); }},
@@ -284,11 +290,11 @@ void grids(Tdbhouse &house, PGconn *raw, const bench::BusyOptions &options, int 
         {"catalogue list search", QStringLiteral("qspxxcx"), [&] { catalogue::search(h, QStringLiteral("机"), {}); }},
         {"stock list", QStringLiteral("qkccx"), [&] { stock::search(h, {}, &qty, &value); }},
         {"stock list search", QStringLiteral("qkccx"), [&] { stock::search(h, QStringLiteral("机"), &qty, &value); }},
-        {"customer picker", QStringLiteral("qdckh"), [&] { lookups::customers(h, {}); }},
-        {"catalogue picker", QStringLiteral("qdcspxx"), [&] { lookups::catalogueItems(h, {}, false); }},
-        {"order picker 180 days", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(h, recent); }},
-        {"order picker name", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(h, byName); }},
-        {"order picker all emptied", QStringLiteral("qwxcx"), [&] { lookups::repairOrders(h, {}); }},
+        {"customer picker", kOwned, [&] { owned = customers::lookup(house, {}); }},
+        {"catalogue picker", kOwned, [&] { owned = inventory::catalogueItems(house, {}, false); }},
+        {"order picker 180 days", kOwned, [&] { owned = lookups::repairOrders(house, recent); }},
+        {"order picker name", kOwned, [&] { owned = lookups::repairOrders(house, byName); }},
+        {"order picker all emptied", kOwned, [&] { owned = lookups::repairOrders(house, {}); }},
         {"order query 180 days", queries::kOrderListSlot,
          [&] { queries::searchOrders(h, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}); }},
         {"order query all emptied", queries::kOrderListSlot, [&] { queries::searchOrders(h, {}); }},
@@ -318,7 +324,7 @@ void grids(Tdbhouse &house, PGconn *raw, const bench::BusyOptions &options, int 
             }
             int shown = 0;
             if (!c.query.isEmpty()) {
-                QSqlQueryModel *model = house.q(c.query).model();
+                QSqlQueryModel *model = c.query == kOwned ? owned.get() : house.q(c.query).model();
                 QList<GridColumn> columns;
                 const QSqlRecord rec = model->record();
                 for (int i = 0; i < rec.count(); ++i)
