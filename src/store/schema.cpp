@@ -224,7 +224,7 @@ const QList<Table> kTables = {
     // The closing backups on a server: one row per hour (yyyyMMddHH) taken by the first PC that
     // closed in it, so that the others skip theirs.
     {"x_bfjl", WithKey,
-     {{"bfsj", Text, "NOT NULL"}, {"jsj", Text}, {"czy", Text}, {"rq", Text}},
+     {{"bfsj", Text}, {"jsj", Text}, {"czy", Text}, {"rq", Text}},
      {{"x_bfjl_bfsj", "bfsj", Unique}}},
 
 };

@@ -1,6 +1,7 @@
 // The repair order editor from the keyboard: the keys of the frequent actions press their
 // buttons from any field, and Esc closes the editor only while no lines are typed.
 #include "fixture.h"
+#include "shell/docnumbers.h"
 #include "repair/cxts.h"
 #include "repair/printhook.h"
 #include "repair/wxgl.h"
@@ -43,15 +44,14 @@ void TestEditorKeys::keysPressTheirButtons()
     w->Edit3->setFocus();
     w->Edit3->setText(QStringLiteral("张三"));
     w->Edit10->setText(QStringLiteral("沪A1"));
-    const QString djh = w->Edit2->text();
 
     QTest::keyClick(w->Edit3, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(printed, QList<RepairPrintKind>({RepairPrintKind::Preview}));
 
     fx.prompts.questionAnswers << true << false; // save: yes; approval form: no
     QTest::keyClick(w->Edit3, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("djh=:d"), {{"d", djh}}), 1);
-    QVERIFY(w->Edit2->text() != djh); // saved and reset to a fresh number
+    QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("khmc='张三'")), 1);
+    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken()); // saved and reset: the next one is numbered at its save
 
     w->Edit3->setText(QStringLiteral("李四"));
     QTest::keyClick(w->Edit10, Qt::Key_N, Qt::ControlModifier);

@@ -988,7 +988,7 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     };
     const int logged = int(fx.prompts.log.size());
     if (midSave) {
-        fx.prompts.questionAnswers << true; // taken by the save that goes through at the end
+        fx.prompts.questionAnswers << true;
         w->BitBtn1->click();
         QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
         for (const QString &said : {QStringLiteral("连接中断了"), QStringLiteral("没有写入任何数据"), QStringLiteral("重新连接")})
@@ -999,6 +999,7 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     }
     // The next save connects again; the typed lines lived in the broken connection's own
     // tables, so it writes nothing and says they are to be typed again.
+    fx.prompts.questionAnswers << true;
     w->BitBtn1->click();
     QCOMPARE(fx.prompts.lastShown(), messages::kTypedLinesLost);
     nothingWritten();
@@ -1009,8 +1010,7 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     w->Edit16->setText(QStringLiteral("20"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
-    if (!midSave)
-        fx.prompts.questionAnswers << true;
+    fx.prompts.questionAnswers << true;
     w->BitBtn1->click();
     repairPrintHook = nullptr;
     QCOMPARE(fx.prompts.log.mid(logged).filter(QStringLiteral("error|")).size(), midSave ? 2 : 1);

@@ -2,6 +2,7 @@
 // document, the paid-0 question, Enter in the date field, the two item lookups, the list
 // windows' void and refusals, red void rows, and the printed PDFs.
 #include "fixture.h"
+#include "shell/docnumbers.h"
 #include "inventory/catalogue.h"
 #include "inventory/stockrule.h"
 #include "repair/dcspxx.h"
@@ -122,7 +123,7 @@ void TestStockDocsUi::goodsInEntryAndQuery()
     fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
         auto &w = *qobject_cast<TFormxzjh *>(d);
         [&] {
-            QVERIFY(w.edjh->text().startsWith(QStringLiteral("JH")));
+            QCOMPARE(w.edjh->text(), docnumbers::notYetTaken());
             QVERIFY(activate(&w));
             // Enter in the date field moves on to the add-line button; no picker opens.
             w.Edit7->setFocus();
@@ -234,7 +235,7 @@ void TestStockDocsUi::issueEntryAndList()
     fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
         auto &w = *qobject_cast<TFormxzck *>(d);
         [&] {
-            QVERIFY(w.edjh->text().startsWith(QStringLiteral("CK")));
+            QCOMPARE(w.edjh->text(), docnumbers::notYetTaken());
             // The issue's lookup wants the mnemonic at the start: "cp" finds nothing, "sc" does.
             w.Edit1->setText(QStringLiteral("cp"));
             QTest::keyClick(w.Edit1, Qt::Key_Return);
