@@ -183,7 +183,7 @@ void TestStockDocsUi::goodsInEntryAndQuery()
 
             w.Edit57->setText(QStringLiteral("50"));
             w.BitBtn6->click();
-            QCOMPARE(fx.prompts.lastShown(), QStringLiteral("整张单据保存成功！"));
+            QVERIFY2(fx.prompts.lastShown().startsWith(QStringLiteral("整张单据保存成功！单据号：")), qPrintable(fx.prompts.lastShown()));
             QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
             QVERIFY(w.Edit8->text().isEmpty());
         }();
@@ -257,7 +257,7 @@ void TestStockDocsUi::issueEntryAndList()
             QCOMPARE(fx.prompts.lastShown(), QStringLiteral("领料人不能为空！"));
             w.ComboBox1->setCurrentText(QStringLiteral("王师傅")); // typed, not in the list
             w.BitBtn6->click();
-            QCOMPARE(fx.prompts.lastShown(), QStringLiteral("整张单据保存成功！"));
+            QVERIFY2(fx.prompts.lastShown().startsWith(QStringLiteral("整张单据保存成功！单据号：")), qPrintable(fx.prompts.lastShown()));
         }();
         return int(QDialog::Rejected);
     });
