@@ -204,8 +204,15 @@ void TestMigrate::everyTableCopiedAndCompared()
     const migrate::Result r = migrate::copyFile(fx.databaseFile, target);
     QVERIFY2(r.copied, qPrintable(r.error));
     QCOMPARE(r.checks.size(), schema::tableNames().size());
+    const QStringList sessionOwn = schema::sessionTables();
     for (const migrate::TableCheck &c : r.checks) {
         QVERIFY2(c.same(), qPrintable(c.table));
+        // A session's scratch and print rows are its own (temporary tables the program's
+        // connection writes): the file's shared tables hold none, and none are moved.
+        if (sessionOwn.contains(c.table)) {
+            QCOMPARE(c.targetRows, qint64(0));
+            continue;
+        }
         QCOMPARE(c.targetRows, qint64(fx.count(c.table)));
         QVERIFY2(c.sourceRows > 0, qPrintable(c.table));
     }

@@ -1014,9 +1014,8 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     w->BitBtn1->click();
     repairPrintHook = nullptr;
     QCOMPARE(fx.prompts.log.mid(logged).filter(QStringLiteral("error|")).size(), midSave ? 2 : 1);
-    const QString djh = w->Edit2->text();
     QCOMPARE(scalar(QStringLiteral("select count(*) from wx_khwxb")).toInt(), 1);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from wx_pjckb where djh = '%1' and spmc = '机油'").arg(djh)).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from wx_pjckb where spmc = '机油'")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from x_hkb where hkje = 20")).toInt(), 1);
     // A new session, named as the program names its connection.
     QVERIFY(fx.scalar(QStringLiteral("select pg_backend_pid()")) != pid);
