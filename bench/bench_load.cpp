@@ -205,6 +205,7 @@ void runLoad(int workstations, int seconds, const QString &self)
     }
     const QStringList violations = shopday::violations(watch);
     watch.close();
+    watch = QSqlDatabase(); // lets go of the connection before it is removed
     QSqlDatabase::removeDatabase(QStringLiteral("load-watch"));
     {
         QSqlDatabase admin = serverConnection(QStringLiteral("load-admin"), QStringLiteral("postgres"));
