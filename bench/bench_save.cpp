@@ -12,6 +12,7 @@
 // editor's click (the save and the next order's blank lines) in one transaction against the
 // save and the reset in two, at the database's default sync and without sync; their "raw"
 // column is the two-transaction figure.
+#include "benchorder.h"
 #include "busydb.h"
 #include "store/schema.h"
 #include "repair/wxglops.h"
@@ -207,39 +208,6 @@ void exec(Tdbhouse *house, const QString &sql)
         throw DbError(sql);
 }
 
-// The editor's scratch tables as the operator leaves them before saving: 50 parts lines of
-// stocked catalogue items, 3 labour lines.
-void fillScratch(Tdbhouse *house)
-{
-    repair::clearScratch(house);
-    exec(house, QStringLiteral("insert into wx_pjckbbd(spbh,spmc,dw,sl,dj,je,zmlb,djh,xhgg,jhdj,lb) "
-                               "select s.spbh,s.spmc,s.dw,2,s.dj,2*s.dj,'','',s.xhgg,s.jhdj,s.lb "
-                               "from jf_spmcb s join jf_kcb k on k.spbh=s.spbh order by s.spbh limit 50"));
-    for (int i = 0; i < 3; ++i)
-        exec(house, QStringLiteral("insert into wx_gsmxbbd(djh,wxmc,bzmc,gsje,ssje,zmlb,tcbl,tcje) "
-                                   "values('','项目%1','机修一组',100,100,'',10,10)").arg(i));
-}
-
-repair::OrderHeader header(const QString &djh)
-{
-    repair::OrderHeader h;
-    h.djh = djh;
-    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    h.khmc = QStringLiteral("王伟");
-    h.khdh = QStringLiteral("13900000000");
-    h.khdz = QStringLiteral("杭州市文三路1号");
-    h.wxsj = h.drq;
-    h.wxsjTime = QTime(9, 30);
-    h.cx = QStringLiteral("大众帕萨特");
-    h.cphm = QStringLiteral("浙A00001");
-    h.xxlc = QStringLiteral("52000");
-    h.wxlb = QStringLiteral("保养");
-    h.zje = QStringLiteral("1000");
-    h.fkje = QStringLiteral("500");
-    h.zjez = QStringLiteral("1000");
-    h.bxxm = QStringLiteral("保养换油");
-    return h;
-}
 
 struct Figures {
     double program = 1e18, raw = 1e18;
@@ -263,7 +231,7 @@ Figures measure(const QString &file, int runs, bool syncOff)
     sqlite3 *db = *static_cast<sqlite3 *const *>(house.db().driver()->handle().data());
     std::map<std::string, sqlite3_stmt *> cache;
     try {
-        fillScratch(&house);
+        bench::fillScratch(&house);
         // Every run saves the same order into the same state, so the statements caught in the
         // first run (which warms the caches and is not counted) are those of every run; the
         // timed runs go without the trace.
@@ -276,7 +244,7 @@ Figures measure(const QString &file, int runs, bool syncOff)
                 sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, nullptr);
             QElapsedTimer t;
             t.start();
-            repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"));
+            repair::saveOrderFromScratch(&house, bench::orderHeader(djh), QStringLiteral("管理员"), QStringLiteral("1"));
             const double ms = double(t.nsecsElapsed()) / 1e6;
             if (r == 0) {
                 sqlite3_trace_v2(db, 0, nullptr, nullptr);
@@ -324,13 +292,13 @@ double measureClick(const QString &file, int runs, bool syncOff, bool oneTransac
     try {
         const QString djh = QStringLiteral("WX991201900001");
         for (int r = 0; r <= runs; ++r) {
-            fillScratch(&house);
+            bench::fillScratch(&house);
             QElapsedTimer t;
             t.start();
             if (oneTransaction) {
-                repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"), 100);
+                repair::saveOrderFromScratch(&house, bench::orderHeader(djh), QStringLiteral("管理员"), QStringLiteral("1"), 100);
             } else {
-                repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"));
+                repair::saveOrderFromScratch(&house, bench::orderHeader(djh), QStringLiteral("管理员"), QStringLiteral("1"));
                 repair::resetScratch(&house, 100);
             }
             const double ms = double(t.nsecsElapsed()) / 1e6;

@@ -21,6 +21,7 @@
 // make databases); bench/run.sh --postgresql starts a private one with scripts/pgtest.sh.
 // --keep uses the moved database of an earlier run when it is there.
 #include "accounts/ledger.h"
+#include "benchorder.h"
 #include "busydb.h"
 #include "customers/customerlookup.h"
 #include "customers/customerops.h"
@@ -354,40 +355,6 @@ void grids(Tdbhouse &house, PGconn *raw, const bench::BusyOptions &options, int 
     grid.setModel(nullptr);
 }
 
-// The editor's scratch tables as the operator leaves them before saving: 50 parts lines of
-// stocked catalogue items, 3 labour lines.
-void fillScratch(Tdbhouse *house)
-{
-    repair::clearScratch(house);
-    QSqlQuery q(house->db());
-    q.exec(QStringLiteral("insert into wx_pjckbbd(spbh,spmc,dw,sl,dj,je,zmlb,djh,xhgg,jhdj,lb) "
-                          "select s.spbh,s.spmc,s.dw,2,s.dj,2*s.dj,'','',s.xhgg,s.jhdj,s.lb "
-                          "from jf_spmcb s join jf_kcb k on k.spbh=s.spbh order by s.spbh limit 50"));
-    for (int i = 0; i < 3; ++i)
-        q.exec(QStringLiteral("insert into wx_gsmxbbd(djh,wxmc,bzmc,gsje,ssje,zmlb,tcbl,tcje) "
-                              "values('','项目%1','机修一组',100,100,'',10,10)").arg(i));
-}
-
-repair::OrderHeader header(const QString &djh)
-{
-    repair::OrderHeader h;
-    h.djh = djh;
-    h.drq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    h.khmc = QStringLiteral("王伟");
-    h.khdh = QStringLiteral("13900000000");
-    h.khdz = QStringLiteral("杭州市文三路1号");
-    h.wxsj = h.drq;
-    h.wxsjTime = QTime(9, 30);
-    h.cx = QStringLiteral("大众帕萨特");
-    h.cphm = QStringLiteral("浙A00001");
-    h.xxlc = QStringLiteral("52000");
-    h.wxlb = QStringLiteral("保养");
-    h.zje = QStringLiteral("1000");
-    h.fkje = QStringLiteral("500");
-    h.zjez = QStringLiteral("1000");
-    h.bxxm = QStringLiteral("保养换油");
-    return h;
-}
 
 void save(const char *name, const QString &database, int runs)
 {
@@ -402,7 +369,7 @@ void save(const char *name, const QString &database, int runs)
     std::map<std::string, std::string> prepared;
     double best = 1e18, bestRaw = 1e18;
     try {
-        fillScratch(&house);
+        bench::fillScratch(&house);
         // Every run saves the same order into the same state: the statements caught in the
         // first run (which warms the caches and is not counted) are those of every run.
         const QString djh = QStringLiteral("WX991201900001");
@@ -412,7 +379,7 @@ void save(const char *name, const QString &database, int runs)
             g_catching = r == 0;
             QElapsedTimer t;
             t.start();
-            repair::saveOrderFromScratch(&house, header(djh), QStringLiteral("管理员"), QStringLiteral("1"));
+            repair::saveOrderFromScratch(&house, bench::orderHeader(djh), QStringLiteral("管理员"), QStringLiteral("1"));
             const double ms = double(t.nsecsElapsed()) / 1e6;
             g_catching = false;
             if (r == 0) {
