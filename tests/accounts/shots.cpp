@@ -74,15 +74,15 @@ int main(int argc, char **argv)
     };
     auto *ys = new TFormyskgl;
     shot(ys, QStringLiteral("yskgl"));
-    tickRow(ys->DBGrid1, 2);
+    tickRow(ys->m_documents, 2);
     shot(ys, QStringLiteral("yskgl"));
-    ys->PageControl1->setCurrentIndex(1);
-    ys->BitBtn7Click();
+    ys->m_pages->setCurrentIndex(1);
+    ys->countOwed();
     shot(ys, QStringLiteral("yskgl_tj"));
     closeNow(ys);
     auto *yf = new TFormyfkgl;
     shot(yf, QStringLiteral("yfkgl"));
-    yf->PageControl1->setCurrentIndex(1);
+    yf->m_detailTabs->setCurrentIndex(1);
     shot(yf, QStringLiteral("yfkgl_jh"));
     closeNow(yf);
 
