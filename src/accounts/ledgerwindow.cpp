@@ -9,6 +9,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
@@ -78,6 +79,13 @@ QTableView *detailGrid(QWidget *parent, const char *name)
     g->setObjectName(QLatin1String(name));
     SetupListGrid(g);
     return g;
+}
+
+// Shows rows a search returned in grid and keeps them in held.
+void showRows(QTableView *grid, std::unique_ptr<QSqlQueryModel> &held, std::unique_ptr<QSqlQueryModel> rows,
+              const LedgerGridColumns &cols, const std::function<void(int, bool)> &onTick = {})
+{
+    ShowHandedRows(held, std::move(rows), [&](QSqlQueryModel *m) { ShowLedgerGrid(grid, m, cols, onTick); });
 }
 
 // Lays out the entries tab: the hint, the three entry buttons and the entries grid.
@@ -264,15 +272,7 @@ void LedgerWindow::buildPayables()
     lay->addWidget(split, 1);
 }
 
-LedgerWindow::~LedgerWindow()
-{
-    if (!dbhouse)
-        return;
-    if (m_kind == LedgerKind::Receivables)
-        accounts::closeReceivableLists(dbhouse);
-    else
-        accounts::closePayableLists(dbhouse);
-}
+LedgerWindow::~LedgerWindow() = default;
 
 const accounts::Ledger &LedgerWindow::side() const
 {
@@ -313,11 +313,11 @@ void LedgerWindow::query()
     s.to = m_toText->text();
     s.state = ChosenSettled(m_cleared, m_open);
     if (m_kind == LedgerKind::Receivables) {
-        QSqlQueryModel *orders = nullptr;
-        if (!guarded([&] { orders = accounts::searchReceivables(dbhouse, s, true); }))
+        std::unique_ptr<QSqlQueryModel> orders;
+        if (!guarded([&] { orders = accounts::searchReceivables(*dbhouse, s, true); }))
             return;
         m_search = s;
-        showDocuments(orders);
+        showDocuments(std::move(orders));
         selectQuietly([this] {
             if (m_documents->model()->rowCount() > 0)
                 m_documents->setCurrentIndex(m_documents->model()->index(0, 1));
@@ -341,21 +341,21 @@ void LedgerWindow::selectQuietly(const std::function<void()> &move)
 
 bool LedgerWindow::reopen(const QVariant &iid)
 {
-    QSqlQueryModel *documents = nullptr;
+    std::unique_ptr<QSqlQueryModel> documents;
     if (m_kind == LedgerKind::Receivables) {
-        if (!guarded([&] { documents = accounts::searchReceivables(dbhouse, m_search, false); }))
+        if (!guarded([&] { documents = accounts::searchReceivables(*dbhouse, m_search, false); }))
             return false;
     } else {
         accounts::PayableTotals t;
-        if (!guarded([&] { t = accounts::searchPayables(dbhouse, m_search); }))
+        if (!guarded([&] { t = accounts::searchPayables(*dbhouse, m_search); }))
             return false;
         m_totals[0]->setText(dbv::number(t.zsl));
         m_totals[1]->setText(dbv::money(t.zje));
         m_totals[2]->setText(dbv::money(t.yfkje));
         m_totals[3]->setText(dbv::money(t.wfkje));
-        documents = t.model;
+        documents = std::move(t.model);
     }
-    showDocuments(documents);
+    showDocuments(std::move(documents));
     selectQuietly([&] {
         if (!MoveToRow(m_documents, QStringLiteral("iid"), iid) && m_documents->model()->rowCount() > 0)
             m_documents->setCurrentIndex(m_documents->model()->index(0, 1));
@@ -364,44 +364,42 @@ bool LedgerWindow::reopen(const QVariant &iid)
     return true;
 }
 
-void LedgerWindow::showDocuments(QSqlQueryModel *model)
+void LedgerWindow::showDocuments(std::unique_ptr<QSqlQueryModel> rows)
 {
-    const bool first = m_documents->model() != model;
-    ShowLedgerGrid(m_documents, model, m_kind == LedgerKind::Receivables ? kOrders : kGoodsIn,
-                   [this](int row, bool ticked) { tick(row, ticked); });
-    if (first)
-        connect(m_documents->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &now, const QModelIndex &before) {
-                    if (now.row() != before.row() && !m_moving)
-                        showDetails();
-                });
+    showRows(m_documents, m_documentRows, std::move(rows), m_kind == LedgerKind::Receivables ? kOrders : kGoodsIn,
+             [this](int row, bool ticked) { tick(row, ticked); });
+    connect(m_documents->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &before) {
+                if (now.row() != before.row() && !m_moving)
+                    showDetails();
+            });
 }
 
 // The entries and lines of the current document (all empty without one).
 void LedgerWindow::showDetails()
 {
     const QString djh = dbv::text(CurrentField(m_documents, QStringLiteral("djh")));
-    QSqlQueryModel *entries = nullptr;
+    std::unique_ptr<QSqlQueryModel> entries;
     if (m_kind == LedgerKind::Receivables) {
         accounts::OrderLines lines;
         if (!guarded([&] {
-            entries = accounts::openEntries(dbhouse, side(), djh);
-            lines = accounts::openOrderLines(dbhouse, djh);
+            entries = accounts::openEntries(*dbhouse, side(), djh);
+            lines = accounts::openOrderLines(*dbhouse, djh);
         }))
             return;
-        ShowLedgerGrid(m_entries, entries, kReceipts);
-        ShowLedgerGrid(m_lines, lines.labour, kLabour);
-        ShowLedgerGrid(m_parts, lines.parts, kParts);
+        showRows(m_entries, m_entryRows, std::move(entries), kReceipts);
+        showRows(m_lines, m_lineRows, std::move(lines.labour), kLabour);
+        showRows(m_parts, m_partRows, std::move(lines.parts), kParts);
         return;
     }
-    QSqlQueryModel *lines = nullptr;
+    std::unique_ptr<QSqlQueryModel> lines;
     if (!guarded([&] {
-        entries = accounts::openEntries(dbhouse, side(), djh);
-        lines = accounts::openGoodsInLines(dbhouse, djh);
+        entries = accounts::openEntries(*dbhouse, side(), djh);
+        lines = accounts::openGoodsInLines(*dbhouse, djh);
     }))
         return;
-    ShowLedgerGrid(m_entries, entries, kPayments);
-    ShowLedgerGrid(m_lines, lines, kGoodsInLines);
+    showRows(m_entries, m_entryRows, std::move(entries), kPayments);
+    showRows(m_lines, m_lineRows, std::move(lines), kGoodsInLines);
 }
 
 void LedgerWindow::tick(int row, bool ticked)
@@ -445,9 +443,9 @@ void LedgerWindow::countOwed()
     if (!m_owed)
         return;
     accounts::OwedList owed;
-    if (!guarded([&] { owed = accounts::openOwedByCustomer(dbhouse, m_owedName->text()); }))
+    if (!guarded([&] { owed = accounts::openOwedByCustomer(*dbhouse, m_owedName->text()); }))
         return;
-    ShowLedgerGrid(m_owed, owed.model, kOwed);
+    showRows(m_owed, m_owedRows, std::move(owed.model), kOwed);
     m_totals[0]->setText(dbv::money(owed.total));
 }
 

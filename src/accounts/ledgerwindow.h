@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "ledger.h"
 
@@ -83,12 +84,14 @@ private:
     // Lists the documents of the last search again (ticks kept) and makes the document with
     // this iid current, or the first when it is gone; then shows its details.
     bool reopen(const QVariant &iid);
-    void showDocuments(QSqlQueryModel *model);
+    void showDocuments(std::unique_ptr<QSqlQueryModel> rows);
     void showDetails();
     void selectQuietly(const std::function<void()> &move);
     void tick(int row, bool ticked);
 
     LedgerKind m_kind;
+    // The rows each grid shows, as the last search returned them.
+    std::unique_ptr<QSqlQueryModel> m_documentRows, m_entryRows, m_lineRows, m_partRows, m_owedRows;
     accounts::Search m_search;
     QList<QLabel *> m_totals;
     DateField *m_from = nullptr;

@@ -94,8 +94,8 @@ int main(int argc, char **argv)
     TFormxzhk2 d2;
     d2.start(QStringLiteral("JH2412010100001"), QStringLiteral("顺达汽配商行"), QStringLiteral("0513-85551234"), 1000, 300, 700);
     shot(&d2, QStringLiteral("xzhk2"), QSize());
-    accounts::lookupSummaries(fx.house, QString());
     TFormdczyxx picker;
+    picker.showRows(accounts::lookupSummaries(*fx.house, QString()));
     shot(&picker, QStringLiteral("dczyxx"), QSize());
     return 0;
 }
