@@ -252,16 +252,16 @@ int main(int argc, char *argv[])
         {"order picker 180 days", kOwned, [&] { owned = lookups::repairOrders(house, recent); }},
         {"order picker name", kOwned, [&] { owned = lookups::repairOrders(house, byName); }},
         {"order picker all emptied", kOwned, [&] { owned = lookups::repairOrders(house, {}); }},
-        {"order query 180 days", queries::kOrderListSlot,
-         [&] { queries::searchOrders(&house, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}); }},
-        {"order query all emptied", queries::kOrderListSlot, [&] { queries::searchOrders(&house, {}); }},
+        {"order query 180 days", kOwned,
+         [&] { owned = queries::searchOrders(house, {QString(), recent.from.toString(Qt::ISODate), today.toString(Qt::ISODate), QString(), queries::kAll}).found.orders; }},
+        {"order query all emptied", kOwned, [&] { owned = queries::searchOrders(house, {}).found.orders; }},
         // The receivables search as the window's "查询" runs it: the ticks of the range cleared
         // first (a write the raw side replays too); its dates cannot be left empty, so the
         // widest case is the ten years of orders.
-        {"receivables 30 days", QStringLiteral("qwxhz"),
-         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addDays(-30)), iso(today), accounts::Settled::All}, true); }},
-        {"receivables ten years", QStringLiteral("qwxhz"),
-         [&] { accounts::searchReceivables(&house, {{}, {}, iso(today.addYears(-11)), iso(today), accounts::Settled::All}, true); }},
+        {"receivables 30 days", kOwned,
+         [&] { owned = accounts::searchReceivables(house, {{}, {}, iso(today.addDays(-30)), iso(today), accounts::Settled::All}, true); }},
+        {"receivables ten years", kOwned,
+         [&] { owned = accounts::searchReceivables(house, {{}, {}, iso(today.addYears(-11)), iso(today), accounts::Settled::All}, true); }},
         {"return visits 7 days", services::kVisitListSlot, [&] { services::listVisits(&house, {}, today.addDays(-7), today); }},
         {"return visits all emptied", services::kVisitListSlot, [&] { services::listVisits(&house, {}, {}, {}); }},
         {"window: order picker, emptied", {}, {}, [&] {

@@ -313,16 +313,14 @@ int main(int argc, char *argv[])
     const QString to = today.toString(QStringLiteral("yyyy-MM-dd"));
     int listed = 0;
     const Timing screenProgram = timed(runs, [&] {
-        queries::searchOrders(&house, {QString(), from, to, QString(), queries::kAll});
-        listed = house.q(QStringLiteral("qwxcx")).model()->rowCount();
+        listed = queries::searchOrders(house, {QString(), from, to, QString(), queries::kAll}).found.orders->rowCount();
     });
     const Timing screenRaw = timed(runs, [&] { rawFirstScreen(raw, from.toStdString(), to.toStdString()); });
 
     int customers = 0;
     const Timing profitProgram = timed(runs, [&] {
         profit::rebuild(&house, QString(), QString(), QString());
-        profit::openResult(&house);
-        customers = house.q(QStringLiteral("qllcx")).model()->rowCount();
+        customers = profit::openResult(house)->rowCount();
     });
     const Timing profitRaw = timed(runs, [&] { rawProfit(raw); });
 

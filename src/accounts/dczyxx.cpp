@@ -17,7 +17,7 @@
 #include <QSqlRecord>
 
 TFormdczyxx::TFormdczyxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("摘要信息查询"), accounts::kSummarySlot, {{QStringLiteral("zymc"), QStringLiteral("摘要名称")}},
+    : TPickerForm(QStringLiteral("摘要信息查询"), QString(), {{QStringLiteral("zymc"), QStringLiteral("摘要名称")}},
                   QStringLiteral("选择"), QStringLiteral("返回"), parent)
 {
     setObjectName(QStringLiteral("Formdczyxx"));
@@ -34,7 +34,7 @@ TFormdczyxx::TFormdczyxx(QWidget *parent)
 
 void TFormdczyxx::search()
 {
-    accounts::lookupSummaries(dbhouse, Edit1->text());
+    showRows(accounts::lookupSummaries(*dbhouse, Edit1->text()));
 }
 
 void TFormdczyxx::deleteClick()

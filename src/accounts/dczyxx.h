@@ -1,4 +1,4 @@
-// 摘要信息查询 — TFormdczyxx: the summary picker over qzy.
+// 摘要信息查询 — TFormdczyxx: the summary picker: the summaries starting with the typed text.
 #pragma once
 #include "shell/picker.h"
 

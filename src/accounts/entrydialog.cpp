@@ -120,9 +120,9 @@ void TLedgerEntryDialog::BitBtn1Click()
 
 void TLedgerEntryDialog::BitBtn3Click()
 {
-    QSqlQueryModel *found = nullptr;
+    std::unique_ptr<QSqlQueryModel> found;
     if (!guarded([&] {
-        found = accounts::lookupSummaries(dbhouse, Edit8->text());
+        found = accounts::lookupSummaries(*dbhouse, Edit8->text());
     }))
         return;
     if (found->rowCount() == 0)
@@ -133,6 +133,7 @@ void TLedgerEntryDialog::BitBtn3Click()
     }
     TFormdczyxx picker(this);
     picker.Edit1->setText(Edit8->text());
+    picker.showRows(std::move(found));
     if (prompts().runModal(&picker) == QDialog::Accepted && picker.chosenRow() >= 0)
         Edit8->setText(picker.chosenText(QStringLiteral("zymc")));
 }

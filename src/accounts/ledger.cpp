@@ -31,7 +31,6 @@ Ledger makeReceivables()
     l.entryOrder = QStringLiteral("zddh");
     l.kind = QStringLiteral("应收款");
     l.amountField = QStringLiteral("收款金额");
-    l.entrySlot = QStringLiteral("qhkmxcx");
     l.number = &docnumbers::receipt;
     return l;
 }
@@ -51,8 +50,6 @@ Ledger makePayables()
     l.entryOrder = QStringLiteral("djrq,zddh");
     l.kind = QStringLiteral("应付款");
     l.amountField = QStringLiteral("付款金额");
-    // Its own slot: the receivables window may show its receipts at the same time.
-    l.entrySlot = QStringLiteral("qyfmxcx");
     l.number = &docnumbers::payment;
     return l;
 }
@@ -303,24 +300,22 @@ Balance balanceOf(Tdbhouse *house, const Ledger &side, const QString &djh)
     return {h.paid, h.owed};
 }
 
-QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &djh)
+std::unique_ptr<QSqlQueryModel> openEntries(Tdbhouse &house, const Ledger &side, const QString &djh)
 {
-    Query &q = house->q(side.entrySlot);
+    Query q(QString(), &house);
     q.setSql(QStringLiteral("select %1 from %2 where %3= :djh ").arg(side.entryColumns, side.entries, side.link));
     q.add(QStringLiteral(" order by %1 ").arg(side.entryOrder));
     q.bind(QStringLiteral("djh"), djh);
-    q.openModel();
-    return q.model();
+    return q.openGrid();
 }
 
-QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text)
+std::unique_ptr<QSqlQueryModel> lookupSummaries(Tdbhouse &house, const QString &text)
 {
-    Query &q = house->q(accounts::kSummarySlot);
-    q.setSql(QStringLiteral("select * from x_zyb where %1 order by zymc ").arg(house->dialect().likeIfGiven(text, QStringLiteral("zymc"), QStringLiteral(":zymc"))));
+    Query q(QString(), &house);
+    q.setSql(QStringLiteral("select * from x_zyb where %1 order by zymc ").arg(house.dialect().likeIfGiven(text, QStringLiteral("zymc"), QStringLiteral(":zymc"))));
     if (!text.isEmpty())
         q.bind(QStringLiteral("zymc"), text + QLatin1Char('%'));
-    q.openModel();
-    return q.model();
+    return q.openGrid();
 }
 
 void deleteSummary(Tdbhouse *house, qint64 iid)
@@ -331,12 +326,12 @@ void deleteSummary(Tdbhouse *house, qint64 iid)
     q.exec();
 }
 
-QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks)
+std::unique_ptr<QSqlQueryModel> searchReceivables(Tdbhouse &house, const Search &s, bool clearTicks)
 {
     const QString rq0 = dates::requiredText(QStringLiteral("日期从"), s.from);
     const QString rq1 = dates::requiredText(QStringLiteral("日期到"), s.to);
     if (clearTicks) {
-        Query &u = house->qup();
+        Query &u = house.qup();
         u.setSql(QStringLiteral("update wx_khwxb set sfxz= :t0 where "));
         u.bind(QStringLiteral("t0"), 0);
         addOrderDays(u, rq0, rq1, true, true);
@@ -345,9 +340,9 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
         u.add(QStringLiteral(" and (sfxz is null or sfxz<> :t0) "));
         u.exec();
     }
-    Query &q = house->q(QStringLiteral("qwxhz"));
+    Query q(QString(), &house);
     // A name left empty is no condition (no LIKE '%' tested on every order).
-    q.setSql(QStringLiteral("select sfxz,djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy,iid from wx_khwxb where %1 ").arg(house->dialect().likeIfGiven(s.party, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
+    q.setSql(QStringLiteral("select sfxz,djh,khmc,khdh,cphm,wxlb,zje,fkje,qkje,drq,czy,iid from wx_khwxb where %1 ").arg(house.dialect().likeIfGiven(s.party, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     if (!s.party.isEmpty())
         q.bind(QStringLiteral("khmc"), s.party + QLatin1Char('%'));
     if (!s.number.trimmed().isEmpty()) {
@@ -357,56 +352,45 @@ QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTi
     addOrderDays(q, rq0, rq1, false);
     addStateCondition(q, QStringLiteral("qkje"), s.state);
     q.add(QStringLiteral(" order by djh "));
-    q.openModel();
-    return q.model();
+    return q.openGrid();
 }
 
-OrderLines openOrderLines(Tdbhouse *house, const QString &djh)
+OrderLines openOrderLines(Tdbhouse &house, const QString &djh)
 {
-    Query &g = house->q(accounts::kOrderLabourSlot);
+    OrderLines lines;
+    Query g(QString(), &house);
     g.setSql(QStringLiteral("select wxmc,bzmc,gsje,ssje,zmlb from wx_gsmxb where djh= :djh order by iid "));
     g.bind(QStringLiteral("djh"), djh);
-    g.openModel();
-    Query &p = house->q(accounts::kOrderPartsSlot);
+    lines.labour = g.openGrid();
+    Query p(QString(), &house);
     p.setSql(QStringLiteral("select spbh,spmc,xhgg,dw,sl,dj,je,zmlb from wx_pjckb where djh= :djh order by iid "));
     p.bind(QStringLiteral("djh"), djh);
-    p.openModel();
-    return {g.model(), p.model()};
+    lines.parts = p.openGrid();
+    return lines;
 }
 
-OwedList openOwedByCustomer(Tdbhouse *house, const QString &name)
+OwedList openOwedByCustomer(Tdbhouse &house, const QString &name)
 {
-    Query &q = house->q(QStringLiteral("qzqk"));
-    q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (%1 ) and qkje>= :wfkje ").arg(house->dialect().likeIfGiven(name, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
+    OwedList owed;
+    Query q(QString(), &house);
+    q.setSql(QStringLiteral("select khmc ,sum(qkje) as wfkje  from wx_khwxb where (%1 ) and qkje>= :wfkje ").arg(house.dialect().likeIfGiven(name, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     q.add(QStringLiteral(" group by khmc order by khmc"));
     if (!name.isEmpty())
         q.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
     q.bind(QStringLiteral("wfkje"), kHalfCent);
-    q.openModel();
-    Query &s = house->qsum();
-    s.setSql(QStringLiteral("select sum(qkje) as wfkje  from wx_khwxb where (%1  ) and qkje>= :wfkje   ").arg(house->dialect().likeIfGiven(name, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
+    owed.model = q.openGrid();
+    Query &s = house.qsum();
+    s.setSql(QStringLiteral("select sum(qkje) as wfkje  from wx_khwxb where (%1  ) and qkje>= :wfkje   ").arg(house.dialect().likeIfGiven(name, QStringLiteral("khmc"), QStringLiteral(":khmc"))));
     if (!name.isEmpty())
         s.bind(QStringLiteral("khmc"), name + QLatin1Char('%'));
     s.bind(QStringLiteral("wfkje"), kHalfCent);
     s.open();
-    const double total = money::round(s.num(QStringLiteral("wfkje")));
+    owed.total = money::round(s.num(QStringLiteral("wfkje")));
     s.close();
-    return {q.model(), total};
+    return owed;
 }
 
-void closeReceivableLists(Tdbhouse *house)
-{
-    for (const char *n : {"qwxhz", "qhkmxcx", "qyskxm", "qyskpj", "qzqk"})
-        house->q(QLatin1String(n)).close();
-}
-
-void closePayableLists(Tdbhouse *house)
-{
-    for (const char *n : {"qyfhz", "qyfmxcx", "qyfjhmx"})
-        house->q(QLatin1String(n)).close();
-}
-
-PayableTotals searchPayables(Tdbhouse *house, const Search &s)
+PayableTotals searchPayables(Tdbhouse &house, const Search &s)
 {
     const QString rq0 = dates::optionalText(QStringLiteral("日期从"), s.from);
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), s.to);
@@ -414,7 +398,7 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
         if (!s.party.isEmpty())
             q.bind(QStringLiteral("gysmc"), s.party + QLatin1Char('%'));
         if (!s.number.trimmed().isEmpty()) {
-            q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("djh"), QStringLiteral(":djh"))));
+            q.add(QStringLiteral(" and %1 ").arg(house.dialect().like(QStringLiteral("djh"), QStringLiteral(":djh"))));
             q.bind(QStringLiteral("djh"), s.number.trimmed() + QLatin1Char('%'));
         }
         if (!rq0.isEmpty()) {
@@ -427,19 +411,20 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
         }
         addStateCondition(q, QStringLiteral("wfkje"), s.state);
     };
-    Query &q = house->q(QStringLiteral("qyfhz"));
-    q.setSql(QStringLiteral("select sfxz,djh,gysmc,lxdh,zsl,zje,yfkje,wfkje,drq,czy,iid from y_rkhzb where (%1   ) ").arg(house->dialect().likeIfGiven(s.party, QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
+    Query q(QString(), &house);
+    q.setSql(QStringLiteral("select sfxz,djh,gysmc,lxdh,zsl,zje,yfkje,wfkje,drq,czy,iid from y_rkhzb where (%1   ) ").arg(house.dialect().likeIfGiven(s.party, QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
     conditions(q);
     q.add(QStringLiteral(" order by djh "));
-    q.openModel();
 
     PayableTotals t;
-    t.model = q.model();
-    t.rows = q.modelRowCount();
-    Query &sum = house->qsum();
-    sum.setSql(QStringLiteral("select sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (%1  ) ").arg(house->dialect().likeIfGiven(s.party, QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
+    t.model = q.openGrid();
+    // The count and the totals of the same rows in one statement (the grid reads its rows as
+    // it scrolls).
+    Query &sum = house.qsum();
+    sum.setSql(QStringLiteral("select count(*) as expr1000,sum(zsl) as expr1001,sum(zje) as expr1002,sum(yfkje) as expr1003,sum(wfkje) as expr1004 from y_rkhzb where (%1  ) ").arg(house.dialect().likeIfGiven(s.party, QStringLiteral("gysmc"), QStringLiteral(":gysmc"))));
     conditions(sum);
     sum.open();
+    t.rows = sum.value(QStringLiteral("expr1000")).toInt();
     t.zsl = sum.num(QStringLiteral("expr1001"));
     t.zje = money::round(sum.num(QStringLiteral("expr1002")));
     t.yfkje = money::round(sum.num(QStringLiteral("expr1003")));
@@ -448,14 +433,12 @@ PayableTotals searchPayables(Tdbhouse *house, const Search &s)
     return t;
 }
 
-QSqlQueryModel *openGoodsInLines(Tdbhouse *house, const QString &djh)
+std::unique_ptr<QSqlQueryModel> openGoodsInLines(Tdbhouse &house, const QString &djh)
 {
-    // Its own slot: the goods-in query window lists its documents in qjhcx at the same time.
-    Query &q = house->q(QStringLiteral("qyfjhmx"));
+    Query q(QString(), &house);
     q.setSql(QStringLiteral("select gysmc,lxdh,djh,spbh,spmc,xhgg,dw,sl,dj,je,drq,czy from jf_jhb where djh= :djh order by iid  "));
     q.bind(QStringLiteral("djh"), djh);
-    q.openModel();
-    return q.model();
+    return q.openGrid();
 }
 
 } // namespace accounts

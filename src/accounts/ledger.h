@@ -6,16 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSqlQueryModel;
 class Tdbhouse;
 
 namespace accounts {
-
-// The slots of the summary picker and of the chosen order's lines (the receivables window's own:
-// the order query window shows its lines at the same time).
-inline const QString kSummarySlot = QStringLiteral("qzy");
-inline const QString kOrderLabourSlot = QStringLiteral("qyskxm");
-inline const QString kOrderPartsSlot = QStringLiteral("qyskpj");
 
 struct Ledger {
     QString header;      // documents owed on: wx_khwxb | y_rkhzb
@@ -30,7 +26,6 @@ struct Ledger {
     QString entryOrder;  // order of a document's entries
     QString kind;        // bz of every entry: 应收款 | 应付款
     QString amountField; // the amount as the dialog names it
-    QString entrySlot;   // the slot a document's entries run into: qhkmxcx | qyfmxcx
     QString (*number)(Tdbhouse *, const QString &userid, const QDate &today); // YS | YF
 };
 
@@ -81,11 +76,11 @@ void setTick(Tdbhouse *house, const Ledger &side, qint64 iid, bool ticked);
 // The stored amounts of a document (zero when there is none).
 Balance balanceOf(Tdbhouse *house, const Ledger &side, const QString &djh);
 
-// Opens the side's entry slot with the entries of a document; returns its rows for a grid.
-QSqlQueryModel *openEntries(Tdbhouse *house, const Ledger &side, const QString &djh);
+// The entries of a document, for a grid the caller owns.
+std::unique_ptr<QSqlQueryModel> openEntries(Tdbhouse &house, const Ledger &side, const QString &djh);
 
-// Summary texts: qzy with those starting with text, ordered.
-QSqlQueryModel *lookupSummaries(Tdbhouse *house, const QString &text);
+// Summary texts starting with text, ordered, for the caller.
+std::unique_ptr<QSqlQueryModel> lookupSummaries(Tdbhouse &house, const QString &text);
 void deleteSummary(Tdbhouse *house, qint64 iid);
 
 // State choice of the searches.
@@ -99,35 +94,32 @@ struct Search {
     Settled state = Settled::All;
 };
 
-// Receivables search into qwxhz. Both dates must be dates (DbError naming the field). With
-// clearTicks the ticks of the orders in the date range are cleared first.
-QSqlQueryModel *searchReceivables(Tdbhouse *house, const Search &s, bool clearTicks);
-// Labour lines (qyskxm) and parts lines (qyskpj) of a repair order.
+// The receivables the search finds, for a grid the caller owns. Both dates must be dates
+// (DbError naming the field). With clearTicks the ticks of the orders in the date range are
+// cleared first.
+std::unique_ptr<QSqlQueryModel> searchReceivables(Tdbhouse &house, const Search &s, bool clearTicks);
+// Labour lines and parts lines of a repair order.
 struct OrderLines {
-    QSqlQueryModel *labour = nullptr;
-    QSqlQueryModel *parts = nullptr;
+    std::unique_ptr<QSqlQueryModel> labour;
+    std::unique_ptr<QSqlQueryModel> parts;
 };
-OrderLines openOrderLines(Tdbhouse *house, const QString &djh);
-// Customers owing something, into qzqk (khmc, wfkje), ordered by name, with the total owed.
+OrderLines openOrderLines(Tdbhouse &house, const QString &djh);
+// Customers owing something (khmc, wfkje), ordered by name, with the total owed.
 struct OwedList {
-    QSqlQueryModel *model = nullptr;
+    std::unique_ptr<QSqlQueryModel> model;
     double total = 0;
 };
-OwedList openOwedByCustomer(Tdbhouse *house, const QString &name);
-// Closes the lists of the receivables window.
-void closeReceivableLists(Tdbhouse *house);
+OwedList openOwedByCustomer(Tdbhouse &house, const QString &name);
 
 struct PayableTotals {
-    QSqlQueryModel *model = nullptr;
+    std::unique_ptr<QSqlQueryModel> model;
     int rows = 0;
     double zsl = 0, zje = 0, yfkje = 0, wfkje = 0;
 };
-// Payables search into qyfhz with the four totals of the same rows. Dates may be empty; a
-// typed one must be a date. Ticks are kept.
-PayableTotals searchPayables(Tdbhouse *house, const Search &s);
-// Goods-in lines of a document into qyfjhmx.
-QSqlQueryModel *openGoodsInLines(Tdbhouse *house, const QString &djh);
-// Closes the lists of the payables window.
-void closePayableLists(Tdbhouse *house);
+// The goods-in documents the payables search finds, with their count and the four totals of
+// the same rows. Dates may be empty; a typed one must be a date. Ticks are kept.
+PayableTotals searchPayables(Tdbhouse &house, const Search &s);
+// Goods-in lines of a document.
+std::unique_ptr<QSqlQueryModel> openGoodsInLines(Tdbhouse &house, const QString &djh);
 
 } // namespace accounts

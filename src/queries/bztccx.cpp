@@ -8,6 +8,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/main.h"
 #include "shell/pickdate.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -141,11 +143,7 @@ TFormbztccx::TFormbztccx(QWidget *parent) : QWidget(parent)
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormbztccx::~TFormbztccx()
-{
-    if (dbhouse)
-        queries::closeResults(dbhouse, {"qtccx", "qtctj"});
-}
+TFormbztccx::~TFormbztccx() = default;
 
 QString TFormbztccx::detailPanel(int pair) const
 {
@@ -160,11 +158,10 @@ QString TFormbztccx::statisticsPanel() const
 void TFormbztccx::BitBtn1Click()
 {
     guarded([&] {
-        double ssje = 0, tcje = 0;
-        commission::searchLines(dbhouse, ComboBox1->currentText(), Edit2->text(), Edit3->text(), &ssje, &tcje);
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, commission::kLinesSlot), kLineColumns);
-        m_detail[0]->setText(dbv::number(ssje));
-        m_detail[1]->setText(dbv::number(tcje));
+        commission::Lines found = commission::searchLines(*dbhouse, ComboBox1->currentText(), Edit2->text(), Edit3->text());
+        ShowHandedRows(m_lineRows, std::move(found.rows), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kLineColumns); });
+        m_detail[0]->setText(dbv::number(found.ssje));
+        m_detail[1]->setText(dbv::number(found.tcje));
     });
 }
 
@@ -182,9 +179,9 @@ void TFormbztccx::showCrew(const QString &crew, const QString &from, const QStri
 void TFormbztccx::BitBtn4Click()
 {
     guarded([&] {
-        const double total = commission::statistics(dbhouse, ComboBox2->currentText(), Edit1->text(), Edit4->text());
-        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, commission::kStatisticsSlot), kStatColumns);
-        m_total->setText(dbv::number(total));
+        commission::Statistics found = commission::statistics(*dbhouse, ComboBox2->currentText(), Edit1->text(), Edit4->text());
+        ShowHandedRows(m_statisticsRows, std::move(found.rows), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid2, rows, kStatColumns); });
+        m_total->setText(dbv::number(found.total));
     });
 }
 

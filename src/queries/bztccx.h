@@ -1,11 +1,13 @@
 // 班组提成管理 — TFormbztccx: crew commission lines and statistics, the crew's wage detail.
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSqlQueryModel;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
@@ -23,7 +25,7 @@ public:
     QPushButton *BitBtn1; // 查询
     QPushButton *BitBtn2; // 导出Excel
     QPushButton *BitBtn3; // 返回
-    QTableView *DBGrid1;  // qtccx
+    QTableView *DBGrid1;  // the labour lines found
     QStatusBar *StatusBar1;
     // 班组提成统计
     QComboBox *ComboBox2;
@@ -33,7 +35,7 @@ public:
     QPushButton *BitBtn6; // 返回
     QPushButton *BitBtn7; // 班组工资明细
     QPushButton *BitBtn8; // 报表设计
-    QTableView *DBGrid2;  // qtctj
+    QTableView *DBGrid2;  // the commission per crew
     QStatusBar *StatusBar2;
 
     QString detailPanel(int pair) const;
@@ -48,6 +50,8 @@ public:
     void BitBtn8Click(); // design
 
 private:
+    std::unique_ptr<QSqlQueryModel> m_lineRows;       // the lines the last search found
+    std::unique_ptr<QSqlQueryModel> m_statisticsRows; // the crews the last statistics found
     QList<QLabel *> m_detail;
     QLabel *m_total = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "shell/dbware.h"
 #include "shell/money.h"
 
+#include <QSqlQueryModel>
+
 namespace commission {
 
 namespace {
@@ -55,45 +57,45 @@ QStringList crews(Tdbhouse *house)
     return out;
 }
 
-void searchLines(Tdbhouse *house, const QString &crew, const QString &from, const QString &to, double *ssje,
-                 double *tcje)
+Lines searchLines(Tdbhouse &house, const QString &crew, const QString &from, const QString &to)
 {
     const Period p = period(from, to);
-    Query &sum = house->qsum();
+    Query &sum = house.qsum();
     sum.setSql(QStringLiteral("select sum(ssje) as expr1001,sum(tcje) as expr1002 from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(sum, p);
     crewCondition(sum, crew);
-    Query &list = house->q(commission::kLinesSlot);
+    Query list(QString(), &house);
     list.setSql(QStringLiteral("select * from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(list, p);
     crewCondition(list, crew);
     list.add(QStringLiteral(" order by djh "));
-    list.openModel();
+    Lines found;
+    found.rows = list.openGrid();
     sum.open();
-    if (ssje)
-        *ssje = money::round(sum.num(QStringLiteral("expr1001")));
-    if (tcje)
-        *tcje = money::round(sum.num(QStringLiteral("expr1002")));
+    found.ssje = money::round(sum.num(QStringLiteral("expr1001")));
+    found.tcje = money::round(sum.num(QStringLiteral("expr1002")));
     sum.close();
+    return found;
 }
 
-double statistics(Tdbhouse *house, const QString &crew, const QString &from, const QString &to)
+Statistics statistics(Tdbhouse &house, const QString &crew, const QString &from, const QString &to)
 {
     const Period p = period(from, to);
-    Query &sum = house->qsum();
+    Query &sum = house.qsum();
     sum.setSql(QStringLiteral("select sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(sum, p);
     crewCondition(sum, crew);
-    Query &list = house->q(commission::kStatisticsSlot);
+    Query list(QString(), &house);
     list.setSql(QStringLiteral("select bzmc,sum(tcje) as expr1001 from wx_gsmxb where drq>= :rq0 and drq< :rq1 "));
     bindPeriod(list, p);
     crewCondition(list, crew);
     list.add(QStringLiteral(" group by bzmc order by bzmc "));
-    list.openModel();
+    Statistics found;
+    found.rows = list.openGrid();
     sum.open();
-    const double total = money::round(sum.num(QStringLiteral("expr1001")));
+    found.total = money::round(sum.num(QStringLiteral("expr1001")));
     sum.close();
-    return total;
+    return found;
 }
 
 void fillWageDetail(Tdbhouse *house, const QString &crew, const QString &from, const QString &to, const QDate &today,

@@ -6,27 +6,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace commission {
-
-// The slots of the commission detail and statistics.
-inline const QString kLinesSlot = QStringLiteral("qtccx");
-inline const QString kStatisticsSlot = QStringLiteral("qtctj");
 
 inline const QString kWageTemplate = QStringLiteral("104");
 
 // The crews of wx_bzmcb by name.
 QStringList crews(Tdbhouse *house);
 
-// The labour lines between the dates (of the crew unless it reads 所有) in qtccx by order
-// number; *ssje and *tcje get the sums. Both dates are required: a missing or bad one throws
-// Refusal naming the field before anything runs.
-void searchLines(Tdbhouse *house, const QString &crew, const QString &from, const QString &to, double *ssje,
-                 double *tcje);
+struct Lines {
+    std::unique_ptr<QSqlQueryModel> rows; // for a grid the caller owns
+    double ssje = 0; // the sums of the same lines
+    double tcje = 0;
+};
+// The labour lines between the dates (of the crew unless it reads 所有) by order number, with
+// their sums. Both dates are required: a missing or bad one throws Refusal naming the field
+// before anything runs.
+Lines searchLines(Tdbhouse &house, const QString &crew, const QString &from, const QString &to);
 
-// The commission per crew between the dates in qtctj (bzmc, expr1001 by crew); returns the total.
-double statistics(Tdbhouse *house, const QString &crew, const QString &from, const QString &to);
+struct Statistics {
+    std::unique_ptr<QSqlQueryModel> rows; // bzmc, expr1001 by crew, for a grid the caller owns
+    double total = 0;
+};
+// The commission per crew between the dates, with the total.
+Statistics statistics(Tdbhouse &house, const QString &crew, const QString &from, const QString &to);
 
 // Empties customer, orders and items and writes the wage detail of crew between the dates in
 // one transaction: the crew row (made on `today`, by operator jsr), one orders row per date with

@@ -5,6 +5,7 @@
 #include "queryops.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimeEdit>
@@ -74,17 +76,13 @@ TFormjcsjcx::TFormjcsjcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormjcsjcx::~TFormjcsjcx()
-{
-    if (dbhouse)
-        queries::closeResults(dbhouse, {queries::kPromisedTimeSlot});
-}
+TFormjcsjcx::~TFormjcsjcx() = default;
 
 void TFormjcsjcx::BitBtn1Click()
 {
     guarded([&] {
-        const int n = queries::searchPromised(dbhouse, Edit1->text(), Edit4->text(), Edit3->text(), sj1->time());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kPromisedTimeSlot), kColumns);
-        count->setText(QString::number(n));
+        queries::FoundRows found = queries::searchPromised(*dbhouse, Edit1->text(), Edit4->text(), Edit3->text(), sj1->time());
+        ShowHandedRows(m_rows, std::move(found.rows), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kColumns); });
+        count->setText(QString::number(found.count));
     });
 }

@@ -7,6 +7,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -74,11 +76,7 @@ TFormllcx::TFormllcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormllcx::~TFormllcx()
-{
-    if (dbhouse)
-        queries::closeResults(dbhouse, {profit::kResultSlot});
-}
+TFormllcx::~TFormllcx() = default;
 
 void TFormllcx::BitBtn1Click()
 {
@@ -94,8 +92,7 @@ void TFormllcx::BitBtn1Click()
     };
     guarded([&] {
         const double sum = profit::rebuild(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), progress);
-        profit::openResult(dbhouse);
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, profit::kResultSlot), kColumns);
+        ShowHandedRows(m_rows, profit::openResult(*dbhouse), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kColumns); });
         total->setText(dbv::number(sum));
     });
     ProgressBar1->setValue(0);

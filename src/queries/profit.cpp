@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQueryModel>
 
 namespace profit {
 
@@ -170,11 +171,11 @@ double rebuild(Tdbhouse *house, const QString &text, const QString &from, const 
     return money::round(total);
 }
 
-void openResult(Tdbhouse *house)
+std::unique_ptr<QSqlQueryModel> openResult(Tdbhouse &house)
 {
-    Query &q = house->q(profit::kResultSlot);
+    Query q(QString(), &house);
     q.setSql(QStringLiteral("select * from x_llb order by khmc,khdh "));
-    q.openModel();
+    return q.openGrid();
 }
 
 } // namespace profit

@@ -4,13 +4,12 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QSqlQueryModel;
 class Tdbhouse;
 
 namespace profit {
-
-// The slot the profit list runs into.
-inline const QString kResultSlot = QStringLiteral("qllcx");
 
 // Steps report their progress: value out of max rows of the step; (0, 0) at the end.
 using Progress = std::function<void(int value, int max)>;
@@ -24,7 +23,7 @@ using Progress = std::function<void(int value, int max)>;
 double rebuild(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
                const Progress &progress = {});
 
-// Opens x_llb by name (and telephone) in qllcx for the grid.
-void openResult(Tdbhouse *house);
+// The rows of x_llb by name (and telephone), for a grid the caller owns.
+std::unique_ptr<QSqlQueryModel> openResult(Tdbhouse &house);
 
 } // namespace profit

@@ -7,6 +7,8 @@
 #include "shell/money.h"
 #include "shell/sqldialect.h"
 
+#include <QSqlQueryModel>
+
 #include <functional>
 
 namespace queries {
@@ -32,33 +34,21 @@ QString prefix(const QString &text)
 
 } // namespace
 
-QSqlQueryModel *resultModel(Tdbhouse *house, const QString &name)
-{
-    return house->q(name).model();
-}
-
-void closeResults(Tdbhouse *house, const QStringList &names)
-{
-    for (const QString &n : names)
-        house->q(n).close();
-}
-
-
 // ---------------------------------------------------------------- repair order query
 
 namespace {
 // The order query's conditions, written after "where": only those given (an empty field is no
 // condition, so an emptied search reads the orders through no LIKE '%' on each).
-void orderConditions(Tdbhouse *house, Query &q, const OrderSearch &s, const QString &rq0, const QString &rq1)
+void orderConditions(Tdbhouse &house, Query &q, const OrderSearch &s, const QString &rq0, const QString &rq1)
 {
     if (!s.text.isEmpty()) {
-        q.add(QStringLiteral(" and (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+        q.add(QStringLiteral(" and (%1 or %2 ) ").arg(house.dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house.dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
         q.bind(QStringLiteral("khmc"), likeBoth(s.text));
         q.bind(QStringLiteral("khdh"), likeBoth(s.text));
     }
     dates::addDayRange(q, QStringLiteral("drq"), rq0, rq1);
     if (!s.plate.isEmpty()) {
-        q.add(QStringLiteral(" and %1 ").arg(house->dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"))));
+        q.add(QStringLiteral(" and %1 ").arg(house.dialect().like(QStringLiteral("cphm"), QStringLiteral(":cphm"))));
         q.bind(QStringLiteral("cphm"), likeBoth(s.plate));
     }
     if (s.visited != kAll) {
@@ -71,34 +61,29 @@ struct OrderDays {
     QString rq0, rq1;
 };
 
-OrderDays orderDays(Tdbhouse *house, const OrderSearch &s)
+OrderDays orderDays(const OrderSearch &s)
 {
-    try {
-        return {dates::optionalText(QStringLiteral("填单日期从"), s.from), dates::optionalText(QStringLiteral("填单日期到"), s.to)};
-    } catch (const DbError &) {
-        // A refused condition leaves no list of an earlier search behind.
-        for (const QString &slot : {kOrderListSlot, kOrderLabourSlot, kOrderPartsSlot})
-            house->closeSlot(slot);
-        throw;
-    }
+    return {dates::optionalText(QStringLiteral("填单日期从"), s.from), dates::optionalText(QStringLiteral("填单日期到"), s.to)};
 }
 } // namespace
 
-void listOrders(Tdbhouse *house, const OrderSearch &s)
+FoundOrders listOrders(Tdbhouse &house, const OrderSearch &s)
 {
-    const OrderDays days = orderDays(house, s);
-    Query &list = house->q(kOrderListSlot);
+    const OrderDays days = orderDays(s);
+    Query list(QString(), &house);
     list.setSql(QStringLiteral("select * from wx_khwxb where 1=1 "));
     orderConditions(house, list, s, days.rq0, days.rq1);
     list.add(QStringLiteral(" order by djh "));
-    list.openModel();
-    loadOrderLines(house, dbv::text(list.modelValue(0, QStringLiteral("djh"))));
+    FoundOrders found;
+    found.orders = list.openGrid();
+    found.lines = loadOrderLines(house, dbv::text(gridRecord(*found.orders, 0).value(QStringLiteral("djh"))));
+    return found;
 }
 
-OrderSums sumOrders(Tdbhouse *house, const OrderSearch &s)
+OrderSums sumOrders(Tdbhouse &house, const OrderSearch &s)
 {
-    const OrderDays days = orderDays(house, s);
-    Query &sum = house->qsum();
+    const OrderDays days = orderDays(s);
+    Query &sum = house.qsum();
     sum.setSql(QStringLiteral("select sum(gsje) as expr1001,sum(pjje) as expr1002,sum(zje) as expr1003,"
                               "sum(yhje) as expr1004 from wx_khwxb where 1=1 "));
     orderConditions(house, sum, s, days.rq0, days.rq1);
@@ -113,22 +98,26 @@ OrderSums sumOrders(Tdbhouse *house, const OrderSearch &s)
     return r;
 }
 
-OrderSums searchOrders(Tdbhouse *house, const OrderSearch &s)
+SearchedOrders searchOrders(Tdbhouse &house, const OrderSearch &s)
 {
-    listOrders(house, s);
-    return sumOrders(house, s);
+    SearchedOrders r;
+    r.found = listOrders(house, s);
+    r.sums = sumOrders(house, s);
+    return r;
 }
 
-void loadOrderLines(Tdbhouse *house, const QString &djh)
+OrderLines loadOrderLines(Tdbhouse &house, const QString &djh)
 {
-    Query &lab = house->q(queries::kOrderLabourSlot);
+    OrderLines lines;
+    Query lab(QString(), &house);
     lab.setSql(QStringLiteral(" select * from wx_gsmxb where djh= :djh "));
     lab.bind(QStringLiteral("djh"), djh);
-    lab.openModel();
-    Query &parts = house->q(queries::kOrderPartsSlot);
+    lines.labour = lab.openGrid();
+    Query parts(QString(), &house);
     parts.setSql(QStringLiteral(" select * from wx_pjckb where djh= :djh "));
     parts.bind(QStringLiteral("djh"), djh);
-    parts.openModel();
+    lines.parts = parts.openGrid();
+    return lines;
 }
 
 namespace {
@@ -153,39 +142,47 @@ void reprintApproval(Tdbhouse *house, const QString &djh, const QDate &today)
 
 // ---------------------------------------------------------------- detail queries
 
-int searchPromised(Tdbhouse *house, const QString &text, const QString &plate, const QString &date,
-                   const QTime &time)
+FoundRows searchPromised(Tdbhouse &house, const QString &text, const QString &plate, const QString &date,
+                         const QTime &time)
 {
     const QString day = dates::optionalText(QStringLiteral("承诺交车时间"), date);
-    Query &q = house->q(kPromisedTimeSlot);
-    q.setSql(QStringLiteral("select * from wx_khwxb where 1=1 "));
-    if (!text.isEmpty()) {
-        q.add(QStringLiteral(" and (%1 or %2 ) ").arg(house->dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
-        q.bind(QStringLiteral("khmc"), prefix(text));
-        q.bind(QStringLiteral("khdh"), prefix(text));
-    }
-    if (!plate.isEmpty()) {
-        q.add(QStringLiteral(" and cphm= :cphm "));
-        q.bind(QStringLiteral("cphm"), plate);
-    }
-    if (!day.isEmpty()) {
-        // jcsj is stored with seconds: the bound carries the time of day.
-        q.add(QStringLiteral(" and jcsj<= :rq1 "));
-        q.bind(QStringLiteral("rq1"), day + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss")));
-    }
-    q.add(QStringLiteral(" order by djh "));
-    q.openModel();
-    return q.modelRowCount();
+    Query list(QString(), &house);
+    Query &count = house.qsum();
+    list.setSql(QStringLiteral("select * from wx_khwxb where 1=1 "));
+    count.setSql(QStringLiteral("select count(*) as expr1000 from wx_khwxb where 1=1 "));
+    forBoth(list, count, [&](Query &q) {
+        if (!text.isEmpty()) {
+            q.add(QStringLiteral(" and (%1 or %2 ) ").arg(house.dialect().like(QStringLiteral("khmc"), QStringLiteral(":khmc")), house.dialect().like(QStringLiteral("khdh"), QStringLiteral(":khdh"))));
+            q.bind(QStringLiteral("khmc"), prefix(text));
+            q.bind(QStringLiteral("khdh"), prefix(text));
+        }
+        if (!plate.isEmpty()) {
+            q.add(QStringLiteral(" and cphm= :cphm "));
+            q.bind(QStringLiteral("cphm"), plate);
+        }
+        if (!day.isEmpty()) {
+            // jcsj is stored with seconds: the bound carries the time of day.
+            q.add(QStringLiteral(" and jcsj<= :rq1 "));
+            q.bind(QStringLiteral("rq1"), day + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss")));
+        }
+    });
+    list.add(QStringLiteral(" order by djh "));
+    FoundRows found;
+    found.rows = list.openGrid();
+    count.open();
+    found.count = count.value(QStringLiteral("expr1000")).toInt();
+    count.close();
+    return found;
 }
 
-double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &from, const QString &to,
-                          const QString &lb)
+PartsByPlate searchPartsByPlate(Tdbhouse &house, const QString &plate, const QString &from, const QString &to,
+                                const QString &lb)
 {
     const QString rq0 = dates::optionalText(QStringLiteral("日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
-    Query &list = house->q(queries::kPromisedSlot);
-    Query &sum = house->qsum();
-    const QString plateLike = house->dialect().likeIfGiven(plate, QStringLiteral("cphm"), QStringLiteral(":cphm"));
+    Query list(QString(), &house);
+    Query &sum = house.qsum();
+    const QString plateLike = house.dialect().likeIfGiven(plate, QStringLiteral("cphm"), QStringLiteral(":cphm"));
     list.setSql(QStringLiteral("select *,(sl*jhdj) as expr1001 from wx_pjckb where %1 ").arg(plateLike));
     sum.setSql(QStringLiteral("select sum(je) as expr1002 from wx_pjckb where %1 ").arg(plateLike));
     forBoth(list, sum, [&](Query &q) {
@@ -200,21 +197,22 @@ double searchPartsByPlate(Tdbhouse *house, const QString &plate, const QString &
         q.bind(QStringLiteral("sfzf"), QStringLiteral("否"));
     });
     list.add(QStringLiteral(" order by drq,spbh "));
-    list.openModel();
+    PartsByPlate found;
+    found.rows = list.openGrid();
     sum.open();
-    const double total = money::round(sum.num(QStringLiteral("expr1002")));
+    found.total = money::round(sum.num(QStringLiteral("expr1002")));
     sum.close();
-    return total;
+    return found;
 }
 
-ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
+ConsumptionSums searchConsumption(Tdbhouse &house, const QString &text, const QString &from, const QString &to,
                                   const QString &ygxm, const QString &czy)
 {
     const QString rq0 = dates::optionalText(QStringLiteral("消费日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("消费日期到"), to);
-    Query &list = house->q(queries::kConsumptionSlot);
-    Query &sum = house->qsum();
-    const QString nameOrCard = QStringLiteral("(%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khxm"), QStringLiteral(":khxm")), house->dialect().likeIfGiven(text, QStringLiteral("khkh"), QStringLiteral(":khkh")));
+    Query list(QString(), &house);
+    Query &sum = house.qsum();
+    const QString nameOrCard = QStringLiteral("(%1 or %2 ) ").arg(house.dialect().likeIfGiven(text, QStringLiteral("khxm"), QStringLiteral(":khxm")), house.dialect().likeIfGiven(text, QStringLiteral("khkh"), QStringLiteral(":khkh")));
     list.setSql(QStringLiteral("select * from jf_xhgmb where ") + nameOrCard);
     sum.setSql(QStringLiteral("select sum(cbje) as expr1001,sum(xhje) as expr1002,sum(ylje) as expr1003 from "
                               "jf_xhgmb where ") + nameOrCard);
@@ -237,9 +235,9 @@ ConsumptionSums searchConsumption(Tdbhouse *house, const QString &text, const QS
         q.bind(QStringLiteral("gm2"), QStringLiteral("被介绍购买"));
     });
     list.add(QStringLiteral(" order by khxm "));
-    list.openModel();
-    sum.open();
     ConsumptionSums r;
+    r.rows = list.openGrid();
+    sum.open();
     r.cbje = money::round(sum.num(QStringLiteral("expr1001")));
     r.xhje = money::round(sum.num(QStringLiteral("expr1002")));
     r.ylje = money::round(sum.num(QStringLiteral("expr1003")));

@@ -9,6 +9,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
@@ -180,11 +181,7 @@ TFormwxcx::TFormwxcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn7, &QPushButton::clicked, this, &TFormwxcx::BitBtn7Click);
 }
 
-TFormwxcx::~TFormwxcx()
-{
-    if (dbhouse)
-        queries::closeResults(dbhouse, {"qwxcx", "qwxcxxm", "qwxcxpj"});
-}
+TFormwxcx::~TFormwxcx() = default;
 
 QString TFormwxcx::panelText(int pair) const
 {
@@ -199,27 +196,37 @@ bool TFormwxcx::query()
     s.to = Edit3->text();
     s.plate = Edit4->text();
     s.visited = ComboBox1->currentText();
-    return guarded([&] {
-        queries::listOrders(dbhouse, s);
-        QSqlQueryModel *orders = queries::resultModel(dbhouse, queries::kOrderListSlot);
-        const bool first = DBGrid1->model() == nullptr;
-        ShowGridColumnsInOrder(DBGrid1, orders, kOrderColumns);
-        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, queries::kOrderLabourSlot), kLabourColumns);
-        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, queries::kOrderPartsSlot), kPartsColumns);
-        if (first)
-            connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                    &TFormwxcx::followCurrentRow);
-        // The list came with the first order's lines: making it current loads them no second time.
-        m_djh = hasRows(DBGrid1) ? dbv::text(orders->record(0).value(QStringLiteral("djh"))) : QString();
-        if (hasRows(DBGrid1))
-            DBGrid1->selectRow(0);
-        // The sums follow once the first screen is shown: over every order they read them all.
-        for (QLabel *l : std::as_const(m_sums))
-            l->setText(QStringLiteral("计算中…"));
-        m_sumsSearch = s;
-        m_sumsPending = true;
-        QTimer::singleShot(0, this, &TFormwxcx::showSums);
-    });
+    queries::FoundOrders found;
+    if (!guarded([&] { found = queries::listOrders(*dbhouse, s); })) {
+        // No rows of the last search stay on screen under conditions that were refused.
+        for (QSqlQueryModel *rows : {m_orderRows.get(), m_labourRows.get(), m_partRows.get()})
+            if (rows)
+                rows->clear();
+        return false;
+    }
+    ShowHandedRows(m_orderRows, std::move(found.orders),
+                   [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kOrderColumns); });
+    showLines(std::move(found.lines));
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFormwxcx::followCurrentRow);
+    // The list came with the first order's lines: making it current loads them no second time.
+    m_djh = hasRows(DBGrid1) ? dbv::text(m_orderRows->record(0).value(QStringLiteral("djh"))) : QString();
+    if (hasRows(DBGrid1))
+        DBGrid1->selectRow(0);
+    // The sums follow once the first screen is shown: over every order they read them all.
+    for (QLabel *l : std::as_const(m_sums))
+        l->setText(QStringLiteral("计算中…"));
+    m_sumsSearch = s;
+    m_sumsPending = true;
+    QTimer::singleShot(0, this, &TFormwxcx::showSums);
+    return true;
+}
+
+void TFormwxcx::showLines(queries::OrderLines lines)
+{
+    ShowHandedRows(m_labourRows, std::move(lines.labour),
+                   [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid3, rows, kLabourColumns); });
+    ShowHandedRows(m_partRows, std::move(lines.parts),
+                   [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid2, rows, kPartsColumns); });
 }
 
 void TFormwxcx::showSums()
@@ -228,7 +235,7 @@ void TFormwxcx::showSums()
         return;
     m_sumsPending = false;
     queries::OrderSums sums;
-    if (!guarded([&] { sums = queries::sumOrders(dbhouse, m_sumsSearch); })) {
+    if (!guarded([&] { sums = queries::sumOrders(*dbhouse, m_sumsSearch); })) {
         for (QLabel *l : std::as_const(m_sums))
             l->clear();
         return;
@@ -247,11 +254,9 @@ void TFormwxcx::followCurrentRow()
     if (djh == m_djh)
         return;
     m_djh = djh;
-    guarded([&] {
-        queries::loadOrderLines(dbhouse, djh);
-        ShowGridColumnsInOrder(DBGrid3, queries::resultModel(dbhouse, queries::kOrderLabourSlot), kLabourColumns);
-        ShowGridColumnsInOrder(DBGrid2, queries::resultModel(dbhouse, queries::kOrderPartsSlot), kPartsColumns);
-    });
+    queries::OrderLines lines;
+    if (guarded([&] { lines = queries::loadOrderLines(*dbhouse, djh); }))
+        showLines(std::move(lines));
 }
 
 void TFormwxcx::BitBtn1Click()

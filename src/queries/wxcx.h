@@ -4,6 +4,7 @@
 #include "queryops.h"
 
 #include <QWidget>
+#include <memory>
 
 class DateField;
 class QComboBox;
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSqlQueryModel;
 class QStatusBar;
 class QTableView;
 
@@ -33,9 +35,9 @@ public:
     QPushButton *BitBtn5;    // 回访管理
     QPushButton *BitBtn6;    // 导出Excel
     QPushButton *BitBtn7;    // 重打印审批单
-    QTableView *DBGrid1;     // order headers (qwxcx)
-    QTableView *DBGrid2;     // parts lines (qwxcxpj)
-    QTableView *DBGrid3;     // labour lines (qwxcxxm), its group hidden
+    QTableView *DBGrid1;     // order headers
+    QTableView *DBGrid2;     // parts lines of the current order
+    QTableView *DBGrid3;     // labour lines of the current order, its group hidden
     QGroupBox *GroupBox3;    // 维修项目信息 (hidden)
     QStatusBar *StatusBar1;
     QMenu *PopupMenu1;       // the three exports
@@ -61,6 +63,9 @@ private:
     void followCurrentRow();
     bool query();
     void showSums();
+    void showLines(queries::OrderLines lines);
+    // The rows the grids show, as the last search handed them over.
+    std::unique_ptr<QSqlQueryModel> m_orderRows, m_labourRows, m_partRows;
     QList<QLabel *> m_sums;
     QString m_djh;
     queries::OrderSearch m_sumsSearch; // the search whose sums are still to show

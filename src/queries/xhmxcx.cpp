@@ -6,6 +6,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 #include "shell/session.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -91,11 +93,7 @@ TFormxhmxcx::TFormxhmxcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormxhmxcx::~TFormxhmxcx()
-{
-    if (dbhouse)
-        queries::closeResults(dbhouse, {queries::kConsumptionSlot});
-}
+TFormxhmxcx::~TFormxhmxcx() = default;
 
 QString TFormxhmxcx::panelText(int pair) const
 {
@@ -105,9 +103,9 @@ QString TFormxhmxcx::panelText(int pair) const
 void TFormxhmxcx::BitBtn1Click()
 {
     guarded([&] {
-        const queries::ConsumptionSums s = queries::searchConsumption(
-            dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText(), cbczy->currentText());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kConsumptionSlot), kColumns);
+        queries::ConsumptionSums s = queries::searchConsumption(
+            *dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText(), cbczy->currentText());
+        ShowHandedRows(m_rows, std::move(s.rows), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kColumns); });
         m_sums[0]->setText(dbv::number(s.cbje));
         m_sums[1]->setText(dbv::number(s.xhje));
         m_sums[2]->setText(dbv::number(s.ylje));

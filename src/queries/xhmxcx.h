@@ -1,11 +1,13 @@
 // 消费明细查询 — TFormxhmxcx: the consumption detail of card customers.
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSqlQueryModel;
 class QStatusBar;
 class QTableView;
 
@@ -30,6 +32,7 @@ public:
     void BitBtn1Click();
 
 private:
+    std::unique_ptr<QSqlQueryModel> m_rows; // the rows the last search found
     QList<QLabel *> m_sums;
 };
 

@@ -6,6 +6,7 @@
 #include "shell/dbvalues.h"
 #include "shell/dbware.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -77,18 +79,14 @@ TFormzhcx::TFormzhcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormzhcx::~TFormzhcx()
-{
-    if (dbhouse)
-        queries::closeResults(dbhouse, {queries::kPromisedSlot});
-}
+TFormzhcx::~TFormzhcx() = default;
 
 void TFormzhcx::BitBtn1Click()
 {
     guarded([&] {
-        const double sum = queries::searchPartsByPlate(dbhouse, Edit4->text(), Edit2->text(), Edit3->text(),
-                                                       cblb->currentText());
-        ShowGridColumnsInOrder(DBGrid1, queries::resultModel(dbhouse, queries::kPromisedSlot), kColumns);
-        total->setText(dbv::number(sum));
+        queries::PartsByPlate found = queries::searchPartsByPlate(*dbhouse, Edit4->text(), Edit2->text(), Edit3->text(),
+                                                                  cblb->currentText());
+        ShowHandedRows(m_rows, std::move(found.rows), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kColumns); });
+        total->setText(dbv::number(found.total));
     });
 }

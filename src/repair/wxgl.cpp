@@ -91,18 +91,19 @@ TFormwxgl::TFormwxgl(QWidget *parent) : QWidget(parent)
     installKeys();
 
     // Enter walks the header fields; Enter in the customer field runs the lookup.
-    m_chain = {Edit4, Edit8, Edit9, ComboBox1, Edit5, Edit10, Edit11, Edit6, Edit12, Edit13, Edit7, Edit14,
-               eyhje, Edit1, Edit16, eyjfy};
+    m_chain = {m_phone,        m_vehicleModel, m_vin,          ComboBox1,      m_address, m_plate,
+               m_engineNumber, m_repairDate,   m_purchaseDate, m_mileage,      m_promisedDate,
+               m_finishedDate, eyhje,          m_total,        m_received,     eyjfy};
     for (QWidget *w : m_chain)
         w->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
-    Edit3->installEventFilter(this);
+    m_customer->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
 
     // The customer lookup's ">>>" shows only while the customer field (or the button) has the
     // focus, like the date buttons.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        BitBtn6->setVisible(now && (now == Edit3 || now == BitBtn6));
+        m_customerLookup->setVisible(now && (now == m_customer || now == m_customerLookup));
     });
 }
 
@@ -125,13 +126,13 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     band->setLayout(h);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    Edit2 = MakeEdit(band, QStringLiteral("Edit2"));
-    Edit2->setReadOnly(true);
-    Edit2->setFixedWidth(150);
-    Edit2->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
-    Edit15 = MakeEdit(band, QStringLiteral("Edit15"));
-    Edit15->setFixedWidth(136);
-    for (const auto &[caption, edit] : {std::pair{QStringLiteral("维修单号"), Edit2}, std::pair{QStringLiteral("填单日期"), Edit15}}) {
+    m_number = MakeEdit(band, QStringLiteral("Edit2"));
+    m_number->setReadOnly(true);
+    m_number->setFixedWidth(150);
+    m_number->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
+    m_orderDate = MakeEdit(band, QStringLiteral("Edit15"));
+    m_orderDate->setFixedWidth(136);
+    for (const auto &[caption, edit] : {std::pair{QStringLiteral("维修单号"), m_number}, std::pair{QStringLiteral("填单日期"), m_orderDate}}) {
         auto *pair = new QHBoxLayout;
         pair->setSpacing(4);
         pair->addWidget(new QLabel(caption, band));
@@ -139,26 +140,26 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
         pair->addSpacing(4);
         h->addLayout(pair);
     }
-    BitBtn18 = MakeButton(band, QStringLiteral("BitBtn18"), QStringLiteral("重填单据"), 0);
-    BitBtn1 = MakeButton(band, QStringLiteral("BitBtn1"), QStringLiteral("保存整张维修单"), 0);
-    BitBtn1->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #1d4f80; }"));
-    BitBtn2 = MakeButton(band, QStringLiteral("BitBtn2"), QStringLiteral("删除整张维修单"), 0);
-    BitBtn3 = MakeButton(band, QStringLiteral("BitBtn3"), QStringLiteral("前一条记录"), 0);
-    BitBtn4 = MakeButton(band, QStringLiteral("BitBtn4"), QStringLiteral("后一条记录"), 0);
-    BitBtn22 = MakeButton(band, QStringLiteral("BitBtn22"), QStringLiteral("查询"), 0);
-    BitBtn19 = MakeButton(band, QStringLiteral("BitBtn19"), QStringLiteral("打印预览"), 0);
-    BitBtn24 = MakeButton(band, QStringLiteral("BitBtn24"), QStringLiteral("打印报价单"), 0);
-    BitBtn23 = MakeButton(band, QStringLiteral("BitBtn23"), QStringLiteral("打印审批单"), 0);
-    BitBtn20 = MakeButton(band, QStringLiteral("BitBtn20"), QStringLiteral("报表设计"), 0);
-    BitBtn5 = MakeButton(band, QStringLiteral("BitBtn5"), QStringLiteral("返回"), 0);
+    m_refill = MakeButton(band, QStringLiteral("BitBtn18"), QStringLiteral("重填单据"), 0);
+    m_save = MakeButton(band, QStringLiteral("BitBtn1"), QStringLiteral("保存整张维修单"), 0);
+    m_save->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #1d4f80; }"));
+    m_delete = MakeButton(band, QStringLiteral("BitBtn2"), QStringLiteral("删除整张维修单"), 0);
+    m_previous = MakeButton(band, QStringLiteral("BitBtn3"), QStringLiteral("前一条记录"), 0);
+    m_next = MakeButton(band, QStringLiteral("BitBtn4"), QStringLiteral("后一条记录"), 0);
+    m_search = MakeButton(band, QStringLiteral("BitBtn22"), QStringLiteral("查询"), 0);
+    m_preview = MakeButton(band, QStringLiteral("BitBtn19"), QStringLiteral("打印预览"), 0);
+    m_printQuote = MakeButton(band, QStringLiteral("BitBtn24"), QStringLiteral("打印报价单"), 0);
+    m_printApproval = MakeButton(band, QStringLiteral("BitBtn23"), QStringLiteral("打印审批单"), 0);
+    m_designReport = MakeButton(band, QStringLiteral("BitBtn20"), QStringLiteral("报表设计"), 0);
+    m_close = MakeButton(band, QStringLiteral("BitBtn5"), QStringLiteral("返回"), 0);
     // The print buttons sit in the header beside the remarks (buildHeader).
-    for (QPushButton *b : {BitBtn18, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn5})
+    for (QPushButton *b : {m_refill, m_save, m_delete, m_previous, m_next, m_search, m_close})
         h->addWidget(b);
     ini = MakeButton(band, QStringLiteral("ini"), QStringLiteral("ini"), 0);
     prt = MakeButton(band, QStringLiteral("prt"), QStringLiteral("prt"), 0);
     prtsp = MakeButton(band, QStringLiteral("prtsp"), QStringLiteral("prtsp"), 0);
-    BitBtn21 = MakeButton(band, QStringLiteral("BitBtn21"), QStringLiteral("无配件报表设计"), 0);
-    for (QPushButton *b : {ini, prt, prtsp, BitBtn21})
+    m_designWithoutParts = MakeButton(band, QStringLiteral("BitBtn21"), QStringLiteral("无配件报表设计"), 0);
+    for (QPushButton *b : {ini, prt, prtsp, m_designWithoutParts})
         b->hide();
     outer->addWidget(band);
 
@@ -167,21 +168,21 @@ void TFormwxgl::buildToolBand(QVBoxLayout *outer)
     N_spdy = approvalMenu->addAction(QStringLiteral("审批单打印"));
     N_spsj = approvalMenu->addAction(QStringLiteral("审批单设计"));
 
-    connect(BitBtn18, &QPushButton::clicked, this, [this] { reset(); });
+    connect(m_refill, &QPushButton::clicked, this, [this] { reset(); });
     connect(ini, &QPushButton::clicked, this, [this] { reset(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn22, &QPushButton::clicked, this, [this] { BitBtn22Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { close(); });
-    connect(BitBtn19, &QPushButton::clicked, this, [this] { print(RepairPrintKind::Preview); });
-    connect(BitBtn24, &QPushButton::clicked, this, [this] { print(RepairPrintKind::Quotation); });
-    connect(BitBtn20, &QPushButton::clicked, this, [this] { print(RepairPrintKind::DesignOrder); });
-    connect(BitBtn21, &QPushButton::clicked, this, [this] { print(RepairPrintKind::DesignOrderNoParts); });
+    connect(m_save, &QPushButton::clicked, this, [this] { saveOrder(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { deleteOrder(); });
+    connect(m_previous, &QPushButton::clicked, this, [this] { previousOrder(); });
+    connect(m_next, &QPushButton::clicked, this, [this] { nextOrder(); });
+    connect(m_search, &QPushButton::clicked, this, [this] { findOrder(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_preview, &QPushButton::clicked, this, [this] { print(RepairPrintKind::Preview); });
+    connect(m_printQuote, &QPushButton::clicked, this, [this] { print(RepairPrintKind::Quotation); });
+    connect(m_designReport, &QPushButton::clicked, this, [this] { print(RepairPrintKind::DesignOrder); });
+    connect(m_designWithoutParts, &QPushButton::clicked, this, [this] { print(RepairPrintKind::DesignOrderNoParts); });
     connect(prt, &QPushButton::clicked, this, [this] { print(RepairPrintKind::PrintAfterSave); });
     connect(prtsp, &QPushButton::clicked, this, [this] { print(RepairPrintKind::ApprovalAfterSave); });
-    connect(BitBtn23, &QPushButton::clicked, this, [this] { approvalMenu->popup(QCursor::pos()); });
+    connect(m_printApproval, &QPushButton::clicked, this, [this] { approvalMenu->popup(QCursor::pos()); });
     connect(N_spdy, &QAction::triggered, this, [this] { print(RepairPrintKind::Approval); });
     connect(N_spsj, &QAction::triggered, this, [this] { print(RepairPrintKind::DesignApproval); });
 }
@@ -196,23 +197,23 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     g->setVerticalSpacing(4);
     QWidget *p = GroupBox1;
 
-    Edit3 = MakeEdit(p, QStringLiteral("Edit3"));
-    Edit3->setPlaceholderText(QStringLiteral("姓名/电话/车牌"));
-    BitBtn6 = MakeButton(Edit3, "BitBtn6", QStringLiteral(">>>"), 0);
-    BitBtn6->setCursor(Qt::ArrowCursor);
-    BitBtn6->hide();
-    Edit3->setTextMargins(0, 0, 40, 0);
-    Edit4 = MakeEdit(p, QStringLiteral("Edit4"));
-    Edit5 = MakeEdit(p, QStringLiteral("Edit5"));
-    Edit6 = MakeEdit(p, QStringLiteral("Edit6"));
-    Edit7 = MakeEdit(p, QStringLiteral("Edit7"));
-    Edit14 = MakeEdit(p, QStringLiteral("Edit14"));
-    Edit8 = MakeEdit(p, QStringLiteral("Edit8"));
-    Edit9 = MakeEdit(p, QStringLiteral("Edit9"));
-    Edit10 = MakeEdit(p, QStringLiteral("Edit10"));
-    Edit11 = MakeEdit(p, QStringLiteral("Edit11"));
-    Edit12 = MakeEdit(p, QStringLiteral("Edit12"));
-    Edit13 = MakeEdit(p, QStringLiteral("Edit13"));
+    m_customer = MakeEdit(p, QStringLiteral("Edit3"));
+    m_customer->setPlaceholderText(QStringLiteral("姓名/电话/车牌"));
+    m_customerLookup = MakeButton(m_customer, "BitBtn6", QStringLiteral(">>>"), 0);
+    m_customerLookup->setCursor(Qt::ArrowCursor);
+    m_customerLookup->hide();
+    m_customer->setTextMargins(0, 0, 40, 0);
+    m_phone = MakeEdit(p, QStringLiteral("Edit4"));
+    m_address = MakeEdit(p, QStringLiteral("Edit5"));
+    m_repairDate = MakeEdit(p, QStringLiteral("Edit6"));
+    m_promisedDate = MakeEdit(p, QStringLiteral("Edit7"));
+    m_finishedDate = MakeEdit(p, QStringLiteral("Edit14"));
+    m_vehicleModel = MakeEdit(p, QStringLiteral("Edit8"));
+    m_vin = MakeEdit(p, QStringLiteral("Edit9"));
+    m_plate = MakeEdit(p, QStringLiteral("Edit10"));
+    m_engineNumber = MakeEdit(p, QStringLiteral("Edit11"));
+    m_purchaseDate = MakeEdit(p, QStringLiteral("Edit12"));
+    m_mileage = MakeEdit(p, QStringLiteral("Edit13"));
     sj1 = timePicker(QStringLiteral("sj1"), p);
     sj2 = timePicker(QStringLiteral("sj2"), p);
     sj3 = timePicker(QStringLiteral("sj3"), p);
@@ -223,16 +224,16 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     eyhje = MakeEdit(p, QStringLiteral("eyhje"));
-    Edit1 = MakeEdit(p, QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit16 = MakeEdit(p, QStringLiteral("Edit16"));
-    Edit16->setStyleSheet(QStringLiteral("QLineEdit { color: #c00000; font-weight: bold; }"));
+    m_total = MakeEdit(p, QStringLiteral("Edit1"));
+    m_total->setReadOnly(true);
+    m_received = MakeEdit(p, QStringLiteral("Edit16"));
+    m_received->setStyleSheet(QStringLiteral("QLineEdit { color: #c00000; font-weight: bold; }"));
     eyjfy = MakeEdit(p, QStringLiteral("eyjfy"));
-    for (QLineEdit *e : {eyhje, Edit1, Edit16, eyjfy}) {
+    for (QLineEdit *e : {eyhje, m_total, m_received, eyjfy}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         SignedNumberKeyFilter::install(e);
     }
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
+    m_total->setStyleSheet(QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
     ezjez = MakeEdit(p, QStringLiteral("ezjez"));
     ezjez->setReadOnly(true);
     ezjez->setText(QStringLiteral("0"));
@@ -243,7 +244,7 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     Memo2 = new QPlainTextEdit(p);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setTabChangesFocus(true);
-    const int lineH = Edit3->sizeHint().height();
+    const int lineH = m_customer->sizeHint().height();
     Memo1->setFixedHeight(lineH * 2 + 4);
     Memo2->setFixedHeight(lineH * 2 - 4);
     // Remarks hold at most 248 characters, reported items 255.
@@ -259,10 +260,10 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     limit(Memo1, 248);
     limit(Memo2, 255);
     Label_bxxm = label(QStringLiteral("报修项目"), p);
-    BitBtn7 = MakeButton(p, QStringLiteral("BitBtn7"), QStringLiteral("选择"), 0);
+    m_reportedItems = MakeButton(p, QStringLiteral("BitBtn7"), QStringLiteral("选择"), 0);
     Memo2->hide();
     Label_bxxm->hide();
-    BitBtn7->hide();
+    m_reportedItems->hide();
 
     const auto withTime = [p](QLineEdit *date, QTimeEdit *time) {
         auto *w = new QWidget(p);
@@ -276,42 +277,42 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
 
     // Four pairs of label and field per row.
     g->addWidget(label(QStringLiteral("客户名称/司机"), p), 0, 0);
-    g->addWidget(Edit3, 0, 1);
+    g->addWidget(m_customer, 0, 1);
     g->addWidget(label(QStringLiteral("电话"), p), 0, 2);
-    g->addWidget(Edit4, 0, 3);
+    g->addWidget(m_phone, 0, 3);
     g->addWidget(label(QStringLiteral("车型"), p), 0, 4);
-    g->addWidget(Edit8, 0, 5);
+    g->addWidget(m_vehicleModel, 0, 5);
     g->addWidget(label(QStringLiteral("车架号"), p), 0, 6);
-    g->addWidget(Edit9, 0, 7);
+    g->addWidget(m_vin, 0, 7);
 
     g->addWidget(label(QStringLiteral("维修类别"), p), 1, 0);
     g->addWidget(ComboBox1, 1, 1);
     g->addWidget(label(QStringLiteral("地址"), p), 1, 2);
-    g->addWidget(Edit5, 1, 3);
+    g->addWidget(m_address, 1, 3);
     g->addWidget(label(QStringLiteral("车牌号"), p), 1, 4);
-    g->addWidget(Edit10, 1, 5);
+    g->addWidget(m_plate, 1, 5);
     g->addWidget(label(QStringLiteral("发动机号"), p), 1, 6);
-    g->addWidget(Edit11, 1, 7);
+    g->addWidget(m_engineNumber, 1, 7);
 
     g->addWidget(label(QStringLiteral("维修时间"), p), 2, 0);
-    g->addWidget(withTime(Edit6, sj1), 2, 1);
+    g->addWidget(withTime(m_repairDate, sj1), 2, 1);
     g->addWidget(label(QStringLiteral("购车日期"), p), 2, 2);
-    g->addWidget(Edit12, 2, 3);
+    g->addWidget(m_purchaseDate, 2, 3);
     g->addWidget(label(QStringLiteral("公里数"), p), 2, 4);
-    g->addWidget(Edit13, 2, 5);
+    g->addWidget(m_mileage, 2, 5);
     g->addWidget(label(QStringLiteral("承诺交车时间"), p), 2, 6);
-    g->addWidget(withTime(Edit7, sj2), 2, 7);
+    g->addWidget(withTime(m_promisedDate, sj2), 2, 7);
 
     g->addWidget(label(QStringLiteral("完工时间"), p), 3, 0);
-    g->addWidget(withTime(Edit14, sj3), 3, 1);
+    g->addWidget(withTime(m_finishedDate, sj3), 3, 1);
     g->addWidget(label(QStringLiteral("优惠金额"), p), 3, 2);
     g->addWidget(eyhje, 3, 3);
     g->addWidget(label(QStringLiteral("合计金额"), p), 3, 4);
-    g->addWidget(Edit1, 3, 5);
+    g->addWidget(m_total, 3, 5);
     auto *l16 = label(QStringLiteral("本次已收款金额"), p);
     l16->setStyleSheet(QStringLiteral("color: #c00000;"));
     g->addWidget(l16, 3, 6);
-    g->addWidget(Edit16, 3, 7);
+    g->addWidget(m_received, 3, 7);
 
     g->addWidget(label(QStringLiteral("预计费用"), p), 4, 0);
     g->addWidget(eyjfy, 4, 1);
@@ -319,14 +320,14 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     g->addWidget(Memo1, 4, 3, 1, 3);
     auto *printButtons = new QGridLayout;
     printButtons->setSpacing(4);
-    printButtons->addWidget(BitBtn19, 0, 0);
-    printButtons->addWidget(BitBtn24, 0, 1);
-    printButtons->addWidget(BitBtn23, 1, 0);
-    printButtons->addWidget(BitBtn20, 1, 1);
+    printButtons->addWidget(m_preview, 0, 0);
+    printButtons->addWidget(m_printQuote, 0, 1);
+    printButtons->addWidget(m_printApproval, 1, 0);
+    printButtons->addWidget(m_designReport, 1, 1);
     g->addLayout(printButtons, 4, 6, 1, 2);
     g->addWidget(Label_bxxm, 5, 0);
     g->addWidget(Memo2, 5, 1, 1, 6);
-    g->addWidget(BitBtn7, 5, 7);
+    g->addWidget(m_reportedItems, 5, 7);
     g->addWidget(ezjez, 5, 7);
     for (int c : {1, 3, 5, 7})
         g->setColumnStretch(c, 1);
@@ -346,24 +347,24 @@ void TFormwxgl::buildHeader(QVBoxLayout *outer)
     LabelHint->setWordWrap(true);
     outer->addWidget(LabelHint);
 
-    date15 = new DateField(Edit15, Edit3);
-    date6 = new DateField(Edit6, Edit7);
-    date7 = new DateField(Edit7, Edit8);
-    date12 = new DateField(Edit12, Edit13);
-    date14 = new DateField(Edit14, nullptr);
+    date15 = new DateField(m_orderDate, m_customer);
+    date6 = new DateField(m_repairDate, m_promisedDate);
+    date7 = new DateField(m_promisedDate, m_vehicleModel);
+    date12 = new DateField(m_purchaseDate, m_mileage);
+    date14 = new DateField(m_finishedDate, nullptr);
 
     const auto placeKh = [this] {
         const int w = 40;
-        BitBtn6->setGeometry(Edit3->width() - w, 0, w, Edit3->height());
+        m_customerLookup->setGeometry(m_customer->width() - w, 0, w, m_customer->height());
     };
-    Edit3->installEventFilter(this);
+    m_customer->installEventFilter(this);
     QTimer::singleShot(0, this, placeKh);
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { customerLookup(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { reportedItemLookup(); });
+    connect(m_customerLookup, &QPushButton::clicked, this, [this] { customerLookup(); });
+    connect(m_reportedItems, &QPushButton::clicked, this, [this] { reportedItemLookup(); });
     connect(eyhje, &QLineEdit::textChanged, this, [this] { discountChanged(); });
     // A plate typed or a reading typed: what is due for the vehicle.
-    connect(Edit10, &QLineEdit::editingFinished, this, [this] { showDue(); });
-    connect(Edit13, &QLineEdit::editingFinished, this, [this] { showDue(); });
+    connect(m_plate, &QLineEdit::editingFinished, this, [this] { showDue(); });
+    connect(m_mileage, &QLineEdit::editingFinished, this, [this] { showDue(); });
 }
 
 void TFormwxgl::buildLabour(QVBoxLayout *outer)
@@ -372,12 +373,12 @@ void TFormwxgl::buildLabour(QVBoxLayout *outer)
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *v = new QVBoxLayout(GroupBox2);
     auto *buttons = new QHBoxLayout;
-    BitBtn8 = MakeButton(GroupBox2, QStringLiteral("BitBtn8"), QStringLiteral("新增维修项目"), 0);
-    BitBtn9 = MakeButton(GroupBox2, QStringLiteral("BitBtn9"), QStringLiteral("修改维修项目"), 0);
-    BitBtn10 = MakeButton(GroupBox2, QStringLiteral("BitBtn10"), QStringLiteral("删除维修项目"), 0);
-    buttons->addWidget(BitBtn8);
-    buttons->addWidget(BitBtn9);
-    buttons->addWidget(BitBtn10);
+    m_addLabour = MakeButton(GroupBox2, QStringLiteral("BitBtn8"), QStringLiteral("新增维修项目"), 0);
+    m_changeLabour = MakeButton(GroupBox2, QStringLiteral("BitBtn9"), QStringLiteral("修改维修项目"), 0);
+    m_deleteLabour = MakeButton(GroupBox2, QStringLiteral("BitBtn10"), QStringLiteral("删除维修项目"), 0);
+    buttons->addWidget(m_addLabour);
+    buttons->addWidget(m_changeLabour);
+    buttons->addWidget(m_deleteLabour);
     buttons->addStretch(1);
     v->addLayout(buttons);
     DBGrid1 = new QTableView(GroupBox2);
@@ -391,9 +392,9 @@ void TFormwxgl::buildLabour(QVBoxLayout *outer)
     // Nothing in the window shows this section: labour lines arrive with a loaded order.
     GroupBox2->hide();
     outer->addWidget(GroupBox2);
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { labourAdd(); });
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { labourChange(); });
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { labourDelete(); });
+    connect(m_addLabour, &QPushButton::clicked, this, [this] { labourAdd(); });
+    connect(m_changeLabour, &QPushButton::clicked, this, [this] { labourChange(); });
+    connect(m_deleteLabour, &QPushButton::clicked, this, [this] { labourDelete(); });
 }
 
 void TFormwxgl::buildParts(QVBoxLayout *outer)
@@ -472,7 +473,7 @@ void TFormwxgl::showEvent(QShowEvent *event)
         m_shownOnce = true;
         reset();
         // The front desk starts with the customer.
-        Edit3->setFocus();
+        m_customer->setFocus();
     }
 }
 
@@ -515,7 +516,7 @@ void TFormwxgl::recomputeTotals()
         eyhje->setText(QStringLiteral("0"));
     double yh = 0;
     dbv::parseNumber(eyhje->text(), &yh);
-    Edit1->setText(dbv::number(money::round(labour + parts - yh)));
+    m_total->setText(dbv::number(money::round(labour + parts - yh)));
 }
 
 void TFormwxgl::discountChanged()
@@ -525,14 +526,14 @@ void TFormwxgl::discountChanged()
     const QString a = ezjez->text().trimmed().isEmpty() ? QStringLiteral("0") : ezjez->text();
     const QString b = eyhje->text().trimmed().isEmpty() ? QStringLiteral("0") : eyhje->text();
     if (dbv::parseNumber(a, &zjez) && dbv::parseNumber(b, &yh))
-        Edit1->setText(dbv::number(money::round(zjez - yh)));
+        m_total->setText(dbv::number(money::round(zjez - yh)));
 }
 
 void TFormwxgl::onTotals(double sl, double je)
 {
     sb1Panels[1]->setText(dbv::number(sl));
     sb1Panels[3]->setText(dbv::number(je));
-    Edit1->setText(dbv::number(money::round(je)));
+    m_total->setText(dbv::number(money::round(je)));
     eyjfy->setText(dbv::number(money::round(je)));
 }
 
@@ -591,16 +592,16 @@ void TFormwxgl::reset()
 void TFormwxgl::resetFields(bool scratchReady)
 {
     guarded([this, scratchReady] {
-        for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit1,
-                             Edit16, eyhje})
+        for (QLineEdit *e : {m_customer, m_phone, m_address, m_promisedDate, m_vehicleModel, m_vin, m_plate, m_engineNumber,
+                             m_purchaseDate, m_mileage, m_finishedDate, m_total, m_received, eyhje})
             e->clear();
         Memo1->clear();
         Memo2->clear();
         ezjez->setText(QStringLiteral("0"));
         eyjfy->setText(QStringLiteral("0"));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        Edit6->setText(today);
-        Edit15->setText(today);
+        m_repairDate->setText(today);
+        m_orderDate->setText(today);
         for (QTimeEdit *t : {sj1, sj2, sj3})
             t->setTime(nowToMinute());
         parts()->revertAll();
@@ -608,7 +609,7 @@ void TFormwxgl::resetFields(bool scratchReady)
             repair::resetScratch(dbhouse, 100);
         reopenGrids();
         recomputeTotals();
-        Edit16->setText(QStringLiteral("0"));
+        m_received->setText(QStringLiteral("0"));
         showNumber(QString(), -1);
         reloadCategories();
         sb1Panels[1]->setText(QStringLiteral("0"));
@@ -622,19 +623,19 @@ void TFormwxgl::showNumber(const QString &djh, qint64 version)
 {
     m_numberAtSave = djh.isEmpty();
     m_loadedVersion = m_numberAtSave ? -1 : version;
-    Edit2->setText(m_numberAtSave ? docnumbers::notYetTaken() : djh);
-    Edit2->setStyleSheet(m_numberAtSave ? QStringLiteral("QLineEdit { background: #eef2f6; color: #8a8f96; }")
+    m_number->setText(m_numberAtSave ? docnumbers::notYetTaken() : djh);
+    m_number->setStyleSheet(m_numberAtSave ? QStringLiteral("QLineEdit { background: #eef2f6; color: #8a8f96; }")
                                         : QStringLiteral("QLineEdit { background: #eef2f6; font-weight: bold; }"));
 }
 
 void TFormwxgl::showDue()
 {
     QString line;
-    const QString plate = Edit10->text().trimmed();
+    const QString plate = m_plate->text().trimmed();
     if (!plate.isEmpty()) {
         qint64 km = -1;
         QString ignored;
-        odometer::parseTyped(QStringLiteral("公里数"), Edit13->text(), &km, &ignored);
+        odometer::parseTyped(QStringLiteral("公里数"), m_mileage->text(), &km, &ignored);
         guarded([&] {
             line = serviceplan::dueLine(serviceplan::dueForPlate(dbhouse, plate, QDate::currentDate(), km));
         });
@@ -645,29 +646,29 @@ void TFormwxgl::showDue()
 
 void TFormwxgl::showHeader(const repair::OrderHeader &h)
 {
-    Edit15->setText(h.drq);
-    Edit3->setText(h.khmc);
-    Edit4->setText(h.khdh);
-    Edit5->setText(h.khdz);
-    Edit12->setText(h.gmrq);
-    Edit8->setText(h.cx);
-    Edit9->setText(h.cjh);
-    Edit10->setText(h.cphm);
-    Edit11->setText(h.fdjh);
-    Edit13->setText(h.xxlc);
-    Edit1->setText(h.zje);
+    m_orderDate->setText(h.drq);
+    m_customer->setText(h.khmc);
+    m_phone->setText(h.khdh);
+    m_address->setText(h.khdz);
+    m_purchaseDate->setText(h.gmrq);
+    m_vehicleModel->setText(h.cx);
+    m_vin->setText(h.cjh);
+    m_plate->setText(h.cphm);
+    m_engineNumber->setText(h.fdjh);
+    m_mileage->setText(h.xxlc);
+    m_total->setText(h.zje);
     ezjez->setText(h.zjez);
     eyhje->setText(h.yhje);
-    Edit16->setText(h.fkje);
+    m_received->setText(h.fkje);
     eyjfy->setText(h.yjje);
     ComboBox1->setEditText(h.wxlb);
     Memo1->setPlainText(h.bzsm);
     Memo2->setPlainText(h.bxxm);
-    Edit6->setText(h.wxsj);
+    m_repairDate->setText(h.wxsj);
     sj1->setTime(h.wxsjTime);
-    Edit7->setText(h.jcsj);
+    m_promisedDate->setText(h.jcsj);
     sj2->setTime(h.jcsjTime);
-    Edit14->setText(h.wgsj);
+    m_finishedDate->setText(h.wgsj);
     sj3->setTime(h.wgsjTime);
     showDue();
 }
@@ -680,7 +681,7 @@ void TFormwxgl::loadOrder(const QString &djh, bool receiptFromHkb)
     showHeader(h);
     repair::Receipt first;
     if (receiptFromHkb && repair::firstReceipt(dbhouse, djh, &first))
-        Edit16->setText(dbv::number(first.hkje));
+        m_received->setText(dbv::number(first.hkje));
     parts()->revertAll();
     repair::copyOrderLinesToScratch(dbhouse, djh);
     repair::appendBlankPartsLines(dbhouse, 50);
@@ -703,16 +704,16 @@ bool TFormwxgl::browseSequence(int *seq)
         *seq = stored + 1;
         return true;
     }
-    if (repair::browseSequence(Edit2->text(), seq))
+    if (repair::browseSequence(m_number->text(), seq))
         return true;
-    prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(Edit2->text()));
+    prompts().message(QStringLiteral("单号“%1”的第9位起不是6位数字，无法浏览前后单据！").arg(m_number->text()));
     return false;
 }
 
-void TFormwxgl::BitBtn3Click()
+void TFormwxgl::previousOrder()
 {
     guarded([this] {
-        if (Edit2->text().isEmpty())
+        if (m_number->text().isEmpty())
             reset();
         const QString prefix = docnumbers::repairOrderPrefix(session().userid);
         int seq = 0;
@@ -728,10 +729,10 @@ void TFormwxgl::BitBtn3Click()
     });
 }
 
-void TFormwxgl::BitBtn4Click()
+void TFormwxgl::nextOrder()
 {
     guarded([this] {
-        if (Edit2->text().isEmpty())
+        if (m_number->text().isEmpty())
             reset();
         int seq = 0;
         if (!browseSequence(&seq))
@@ -740,14 +741,14 @@ void TFormwxgl::BitBtn4Click()
         repair::clearScratch(dbhouse);
         const QString prefix = docnumbers::repairOrderPrefix(session().userid);
         loadOrder(repair::browseNumber(prefix, seq + 1), true);
-        if (Edit2->text() > repair::highestOrderNumber(dbhouse, prefix)) {
+        if (m_number->text() > repair::highestOrderNumber(dbhouse, prefix)) {
             prompts().message(QStringLiteral("已经是今天最后一张了！"));
             reset();
         }
     });
 }
 
-void TFormwxgl::BitBtn22Click()
+void TFormwxgl::findOrder()
 {
     TFormcxts dlg(this);
     if (prompts().runModal(&dlg) != QDialog::Accepted)
@@ -765,21 +766,21 @@ void TFormwxgl::BitBtn22Click()
 
 void TFormwxgl::fillCustomer(const customers::CustomerRow &c)
 {
-    Edit3->setText(c.khmc);
-    Edit4->setText(c.khdh);
-    Edit5->setText(c.khdz);
-    Edit8->setText(c.cx);
-    Edit9->setText(c.cjh);
-    Edit10->setText(c.cph);
-    Edit11->setText(c.fdjh);
-    Edit12->setText(c.gmrq);
+    m_customer->setText(c.khmc);
+    m_phone->setText(c.khdh);
+    m_address->setText(c.khdz);
+    m_vehicleModel->setText(c.cx);
+    m_vin->setText(c.cjh);
+    m_plate->setText(c.cph);
+    m_engineNumber->setText(c.fdjh);
+    m_purchaseDate->setText(c.gmrq);
     showDue();
 }
 
 void TFormwxgl::customerLookup()
 {
     std::unique_ptr<QSqlQueryModel> found;
-    if (!guarded([&] { found = customers::lookup(*dbhouse, Edit3->text()); }))
+    if (!guarded([&] { found = customers::lookup(*dbhouse, m_customer->text()); }))
         return;
     if (found->rowCount() == 1) {
         fillCustomer(customers::CustomerRow::from(gridRecord(*found, 0)));
@@ -898,7 +899,7 @@ void TFormwxgl::insertBlankRows()
     guarded([this] {
         appendBlankLines(100);
         recomputeTotals();
-        Edit16->setText(QStringLiteral("0"));
+        m_received->setText(QStringLiteral("0"));
         showNumber(QString(), -1);
         reloadCategories();
     });
@@ -909,7 +910,7 @@ void TFormwxgl::insertBlankRows()
 void TFormwxgl::labourAdd()
 {
     TFormxzwx dlg(this);
-    dlg.prepare(m_numberAtSave ? QString() : Edit2->text());
+    dlg.prepare(m_numberAtSave ? QString() : m_number->text());
     prompts().runModal(&dlg);
     guarded([this] {
         reopenGrids();
@@ -925,7 +926,7 @@ void TFormwxgl::labourChange()
         return;
     const QSqlRecord r = m->record(cur.row());
     TFormxzwx dlg(this);
-    dlg.prepare(m_numberAtSave ? QString() : Edit2->text());
+    dlg.prepare(m_numberAtSave ? QString() : m_number->text());
     dlg.loadLine(r.value(QStringLiteral("wxmc")).toString(), r.value(QStringLiteral("bzmc")).toString(),
                  r.value(QStringLiteral("gsje")), r.value(QStringLiteral("ssje")), r.value(QStringLiteral("tcbl")),
                  r.value(QStringLiteral("zmlb")).toString(), r.value(QStringLiteral("tcje")));
@@ -959,10 +960,10 @@ bool TFormwxgl::checkHeader()
     const struct {
         QLineEdit *field;
         const char *message;
-    } checks[] = {{Edit2, "维修单号不能为空！"},
-                  {Edit15, "填单日期不能为空！"},
-                  {Edit3, "客户姓名不能为空！"},
-                  {Edit6, "维修时间不能为空！"}};
+    } checks[] = {{m_number, "维修单号不能为空！"},
+                  {m_orderDate, "填单日期不能为空！"},
+                  {m_customer, "客户姓名不能为空！"},
+                  {m_repairDate, "维修时间不能为空！"}};
     for (const auto &c : checks)
         if (c.field->text().isEmpty()) {
             prompts().message(QString::fromUtf8(c.message));
@@ -974,29 +975,29 @@ bool TFormwxgl::checkHeader()
 repair::OrderHeader TFormwxgl::header() const
 {
     repair::OrderHeader h;
-    h.djh = m_numberAtSave ? QString() : Edit2->text();
+    h.djh = m_numberAtSave ? QString() : m_number->text();
     h.numberAtSave = m_numberAtSave;
     h.loadedVersion = m_loadedVersion;
-    h.drq = Edit15->text();
-    h.khmc = Edit3->text();
-    h.khdh = Edit4->text();
-    h.khdz = Edit5->text();
-    h.wxsj = Edit6->text();
+    h.drq = m_orderDate->text();
+    h.khmc = m_customer->text();
+    h.khdh = m_phone->text();
+    h.khdz = m_address->text();
+    h.wxsj = m_repairDate->text();
     h.wxsjTime = sj1->time();
-    h.jcsj = Edit7->text();
+    h.jcsj = m_promisedDate->text();
     h.jcsjTime = sj2->time();
-    h.wgsj = Edit14->text();
+    h.wgsj = m_finishedDate->text();
     h.wgsjTime = sj3->time();
-    h.cx = Edit8->text();
-    h.cjh = Edit9->text();
-    h.cphm = Edit10->text();
-    h.fdjh = Edit11->text();
-    h.gmrq = Edit12->text();
-    h.xxlc = Edit13->text();
+    h.cx = m_vehicleModel->text();
+    h.cjh = m_vin->text();
+    h.cphm = m_plate->text();
+    h.fdjh = m_engineNumber->text();
+    h.gmrq = m_purchaseDate->text();
+    h.xxlc = m_mileage->text();
     h.wxlb = ComboBox1->currentText();
     h.yhje = eyhje->text();
-    h.zje = Edit1->text();
-    h.fkje = Edit16->text();
+    h.zje = m_total->text();
+    h.fkje = m_received->text();
     h.yjje = eyjfy->text();
     h.zjez = ezjez->text();
     h.bzsm = Memo1->toPlainText();
@@ -1004,11 +1005,11 @@ repair::OrderHeader TFormwxgl::header() const
     return h;
 }
 
-void TFormwxgl::BitBtn1Click()
+void TFormwxgl::saveOrder()
 {
     if (!checkHeader())
         return;
-    for (QLineEdit *e : {Edit1, Edit16, eyhje, ezjez, eyjfy})
+    for (QLineEdit *e : {m_total, m_received, eyhje, ezjez, eyjfy})
         if (e->text().isEmpty())
             e->setText(QStringLiteral("0"));
     commitCurrentLine();
@@ -1016,7 +1017,7 @@ void TFormwxgl::BitBtn1Click()
     // last (a discount, a line still open): the header is read only after this.
     if (!guarded([this] { refreshTotalsFromLines(); }))
         return;
-    if (!prompts().question(QStringLiteral("本次已付款金额为:") + Edit16->text() + QStringLiteral(" 您确定要保存吗？")))
+    if (!prompts().question(QStringLiteral("本次已付款金额为:") + m_received->text() + QStringLiteral(" 您确定要保存吗？")))
         return;
     // Every value is checked before anything is written.
     repair::OrderHeader h = header();
@@ -1057,10 +1058,10 @@ void TFormwxgl::BitBtn1Click()
     resetFields(true);
 }
 
-void TFormwxgl::BitBtn2Click()
+void TFormwxgl::deleteOrder()
 {
-    const QString djh = Edit2->text();
-    if (!prompts().question(QStringLiteral("您确定要删除维修单号为:") + djh + QStringLiteral("客户姓名为:") + Edit3->text()
+    const QString djh = m_number->text();
+    if (!prompts().question(QStringLiteral("您确定要删除维修单号为:") + djh + QStringLiteral("客户姓名为:") + m_customer->text()
                             + QStringLiteral("维修单吗？")))
         return;
     if (!guarded([&] { repair::deleteOrder(dbhouse, djh); }))
@@ -1079,14 +1080,14 @@ void TFormwxgl::print(RepairPrintKind kind)
 
 bool TFormwxgl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit3 && event->type() == QEvent::Resize)
-        BitBtn6->setGeometry(Edit3->width() - 40, 0, 40, Edit3->height());
+    if (watched == m_customer && event->type() == QEvent::Resize)
+        m_customerLookup->setGeometry(m_customer->width() - 40, 0, 40, m_customer->height());
     if (watched == DBGrid1->viewport() && event->type() == QEvent::Wheel)
         return wheelMovesRow(DBGrid1, static_cast<QWheelEvent *>(event));
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit3) {
+            if (watched == m_customer) {
                 customerLookup();
                 return true;
             }
@@ -1121,10 +1122,10 @@ void TFormwxgl::installKeys()
         });
         button->setToolTip(button->text() + QStringLiteral("（") + seq.toString(QKeySequence::NativeText) + QStringLiteral("）"));
     };
-    key(QKeySequence(Qt::CTRL | Qt::Key_S), BitBtn1);
-    key(QKeySequence(Qt::CTRL | Qt::Key_P), BitBtn19);
-    key(QKeySequence(Qt::CTRL | Qt::Key_N), BitBtn18);
-    key(QKeySequence(Qt::CTRL | Qt::Key_F), BitBtn22);
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), m_save);
+    key(QKeySequence(Qt::CTRL | Qt::Key_P), m_preview);
+    key(QKeySequence(Qt::CTRL | Qt::Key_N), m_refill);
+    key(QKeySequence(Qt::CTRL | Qt::Key_F), m_search);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {

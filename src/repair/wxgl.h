@@ -33,36 +33,63 @@ public:
     explicit TFormwxgl(QWidget *parent = nullptr);
     ~TFormwxgl() override;
 
-    // Tool band
-    QLineEdit *Edit2;   // 维修单号
-    QLineEdit *Edit15;  // 填单日期
-    QPushButton *BitBtn18, *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn19, *BitBtn20, *BitBtn5, *BitBtn22,
-        *BitBtn24, *BitBtn23;
+    // Tool band (objectNames in brackets)
+    QLineEdit *m_number;             // 维修单号 (Edit2)
+    QLineEdit *m_orderDate;          // 填单日期 (Edit15)
+    QPushButton *m_refill;           // 重填单据 (BitBtn18)
+    QPushButton *m_save;             // 保存整张维修单 (BitBtn1)
+    QPushButton *m_delete;           // 删除整张维修单 (BitBtn2)
+    QPushButton *m_previous;         // 前一条记录 (BitBtn3)
+    QPushButton *m_next;             // 后一条记录 (BitBtn4)
+    QPushButton *m_preview;          // 打印预览 (BitBtn19)
+    QPushButton *m_designReport;     // 报表设计 (BitBtn20)
+    QPushButton *m_close;            // 返回 (BitBtn5)
+    QPushButton *m_search;           // 查询 (BitBtn22)
+    QPushButton *m_printQuote;       // 打印报价单 (BitBtn24)
+    QPushButton *m_printApproval;    // 打印审批单 (BitBtn23)
     QMenu *approvalMenu;  // 审批单打印 / 审批单设计
     QAction *N_spdy;      // 审批单打印
     QAction *N_spsj;      // 审批单设计
     // Hidden buttons that only code presses
-    QPushButton *ini, *prt, *prtsp, *BitBtn21;
+    QPushButton *ini, *prt, *prtsp;
+    QPushButton *m_designWithoutParts; // 无配件报表设计 (BitBtn21)
 
     // Header "客户信息"
     QGroupBox *GroupBox1;
-    QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit14, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12, *Edit13;
-    QPushButton *BitBtn6; // ">>>" of the customer lookup
+    QLineEdit *m_customer;      // 客户名称/司机 (Edit3)
+    QLineEdit *m_phone;         // 电话 (Edit4)
+    QLineEdit *m_address;       // 地址 (Edit5)
+    QLineEdit *m_repairDate;    // 维修时间 (Edit6)
+    QLineEdit *m_promisedDate;  // 承诺交车时间 (Edit7)
+    QLineEdit *m_finishedDate;  // 完工时间 (Edit14)
+    QLineEdit *m_vehicleModel;  // 车型 (Edit8)
+    QLineEdit *m_vin;           // 车架号 (Edit9)
+    QLineEdit *m_plate;         // 车牌号 (Edit10)
+    QLineEdit *m_engineNumber;  // 发动机号 (Edit11)
+    QLineEdit *m_purchaseDate;  // 购车日期 (Edit12)
+    QLineEdit *m_mileage;       // 公里数 (Edit13)
+    QPushButton *m_customerLookup; // ">>>" of the customer lookup (BitBtn6)
     QTimeEdit *sj1, *sj2, *sj3;
     QComboBox *ComboBox1;
-    QLineEdit *eyhje, *Edit1, *Edit16, *eyjfy, *ezjez;
+    QLineEdit *eyhje;           // 优惠金额
+    QLineEdit *m_total;         // 合计金额 (Edit1)
+    QLineEdit *m_received;      // 本次已收款金额 (Edit16)
+    QLineEdit *eyjfy;           // 预计费用
+    QLineEdit *ezjez;           // the total before the discount (hidden)
     QPlainTextEdit *Memo1, *Memo2;
     QLabel *Label_bxxm;
-    QPushButton *BitBtn7; // "选择" of the reported items
+    QPushButton *m_reportedItems; // "选择" of the reported items (BitBtn7)
     QLabel *LabelHint;
-    // What is due or overdue for the vehicle of Edit10 (hidden when nothing is).
+    // What is due or overdue for the vehicle of m_plate (hidden when nothing is).
     QLabel *LabelDue;
     DateField *date15, *date6, *date7, *date12, *date14;
 
     // Labour section "维修项目信息" (hidden)
     QGroupBox *GroupBox2;
     QTableView *DBGrid1;
-    QPushButton *BitBtn8, *BitBtn9, *BitBtn10; // 新增 / 修改 / 删除维修项目
+    QPushButton *m_addLabour;    // 新增维修项目 (BitBtn8)
+    QPushButton *m_changeLabour; // 修改维修项目 (BitBtn9)
+    QPushButton *m_deleteLabour; // 删除维修项目 (BitBtn10)
 
     // Parts section "维修信息登记"
     QGroupBox *GroupBox3;
@@ -78,12 +105,12 @@ public:
 
     // ---- actions of the window (the buttons call these)
     void reset();                 // ini / 重填单据
-    void BitBtn1Click();          // 保存整张维修单
-    void BitBtn2Click();          // 删除整张维修单
-    void BitBtn3Click();          // 前一条记录
-    void BitBtn4Click();          // 后一条记录
-    void BitBtn22Click();         // 查询
-    void customerLookup();        // Enter in Edit3 / its ">>>"
+    void saveOrder();             // 保存整张维修单
+    void deleteOrder();           // 删除整张维修单
+    void previousOrder();         // 前一条记录
+    void nextOrder();             // 后一条记录
+    void findOrder();             // 查询
+    void customerLookup();        // Enter in m_customer / its ">>>"
     void reportedItemLookup();    // hidden "选择" beside Memo2
     void labourAdd();
     void labourChange();
@@ -105,7 +132,7 @@ public:
     void reopenGrids();
     void recomputeTotals();
     void refreshStatusBar();
-    // The status bar, the total Edit1 and the estimate eyjfy from the stored parts lines.
+    // The status bar, the total (m_total) and the estimate eyjfy from the stored parts lines.
     void refreshTotalsFromLines();
     // Loads the stored order djh into the form; receiptFromHkb: the received amount from the
     // order's first receipt instead of the header.
@@ -134,13 +161,13 @@ private:
     void reloadCategories();
     void fillCustomer(const customers::CustomerRow &customer);
     void showHeader(const repair::OrderHeader &h);
-    // Shows in LabelDue the service reminders of the plate in Edit10 (and the typed reading).
+    // Shows in LabelDue the service reminders of the plate in m_plate (and the typed reading).
     void showDue();
     void onTotals(double sl, double je);
     void discountChanged();
     void print(RepairPrintKind kind);
     bool browseSequence(int *seq);
-    // Edit2 shows the number of a loaded order, or, for a new one (djh empty), greyed, that the
+    // m_number shows the number of a loaded order, or, for a new one (djh empty), greyed, that the
     // save takes its number; version: the loaded order's save counter, -1 for a new order.
     void showNumber(const QString &djh, qint64 version);
 

@@ -97,7 +97,7 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
     case RepairPrintKind::Preview:
         if (!w.checkHeader())
             return;
-        zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
+        zeroIfEmpty({w.m_total, w.ezjez, w.eyhje});
         w.commitCurrentLine();
         w.cleanUpBlankLines();
         if (repair::scratchPartsCount(dbhouse) == 0) {
@@ -111,7 +111,7 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
     case RepairPrintKind::Quotation:
         if (!w.checkHeader())
             return;
-        zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
+        zeroIfEmpty({w.m_total, w.ezjez, w.eyhje});
         if (repair::scratchLabourCount(dbhouse) == 0 && repair::scratchPartsCount(dbhouse) == 0) {
             prompts().message(QStringLiteral("没有维修项目和配件信息，不能打印"));
             return;
@@ -123,12 +123,12 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
 
     case RepairPrintKind::PrintAfterSave:
         // The save has cleaned up the lines; the editor resets afterwards.
-        zeroIfEmpty({w.Edit1, w.ezjez, w.eyhje});
+        zeroIfEmpty({w.m_total, w.ezjez, w.eyhje});
         printSaved(w);
         return;
 
     case RepairPrintKind::Approval:
-        zeroIfEmpty({w.eyjfy, w.Edit1});
+        zeroIfEmpty({w.eyjfy, w.m_total});
         if (repair::scratchPartsCount(dbhouse) == 0) {
             prompts().message(QStringLiteral("至少先输入一条配件记录，才能打印审批单！"));
             return;
@@ -138,7 +138,7 @@ void printRepairDocument(TFormwxgl &w, RepairPrintKind kind)
         return;
 
     case RepairPrintKind::ApprovalAfterSave:
-        zeroIfEmpty({w.eyjfy, w.Edit1});
+        zeroIfEmpty({w.eyjfy, w.m_total});
         printApproval(w, true);
         return;
 

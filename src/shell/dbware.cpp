@@ -975,15 +975,13 @@ QStringList Tdbhouse::queryNames()
         // operators and rights
         "userk", "quserk", "pub", "qed", "funk", "subfunk", "yhgrant",
         // window result sets
-        "qwxcx", "qwxxmbd", "qwxpjbd", "qwxcxpj", "qwxcxxm", "qwxhz", "qdckc",
-        "qdcr", "qkhcx", "qkhr", "qygcx", "qspcx", "qspxxcx", "qxsckcx", "qjhcx", "qjhlsb", "qpdcx", "qck",
-        "qkccx", "qckcx", "qcklsb", "qwx", "qzm", "qbz", "qwxlb", "qllr", "qzy", "qzqk", "qhkmxcx", "qyfhz",
-        "qzhcx", "qllcx", "qllmx", "qnjcx", "qbxcx", "qbxdq", "qnjdq", "qhfcx", "qtccx", "qtctj", "qsrcx",
-        "qxhmx", "qtp", "qdctp",
+        "qwxxmbd", "qwxpjbd", "qdckc",
+        "qkhcx", "qkhr", "qygcx", "qspcx", "qspxxcx", "qjhlsb", "qpdcx", "qck",
+        "qkccx", "qcklsb", "qwx", "qzm", "qbz", "qwxlb", "qllr",
+        "qllmx", "qnjcx", "qbxcx", "qbxdq", "qnjdq", "qhfcx", "qsrcx",
+        "qtp", "qdctp",
         // service reminders: the reminder list, the plans, the due rows' computation
         "qbydq", "qbyxm", "qbylc", "qbydqjs",
-        // own slots of windows that would otherwise share one with another open window
-        "qjcsj", "qyskxm", "qyskpj", "qyfmxcx", "qyfjhmx",
         // pictures
         "qsave2",
         // print data sets

@@ -1,4 +1,4 @@
-// 信息查询 (information lookup): the supplier picker over qdcr; Enter or a double-click on a
+// 信息查询 (information lookup): the supplier picker; Enter or a double-click on a
 // row chooses it.
 #include "dcrxx.h"
 
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 TFormdcrxx::TFormdcrxx(QWidget *parent)
-    : TPickerForm(QStringLiteral("信息查询"), stockdocs::kPartySlot,
+    : TPickerForm(QStringLiteral("信息查询"), QString(),
                   {{QStringLiteral("khmc"), QStringLiteral("名称")}, {QStringLiteral("lxdh"), QStringLiteral("电话")}},
                   QStringLiteral("确定"), QStringLiteral("取消"), parent)
 {
@@ -27,5 +27,5 @@ TFormdcrxx::TFormdcrxx(QWidget *parent)
 
 void TFormdcrxx::search()
 {
-    stockdocs::searchSuppliers(dbhouse, Edit1->text());
+    showRows(stockdocs::searchSuppliers(*dbhouse, Edit1->text()));
 }

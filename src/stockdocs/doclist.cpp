@@ -6,6 +6,7 @@
 #include "shell/dbvalues.h"
 #include "shell/gridexport.h"
 #include "shell/guard.h"
+#include "shell/handedrows.h"
 #include "shell/pickdate.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -24,15 +26,15 @@ using namespace stockdocs;
 
 namespace {
 
-bool showSavedLines(QTableView *grid, Doc doc, const Filter &filter, const QList<GridColumn> &columns, QLabel *totalQty,
-                    QLabel *totalAmount)
+bool showSavedLines(QTableView *grid, std::unique_ptr<QSqlQueryModel> &held, Doc doc, const Filter &filter,
+                    const QList<GridColumn> &columns, QLabel *totalQty, QLabel *totalAmount)
 {
-    double sl = 0, je = 0;
-    if (!guarded([&] { searchSaved(dbhouse, doc, filter, &sl, &je); }))
+    FoundLines found;
+    if (!guarded([&] { found = searchSaved(*dbhouse, doc, filter); }))
         return false;
-    ShowGridColumnsInOrder(grid, gridModel(dbhouse, doc == Doc::GoodsIn ? Grid::GoodsInSaved : Grid::IssueSaved), columns);
-    totalQty->setText(dbv::number(sl));
-    totalAmount->setText(dbv::number(je));
+    ShowHandedRows(held, std::move(found.rows), [&](QSqlQueryModel *rows) { ShowGridColumnsInOrder(grid, rows, columns); });
+    totalQty->setText(dbv::number(found.sl));
+    totalAmount->setText(dbv::number(found.je));
     return true;
 }
 
@@ -215,11 +217,7 @@ SavedLinesWindow::SavedLinesWindow(const SavedLinesKind &kind, QWidget *parent) 
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-SavedLinesWindow::~SavedLinesWindow()
-{
-    if (dbhouse)
-        closeGrid(dbhouse, m_kind.doc == Doc::GoodsIn ? Grid::GoodsInSaved : Grid::IssueSaved);
-}
+SavedLinesWindow::~SavedLinesWindow() = default;
 
 void SavedLinesWindow::showEvent(QShowEvent *e)
 {
@@ -244,7 +242,7 @@ void SavedLinesWindow::query()
 {
     const Filter f{m_item->text(), m_from->text(), m_to->text(), m_number->text(), m_voidChoice->currentText(),
                    m_picker ? m_picker->currentText() : QString()};
-    showSavedLines(m_lines, m_kind.doc, f, m_kind.columns, m_totalQty, m_totalAmount);
+    showSavedLines(m_lines, m_lineRows, m_kind.doc, f, m_kind.columns, m_totalQty, m_totalAmount);
     // With "所有" the totals take in void documents too: the captions say so, since a void
     // document is no longer stock nor owed.
     if (m_totalQtyCaption && m_totalAmountCaption) {

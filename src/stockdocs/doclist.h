@@ -75,6 +75,7 @@ protected:
 
 private:
     const SavedLinesKind &m_kind;
+    std::unique_ptr<QSqlQueryModel> m_lineRows; // the lines the last search found
     QLabel *m_totalQty = nullptr;
     QLabel *m_totalAmount = nullptr;
     QLabel *m_totalQtyCaption = nullptr;

@@ -11,6 +11,8 @@
 
 #include <QSqlQueryModel>
 
+#include <functional>
+
 namespace stockdocs {
 
 namespace {
@@ -253,15 +255,9 @@ QString gridQuery(Grid grid)
     case Grid::GoodsInScratch:
         return QStringLiteral("qjhlsb");
     case Grid::IssueScratch:
-        return QStringLiteral("qcklsb");
-    case Grid::GoodsInSaved:
-        return QStringLiteral("qjhcx");
-    case Grid::IssueSaved:
-        return QStringLiteral("qckcx");
-    case Grid::RepairParts:
         break;
     }
-    return QStringLiteral("qxsckcx");
+    return QStringLiteral("qcklsb");
 }
 } // namespace
 
@@ -290,13 +286,28 @@ QList<Line> savedLines(Tdbhouse *house, Doc doc, const QString &djh)
     return readLines(q);
 }
 
-int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *je)
+namespace {
+// The count and the totals of quantity and amount of the rows the statement built by build
+// finds, into found.
+void countAndSum(Tdbhouse &house, FoundLines &found, const std::function<void(Query &, const QString &)> &build)
+{
+    Query &s = house.qsum();
+    build(s, QStringLiteral("select count(*) as expr1000,sum(sl) as expr1001,sum(je) as expr1002"));
+    s.open();
+    found.count = s.value(QStringLiteral("expr1000")).toInt();
+    found.sl = money::quantity(s.num(QStringLiteral("expr1001")));
+    found.je = money::round(s.num(QStringLiteral("expr1002")));
+    s.close();
+}
+} // namespace
+
+FoundLines searchSaved(Tdbhouse &house, Doc doc, const Filter &f)
 {
     const QVariant rq0 = filterDate(QStringLiteral("日期从"), f.from);
     const QVariant rq1 = filterDate(QStringLiteral("日期到"), f.to);
     const bool issue = doc == Doc::Issue;
     const auto build = [&](Query &q, const QString &head) {
-        q.setSql(head + QStringLiteral(" from %1 where (%2 or %3 ) ").arg(savedTable(doc), house->dialect().likeIfGiven(f.text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(f.text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+        q.setSql(head + QStringLiteral(" from %1 where (%2 or %3 ) ").arg(savedTable(doc), house.dialect().likeIfGiven(f.text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house.dialect().likeIfGiven(f.text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
         if (!f.text.isEmpty()) {
             q.bind(QStringLiteral("spbh"), startsWith(f.text));
             q.bind(QStringLiteral("spmc"), startsWith(f.text));
@@ -322,23 +333,21 @@ int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl, double *j
             q.bind(QStringLiteral("llr"), f.llr);
         }
     };
-    Query &q = house->q(issue ? QStringLiteral("qckcx") : QStringLiteral("qjhcx"));
+    FoundLines found;
+    Query q(QString(), &house);
     build(q, QStringLiteral("select *"));
     q.add(issue ? QStringLiteral(" order by djh,spmc ") : QStringLiteral(" order by spmc "));
-    q.openModel();
-    Query &s = house->qsum();
-    build(s, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002"));
-    sums(s, sl, je);
-    return q.modelRowCount();
+    found.rows = q.openGrid();
+    countAndSum(house, found, build);
+    return found;
 }
 
-int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to, double *sl, double *je,
-                      const ItemKey *part)
+FoundLines searchRepairParts(Tdbhouse &house, const QString &text, const QString &from, const QString &to, const ItemKey *part)
 {
     const QString rq0 = dates::optionalText(QStringLiteral("日期从"), from);
     const QString rq1 = dates::optionalText(QStringLiteral("日期到"), to);
     const auto build = [&](Query &q, const QString &head) {
-        q.setSql(head + QStringLiteral(" from wx_pjckb where (%1 or %2 ) ").arg(house->dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house->dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
+        q.setSql(head + QStringLiteral(" from wx_pjckb where (%1 or %2 ) ").arg(house.dialect().likeIfGiven(text, QStringLiteral("spbh"), QStringLiteral(":spbh")), house.dialect().likeIfGiven(text, QStringLiteral("spmc"), QStringLiteral(":spmc"))));
         if (!text.isEmpty()) {
             q.bind(QStringLiteral("spbh"), startsWith(text));
             q.bind(QStringLiteral("spmc"), startsWith(text));
@@ -353,14 +362,13 @@ int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from,
             q.bind(QStringLiteral("kgg"), part->xhgg);
         }
     };
-    Query &q = house->q(QStringLiteral("qxsckcx"));
+    FoundLines found;
+    Query q(QString(), &house);
     build(q, QStringLiteral("select *"));
     q.add(QStringLiteral(" order by spmc "));
-    q.openModel();
-    Query &s = house->qsum();
-    build(s, QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002"));
-    sums(s, sl, je);
-    return q.modelRowCount();
+    found.rows = q.openGrid();
+    countAndSum(house, found, build);
+    return found;
 }
 
 FoundItem foundItem(const inventory::CatalogueMatch &m)
@@ -380,16 +388,15 @@ QStringList pickerNames(Tdbhouse *house)
     return names;
 }
 
-int searchSuppliers(Tdbhouse *house, const QString &text)
+std::unique_ptr<QSqlQueryModel> searchSuppliers(Tdbhouse &house, const QString &text)
 {
-    Query &q = house->q(stockdocs::kPartySlot);
-    q.setSql(QStringLiteral("select * from y_khmcb where (%1 or %2)   order by khmc ").arg(house->dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house->dialect().likeIfGiven(text, QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
+    Query q(QString(), &house);
+    q.setSql(QStringLiteral("select * from y_khmcb where (%1 or %2)   order by khmc ").arg(house.dialect().likeIfGiven(text, QStringLiteral("khmc"), QStringLiteral(":khmc")), house.dialect().likeIfGiven(text, QStringLiteral("lxdh"), QStringLiteral(":lxdh"))));
     if (!text.isEmpty()) {
         q.bind(QStringLiteral("khmc"), QLatin1Char('%') + text + QLatin1Char('%'));
         q.bind(QStringLiteral("lxdh"), QLatin1Char('%') + text + QLatin1Char('%'));
     }
-    q.openModel();
-    return q.modelRowCount();
+    return q.openGrid();
 }
 
 double paidAmount(const GoodsInHeader &h)

@@ -12,13 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSqlQueryModel;
 class Tdbhouse;
 
 namespace stockdocs {
-
-// The slot the customer/supplier lookup of the documents runs into.
-inline const QString kPartySlot = QStringLiteral("qdcr");
 
 // A refused action: the operator's message, shown as a plain message box; nothing was written.
 
@@ -67,8 +66,8 @@ int openScratch(Tdbhouse *house, Doc doc, double *sl = nullptr, double *je = nul
 QList<Line> scratchLines(Tdbhouse *house, Doc doc);
 QList<Line> savedLines(Tdbhouse *house, Doc doc, const QString &djh);
 
-// The result sets the windows' grids show, and closing them when a window goes.
-enum class Grid { GoodsInScratch, IssueScratch, GoodsInSaved, IssueSaved, RepairParts };
+// The scratch lines the entry windows' grids show, and closing them when a window goes.
+enum class Grid { GoodsInScratch, IssueScratch };
 QSqlQueryModel *gridModel(Tdbhouse *house, Grid grid);
 void closeGrid(Tdbhouse *house, Grid grid);
 
@@ -81,14 +80,22 @@ struct Filter {
     QString sfzf;
     QString llr;  // issue only
 };
-// Opens qjhcx / qckcx with the saved lines found; totals of quantity and amount. Throws Refusal
-// for a date that is not one.
-int searchSaved(Tdbhouse *house, Doc doc, const Filter &f, double *sl = nullptr, double *je = nullptr);
-// qxsckcx: product lines of saved repair orders, number or name starting with text, dated in the
-// range (the day of a stored date, which may carry a time), and of exactly that part when part
-// is given (the lines behind a part's figure).
-int searchRepairParts(Tdbhouse *house, const QString &text, const QString &from, const QString &to,
-                      double *sl = nullptr, double *je = nullptr, const ItemKey *part = nullptr);
+// Lines a search found: the rows for a grid the caller owns, how many there are, and the totals
+// of quantity and amount of the same rows.
+struct FoundLines {
+    std::unique_ptr<QSqlQueryModel> rows;
+    int count = 0;
+    double sl = 0;
+    double je = 0;
+};
+// The saved goods-in or issue lines the conditions find. Throws Refusal for a date that is not
+// one.
+FoundLines searchSaved(Tdbhouse &house, Doc doc, const Filter &f);
+// Product lines of saved repair orders, number or name starting with text, dated in the range
+// (the day of a stored date, which may carry a time), and of exactly that part when part is
+// given (the lines behind a part's figure).
+FoundLines searchRepairParts(Tdbhouse &house, const QString &text, const QString &from, const QString &to,
+                             const ItemKey *part = nullptr);
 // An item the catalogue lookup found (inventory::catalogueItems), as the line boxes show it.
 struct FoundItem {
     QString spbh, spmc, xhgg, dw;
@@ -97,8 +104,8 @@ struct FoundItem {
 FoundItem foundItem(const inventory::CatalogueMatch &match);
 // The picker names of x_llr, in order.
 QStringList pickerNames(Tdbhouse *house);
-// qdcr: suppliers whose name or telephone contains text, by name.
-int searchSuppliers(Tdbhouse *house, const QString &text);
+// Suppliers whose name or telephone contains text, by name, for the caller.
+std::unique_ptr<QSqlQueryModel> searchSuppliers(Tdbhouse &house, const QString &text);
 
 struct GoodsInHeader {
     QString djh;

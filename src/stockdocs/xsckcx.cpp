@@ -7,6 +7,7 @@
 #include "stockdocs.h"
 #include "shell/dbvalues.h"
 #include "shell/gridexport.h"
+#include "shell/handedrows.h"
 #include "shell/listgrid.h"
 #include "shell/pickdate.h"
 
@@ -75,23 +76,19 @@ TFormxsckcx::TFormxsckcx(QWidget *parent) : QWidget(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TFormxsckcx::~TFormxsckcx()
-{
-    if (dbhouse)
-        stockdocs::closeGrid(dbhouse, stockdocs::Grid::RepairParts);
-}
+TFormxsckcx::~TFormxsckcx() = default;
 
 void TFormxsckcx::query()
 {
-    double sl = 0, je = 0;
+    stockdocs::FoundLines found;
     if (!guarded([&] {
-            stockdocs::searchRepairParts(dbhouse, Edit1->text(), Edit2->text(), Edit3->text(), &sl, &je,
-                                         m_part ? &*m_part : nullptr);
+            found = stockdocs::searchRepairParts(*dbhouse, Edit1->text(), Edit2->text(), Edit3->text(),
+                                                 m_part ? &*m_part : nullptr);
         }))
         return;
-    ShowGridColumnsInOrder(DBGrid1, stockdocs::gridModel(dbhouse, stockdocs::Grid::RepairParts), kColumns);
-    m_totalQty->setText(dbv::number(sl));
-    m_totalAmount->setText(dbv::number(je));
+    ShowHandedRows(m_rows, std::move(found.rows), [this](QSqlQueryModel *rows) { ShowGridColumnsInOrder(DBGrid1, rows, kColumns); });
+    m_totalQty->setText(dbv::number(found.sl));
+    m_totalAmount->setText(dbv::number(found.je));
 }
 
 void TFormxsckcx::showPart(const ItemKey &part, const QString &from, const QString &to)

@@ -3,11 +3,13 @@
 #include "inventory/stockrule.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSqlQueryModel;
 class QStatusBar;
 class QTableView;
 
@@ -23,7 +25,7 @@ public:
     QPushButton *BitBtn1; // 查询
     QPushButton *BitBtn2; // 导出Excel
     QPushButton *BitBtn3; // 返回
-    QTableView *DBGrid1;  // qxsckcx
+    QTableView *DBGrid1;  // the lines found
     QStatusBar *StatusBar1;
 
     void query();
@@ -35,6 +37,7 @@ public:
 
 private:
     std::optional<ItemKey> m_part;
+    std::unique_ptr<QSqlQueryModel> m_rows; // the lines the last search found
     QLabel *m_partLabel = nullptr;
     QLabel *m_totalQty = nullptr;
     QLabel *m_totalAmount = nullptr;

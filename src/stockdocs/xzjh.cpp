@@ -137,11 +137,12 @@ void TFormxzjh::showItem(const FoundItem &item)
 
 void TFormxzjh::supplierLookup()
 {
-    int n = 0;
-    if (!guarded([&] { n = searchSuppliers(dbhouse, Edit8->text()); }) || n == 0)
+    std::unique_ptr<QSqlQueryModel> found;
+    if (!guarded([&] { found = searchSuppliers(*dbhouse, Edit8->text()); }) || found->rowCount() == 0)
         return;
     TFormdcrxx picker(this);
     picker.Edit1->setText(Edit8->text());
+    picker.showRows(std::move(found));
     if (prompts().runModal(&picker) != QDialog::Accepted || picker.chosenRow() < 0)
         return;
     Edit8->setText(picker.chosenText(QStringLiteral("khmc")));

@@ -74,15 +74,15 @@ int main(int argc, char **argv)
     };
     auto *ys = new TFormyskgl;
     shot(ys, QStringLiteral("yskgl"));
-    tickRow(ys->DBGrid1, 2);
+    tickRow(ys->m_documents, 2);
     shot(ys, QStringLiteral("yskgl"));
-    ys->PageControl1->setCurrentIndex(1);
-    ys->BitBtn7Click();
+    ys->m_pages->setCurrentIndex(1);
+    ys->countOwed();
     shot(ys, QStringLiteral("yskgl_tj"));
     closeNow(ys);
     auto *yf = new TFormyfkgl;
     shot(yf, QStringLiteral("yfkgl"));
-    yf->PageControl1->setCurrentIndex(1);
+    yf->m_detailTabs->setCurrentIndex(1);
     shot(yf, QStringLiteral("yfkgl_jh"));
     closeNow(yf);
 
@@ -94,8 +94,8 @@ int main(int argc, char **argv)
     TFormxzhk2 d2;
     d2.start(QStringLiteral("JH2412010100001"), QStringLiteral("顺达汽配商行"), QStringLiteral("0513-85551234"), 1000, 300, 700);
     shot(&d2, QStringLiteral("xzhk2"), QSize());
-    accounts::lookupSummaries(fx.house, QString());
     TFormdczyxx picker;
+    picker.showRows(accounts::lookupSummaries(*fx.house, QString()));
     shot(&picker, QStringLiteral("dczyxx"), QSize());
     return 0;
 }

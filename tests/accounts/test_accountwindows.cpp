@@ -122,7 +122,7 @@ void TestAccountWindows::receiptThroughDialogAndDeleted()
     const QString sql = QStringLiteral("select fkje||'/'||qkje from wx_khwxb where djh= :d");
     TFormyskgl w;
     w.show();
-    QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w.m_documents->model()->rowCount(), 1);
     QStringList seen;
     fx.prompts.dialogHandlers.enqueue([&](QDialog *dlg) {
         auto *d = qobject_cast<TFormxzhk *>(dlg);
@@ -137,25 +137,25 @@ void TestAccountWindows::receiptThroughDialogAndDeleted()
         d->BitBtn1->click();
         return d->result();
     });
-    w.BitBtn4->click();
+    w.m_addEntry->click();
     // The entry's number is taken by its save.
     QCOMPARE(seen, (QStringList{"WX1", "500", "200", "300", docnumbers::notYetTaken(), today()}));
     QVERIFY(fx.scalar(QStringLiteral("select zddh from x_hkb where hkje=100")).toString().startsWith(QStringLiteral("YS")));
     QCOMPARE(fx.prompts.shown, (QStringList{"收款金额不是有效的数字：abc", "数据保存成功！"}));
     QCOMPARE(amounts(fx, sql, "WX1"), QStringLiteral("300.0/200.0"));
     // the list and the receipts show the new state
-    QCOMPARE(cell(w.DBGrid1, 0, "qkje"), QStringLiteral("200"));
-    QCOMPARE(w.DBGrid2->model()->rowCount(), 2);
+    QCOMPARE(cell(w.m_documents, 0, "qkje"), QStringLiteral("200"));
+    QCOMPARE(w.m_entries->model()->rowCount(), 2);
 
-    const int row = cell(w.DBGrid2, 0, "hkje") == QLatin1String("100") ? 0 : 1;
-    selectRow(w.DBGrid2, row);
+    const int row = cell(w.m_entries, 0, "hkje") == QLatin1String("100") ? 0 : 1;
+    selectRow(w.m_entries, row);
     fx.prompts.clearShown();
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn5->click();
+    w.m_deleteEntry->click();
     QVERIFY(fx.prompts.lastShown().startsWith(QStringLiteral("您确定要删除自动单号为：YS")));
     QCOMPARE(amounts(fx, sql, "WX1"), QStringLiteral("200.0/300.0"));
-    QCOMPARE(w.DBGrid2->model()->rowCount(), 1);
-    QCOMPARE(cell(w.DBGrid1, 0, "fkje"), QStringLiteral("200"));
+    QCOMPARE(w.m_entries->model()->rowCount(), 1);
+    QCOMPARE(cell(w.m_documents, 0, "fkje"), QStringLiteral("200"));
 }
 
 void TestAccountWindows::staleDialogMovesTheStoredAmounts()
@@ -173,7 +173,7 @@ void TestAccountWindows::staleDialogMovesTheStoredAmounts()
         d->BitBtn1->click();
         return d->result();
     });
-    w.BitBtn4->click();
+    w.m_addEntry->click();
     QCOMPARE(amounts(fx, QStringLiteral("select fkje||'/'||qkje from wx_khwxb where djh= :d"), "WX1"), QStringLiteral("350.0/150.0"));
     // the number the dialog showed was taken meanwhile: every receipt keeps its own number
     QCOMPARE(fx.scalar("select count(*) - count(distinct zddh) from x_hkb").toInt(), 0);
@@ -186,24 +186,24 @@ void TestAccountWindows::detailTabsFollowTheCurrentOrder()
     addOrder(fx, "WX2", "李四", 80, 0, "补胎", "气门嘴");
     TFormyskgl w;
     w.show();
-    selectRow(w.DBGrid1, 1);
-    QCOMPARE(cell(w.DBGrid3, 0, "wxmc"), QStringLiteral("补胎"));
-    QCOMPARE(cell(w.DBGrid4, 0, "spmc"), QStringLiteral("气门嘴"));
-    QCOMPARE(w.DBGrid2->model()->rowCount(), 0);
+    selectRow(w.m_documents, 1);
+    QCOMPARE(cell(w.m_lines, 0, "wxmc"), QStringLiteral("补胎"));
+    QCOMPARE(cell(w.m_parts, 0, "spmc"), QStringLiteral("气门嘴"));
+    QCOMPARE(w.m_entries->model()->rowCount(), 0);
     // a search makes the first order current: every tab shows its lines, none the old ones
-    w.BitBtn1->click();
-    QCOMPARE(cell(w.DBGrid1, w.DBGrid1->currentIndex().row(), "djh"), QStringLiteral("WX1"));
-    QCOMPARE(cell(w.DBGrid2, 0, "hkje"), QStringLiteral("200"));
-    QCOMPARE(cell(w.DBGrid3, 0, "wxmc"), QStringLiteral("换机油"));
-    QCOMPARE(cell(w.DBGrid4, 0, "spmc"), QStringLiteral("机油"));
+    w.m_query->click();
+    QCOMPARE(cell(w.m_documents, w.m_documents->currentIndex().row(), "djh"), QStringLiteral("WX1"));
+    QCOMPARE(cell(w.m_entries, 0, "hkje"), QStringLiteral("200"));
+    QCOMPARE(cell(w.m_lines, 0, "wxmc"), QStringLiteral("换机油"));
+    QCOMPARE(cell(w.m_parts, 0, "spmc"), QStringLiteral("机油"));
     // a search that lists nothing empties them
-    w.Edit1->setText(QStringLiteral("无此人"));
-    w.BitBtn1->click();
-    QCOMPARE(w.DBGrid3->model()->rowCount(), 0);
-    QCOMPARE(w.DBGrid4->model()->rowCount(), 0);
+    w.m_party->setText(QStringLiteral("无此人"));
+    w.m_query->click();
+    QCOMPARE(w.m_lines->model()->rowCount(), 0);
+    QCOMPARE(w.m_parts->model()->rowCount(), 0);
     // a date that is no date stops the search with its message
-    w.Edit4->setText(QStringLiteral("2024-13-40"));
-    w.BitBtn1->click();
+    w.m_toText->setText(QStringLiteral("2024-13-40"));
+    w.m_query->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("日期到不是有效的日期：2024-13-40"));
 }
 
@@ -216,22 +216,22 @@ void TestAccountWindows::tickClickedThenBatchReceipt()
     w.resize(1200, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *m = qobject_cast<QSqlQueryModel *>(w.DBGrid1->model());
+    auto *m = qobject_cast<QSqlQueryModel *>(w.m_documents->model());
     const QModelIndex tick = m->index(1, m->record().indexOf("sfxz"));
-    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(tick).center());
+    QTest::mouseClick(w.m_documents->viewport(), Qt::LeftButton, {}, w.m_documents->visualRect(tick).center());
     QCOMPARE(fx.scalar("select group_concat(djh||sfxz) from (select * from wx_khwxb order by djh)").toString(), QStringLiteral("WX10,WX21"));
-    QCOMPARE(cell(w.DBGrid1, 1, "sfxz"), QStringLiteral("1"));
+    QCOMPARE(cell(w.m_documents, 1, "sfxz"), QStringLiteral("1"));
 
     fx.prompts.questionAnswers.enqueue(false); // No: nothing happens
-    w.BitBtn3->click();
+    w.m_settle->click();
     QCOMPARE(fx.count("x_hkb"), 1);
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn3->click();
+    w.m_settle->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("批量还款成功！"));
     QCOMPARE(fx.scalar("select group_concat(djh||':'||fkje||'/'||qkje) from (select * from wx_khwxb order by djh)").toString(),
              QStringLiteral("WX1:200.0/300.0;WX2:80.0/0.0").replace(';', ','));
     QCOMPARE(fx.scalar("select zy||'|'||hkje from x_hkb where qkdh='WX2'").toString(), QStringLiteral("批量还款|80.0"));
-    QCOMPARE(cell(w.DBGrid1, 1, "qkje"), QStringLiteral("0"));
+    QCOMPARE(cell(w.m_documents, 1, "qkje"), QStringLiteral("0"));
 }
 
 // A ticked order the grid has not fetched (the list is longer than a screen and the grid was
@@ -247,10 +247,10 @@ void TestAccountWindows::batchReceiptTakesTickedOrdersBelowTheFetchedRows()
     w.resize(1200, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.DBGrid1->model()->rowCount() < 390);
+    QVERIFY(w.m_documents->model()->rowCount() < 390);
     fx.exec(QStringLiteral("update wx_khwxb set sfxz=1 where djh in ('WX002', 'WX390')"));
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn3->click();
+    w.m_settle->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("批量还款成功！"));
     QCOMPARE(fx.scalar("select group_concat(djh) from (select djh from wx_khwxb where qkje=0 order by djh)").toString(),
              QStringLiteral("WX002,WX390"));
@@ -264,12 +264,12 @@ void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()
     TFormyfkgl w;
     w.show();
     QCOMPARE(w.totalsText(), QStringLiteral("10|1000.00|300.00|700.00"));
-    auto *m = qobject_cast<QSqlQueryModel *>(w.DBGrid2->model());
+    auto *m = qobject_cast<QSqlQueryModel *>(w.m_entries->model());
     const int sgdh = m->record().indexOf("sgdh");
-    QVERIFY(!w.DBGrid2->isColumnHidden(sgdh));
+    QVERIFY(!w.m_entries->isColumnHidden(sgdh));
     QCOMPARE(m->headerData(sgdh, Qt::Horizontal).toString(), QStringLiteral("手动单号"));
-    QCOMPARE(cell(w.DBGrid2, 0, "sgdh"), QStringLiteral("SG-01"));
-    QCOMPARE(cell(w.DBGrid3, 0, "spmc"), QStringLiteral("机油"));
+    QCOMPARE(cell(w.m_entries, 0, "sgdh"), QStringLiteral("SG-01"));
+    QCOMPARE(cell(w.m_lines, 0, "spmc"), QStringLiteral("机油"));
 
     fx.prompts.dialogHandlers.enqueue([](QDialog *dlg) {
         auto *d = qobject_cast<TFormxzhk2 *>(dlg);
@@ -280,7 +280,7 @@ void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()
         d->BitBtn1->click();
         return d->result();
     });
-    w.BitBtn4->click();
+    w.m_addEntry->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("数据保存成功！"));
     QCOMPARE(amounts(fx, sql, "JH1"), QStringLiteral("500.0/500.0"));
     QCOMPARE(w.totalsText(), QStringLiteral("10|1000.00|500.00|500.00"));
@@ -289,10 +289,10 @@ void TestAccountWindows::paymentsShowTypedNumberAndMoveTotals()
     QVERIFY(fx.scalar("select zddh from y_hkb where hkje=200").toString().startsWith(QStringLiteral("YF")));
     QVERIFY(session().loginuser != session().dm);
 
-    const int row = cell(w.DBGrid2, 0, "sgdh") == QLatin1String("SG-02") ? 0 : 1;
-    selectRow(w.DBGrid2, row);
+    const int row = cell(w.m_entries, 0, "sgdh") == QLatin1String("SG-02") ? 0 : 1;
+    selectRow(w.m_entries, row);
     fx.prompts.questionAnswers.enqueue(true);
-    w.BitBtn5->click();
+    w.m_deleteEntry->click();
     QCOMPARE(amounts(fx, sql, "JH1"), QStringLiteral("300.0/700.0"));
     QCOMPARE(w.totalsText(), QStringLiteral("10|1000.00|300.00|700.00"));
 }

@@ -26,7 +26,7 @@ void TestGoodsInPayable::payablesCountCoversRowsNotFetchedYet()
     fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
                            "insert into y_rkhzb (djh,gysmc,lxdh,drq,zsl,zje,yfkje,wfkje,czy) "
                            "select 'JH' || substr(cast(1000 + i as text), 2), '顺达商行', '1', '2024-12-01', 1, 10, 0, 10, '管理员' from n"));
-    QCOMPARE(accounts::searchPayables(fx.house, accounts::Search{}).rows, 300);
+    QCOMPARE(accounts::searchPayables(*fx.house, accounts::Search{}).rows, 300);
 }
 
 void TestGoodsInPayable::goodsInDocumentIsPaidThroughPayables()
@@ -74,11 +74,11 @@ void TestGoodsInPayable::goodsInDocumentIsPaidThroughPayables()
     accounts::Search s;
     s.number = QStringLiteral("JH241201");
     s.state = accounts::Settled::Cleared;
-    const accounts::PayableTotals cleared = accounts::searchPayables(fx.house, s);
+    const accounts::PayableTotals cleared = accounts::searchPayables(*fx.house, s);
     QCOMPARE(cleared.rows, 1);
     QCOMPARE(cleared.yfkje, 0.6);
     s.state = accounts::Settled::Open;
-    QCOMPARE(accounts::searchPayables(fx.house, s).rows, 0);
+    QCOMPARE(accounts::searchPayables(*fx.house, s).rows, 0);
 
     accounts::deleteEntry(fx.house, side, first);
     b = accounts::balanceOf(fx.house, side, djh);

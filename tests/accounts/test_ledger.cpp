@@ -56,12 +56,11 @@ accounts::EntryInput entry(const QString &djh, const QString &party, const QStri
     return in;
 }
 
-QStringList listed(Tdbhouse *house, const QString &queryName)
+QStringList listed(const std::unique_ptr<QSqlQueryModel> &m)
 {
-    QSqlQueryModel *m = house->q(queryName).model();
     QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << house->q(queryName).modelValue(r, QStringLiteral("djh")).toString();
+    for (int r = 0; r < m->rowCount() || m->canFetchMore(); ++r)
+        out << gridRecord(*m, r).value(QStringLiteral("djh")).toString();
     return out;
 }
 
@@ -284,8 +283,9 @@ void TestLedger::searchReceivables()
     addDocument(fx, l, "WX0031", "李五", 50, 0, day(0));
     addDocument(fx, l, "WX009", "李六", 40, 0, day(-60));
     accounts::Search s{party, number, from, day(0), state};
-    QCOMPARE(accounts::searchReceivables(fx.house, s, true)->rowCount(), expected.size());
-    QCOMPARE(listed(fx.house, "qwxhz"), expected);
+    const std::unique_ptr<QSqlQueryModel> found = accounts::searchReceivables(*fx.house, s, true);
+    QCOMPARE(found->rowCount(), expected.size());
+    QCOMPARE(listed(found), expected);
 }
 
 void TestLedger::searchPayables_data()
@@ -317,8 +317,8 @@ void TestLedger::searchPayables()
     addDocument(fx, l, "JH2401010100002", "顺达", 500, 500, day(-30));
     addDocument(fx, l, "JH2402010100001", "利华", 200, 300, day(-2)); // overpaid
     accounts::Search s{QString(), number, from, QString(), state};
-    const accounts::PayableTotals t = accounts::searchPayables(fx.house, s);
-    QCOMPARE(listed(fx.house, "qyfhz"), expected);
+    const accounts::PayableTotals t = accounts::searchPayables(*fx.house, s);
+    QCOMPARE(listed(t.model), expected);
     QCOMPARE(QStringLiteral("%1|%2|%3").arg(t.zje).arg(t.yfkje).arg(t.wfkje), totals);
     // the search keeps ticks
     QCOMPARE(fx.scalar(QStringLiteral("select sfxz from y_rkhzb where djh='JH2401010100001'")).toInt(), 1);
@@ -352,8 +352,7 @@ void TestLedger::receivablesGoByTheDayOfTheStoredDate()
     for (const auto &o : orders)
         addDocument(fx, l, o.first, QStringLiteral("甲"), 10, 0, o.second, true);
     accounts::Search s{QString(), QString(), from, to, accounts::Settled::All};
-    accounts::searchReceivables(fx.house, s, true);
-    QCOMPARE(listed(fx.house, "qwxhz"), expected);
+    QCOMPARE(listed(accounts::searchReceivables(*fx.house, s, true)), expected);
     // The ticks of exactly those orders are cleared.
     QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select djh as c1 from wx_khwxb where sfxz=0 order by djh")),
              expected.join(QLatin1Char(',')));
@@ -366,14 +365,14 @@ void TestLedger::ticksClearedOnlyInSearchedRange()
     addDocument(fx, l, "WX1", "甲", 10, 0, day(-5), true);
     addDocument(fx, l, "WX2", "乙", 10, 0, day(-50), true);
     accounts::Search s{QString(), QString(), day(-30), day(0), accounts::Settled::All};
-    accounts::searchReceivables(fx.house, s, false); // a reopen keeps every tick
+    accounts::searchReceivables(*fx.house, s, false); // a reopen keeps every tick
     QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select sfxz as c1 from wx_khwxb order by djh")), QStringLiteral("1,1"));
-    accounts::searchReceivables(fx.house, s, true);
+    accounts::searchReceivables(*fx.house, s, true);
     QCOMPARE(rowsText(fx, QStringLiteral("%1"), QStringLiteral(","), QStringLiteral("select sfxz as c1 from wx_khwxb order by djh")), QStringLiteral("0,1"));
     // Searched again with nothing ticked in its range, no row is rewritten (no write to the disk).
     if (!Fixture::onServer()) {
         const qint64 changed = fx.scalar(QStringLiteral("select total_changes()")).toLongLong();
-        accounts::searchReceivables(fx.house, s, true);
+        accounts::searchReceivables(*fx.house, s, true);
         QCOMPARE(fx.scalar(QStringLiteral("select total_changes()")).toLongLong(), changed);
     }
 
@@ -381,7 +380,7 @@ void TestLedger::ticksClearedOnlyInSearchedRange()
     accounts::setTick(fx.house, l, fx.scalar(QStringLiteral("select iid from wx_khwxb where djh='WX1'")).toLongLong(), true);
     s.to = QStringLiteral("2024-13-40");
     try {
-        accounts::searchReceivables(fx.house, s, true);
+        accounts::searchReceivables(*fx.house, s, true);
         QFAIL("not refused");
     } catch (const DbError &e) {
         QCOMPARE(e.message(), QStringLiteral("日期到不是有效的日期：2024-13-40"));
@@ -407,13 +406,12 @@ void TestLedger::centsCountAsSettled()
     QVERIFY(fx.scalar(QStringLiteral("select qkje from wx_khwxb where djh='WX2'")).toDouble() != 0);
 
     accounts::Search s{QString(), QString(), day(-1), day(0), accounts::Settled::Cleared};
-    accounts::searchReceivables(fx.house, s, true);
-    QCOMPARE(listed(fx.house, "qwxhz"), (QStringList{"WX1", "WX2"}));
+    QCOMPARE(listed(accounts::searchReceivables(*fx.house, s, true)), (QStringList{"WX1", "WX2"}));
     s.state = accounts::Settled::Open;
-    accounts::searchReceivables(fx.house, s, true);
-    QCOMPARE(listed(fx.house, "qwxhz"), QStringList());
-    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()).total, 0.0);
-    QCOMPARE(fx.house->q("qzqk").model()->rowCount(), 0);
+    QCOMPARE(listed(accounts::searchReceivables(*fx.house, s, true)), QStringList());
+    const accounts::OwedList owed = accounts::openOwedByCustomer(*fx.house, QString());
+    QCOMPARE(owed.total, 0.0);
+    QCOMPARE(owed.model->rowCount(), 0);
 
     // a batch on the residue writes no entry of 0.00
     accounts::setTick(fx.house, l, fx.scalar(QStringLiteral("select iid from wx_khwxb where djh='WX2'")).toLongLong(), true);
@@ -429,14 +427,15 @@ void TestLedger::owedByCustomer()
     addDocument(fx, l, "WX3", "李四", 20, 0);
     addDocument(fx, l, "WX4", "张五", 10, 40); // overpaid: not owing
     addDocument(fx, l, "WX5", "王六", 10, 10);
-    QCOMPARE(accounts::openOwedByCustomer(fx.house, QString()).total, 140.10);
-    QSqlQueryModel *m = fx.house->q("qzqk").model();
+    const accounts::OwedList owed = accounts::openOwedByCustomer(*fx.house, QString());
+    QCOMPARE(owed.total, 140.10);
+    QSqlQueryModel *m = owed.model.get();
     QStringList rows;
     for (int r = 0; r < m->rowCount(); ++r)
-        rows << fx.house->q("qzqk").modelValue(r, "khmc").toString() + QLatin1Char('=')
-                    + QString::number(fx.house->q("qzqk").modelValue(r, "wfkje").toDouble());
+        rows << gridRecord(*m, r).value("khmc").toString() + QLatin1Char('=')
+                    + QString::number(gridRecord(*m, r).value("wfkje").toDouble());
     QCOMPARE(rows, (QStringList{"张三=120.1", "李四=20"}));
-    QCOMPARE(accounts::openOwedByCustomer(fx.house, QStringLiteral("李")).total, 20.0);
+    QCOMPARE(accounts::openOwedByCustomer(*fx.house, QStringLiteral("李")).total, 20.0);
 }
 
 void TestLedger::summaries()
@@ -445,22 +444,25 @@ void TestLedger::summaries()
     fx.exec(QStringLiteral("delete from x_zyb"));
     for (const char *z : {"现金收款", "现金", "转账"})
         fx.exec(QStringLiteral("insert into x_zyb(zymc) values(:z)"), {{"z", QString::fromUtf8(z)}});
+    std::unique_ptr<QSqlQueryModel> found;
     auto shown = [&] {
         QStringList out;
-        for (int r = 0; r < fx.house->q("qzy").model()->rowCount(); ++r)
-            out << fx.house->q("qzy").modelValue(r, "zymc").toString();
+        for (int r = 0; r < found->rowCount(); ++r)
+            out << gridRecord(*found, r).value("zymc").toString();
         return out;
     };
-    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("现金"))->rowCount(), 2);
+    found = accounts::lookupSummaries(*fx.house, QStringLiteral("现金"));
+    QCOMPARE(found->rowCount(), 2);
     QCOMPARE(shown(), (QStringList{"现金", "现金收款"}));
-    QCOMPARE(accounts::lookupSummaries(fx.house, QStringLiteral("金"))->rowCount(), 0);
+    QCOMPARE(accounts::lookupSummaries(*fx.house, QStringLiteral("金"))->rowCount(), 0);
     accounts::deleteSummary(fx.house, fx.scalar(QStringLiteral("select iid from x_zyb where zymc='现金'")).toLongLong());
-    QCOMPARE(accounts::lookupSummaries(fx.house, QString())->rowCount(), 2);
+    found = accounts::lookupSummaries(*fx.house, QString());
+    QCOMPARE(found->rowCount(), 2);
     QCOMPARE(shown(), (QStringList{"现金收款", "转账"}));
 }
 
-// The receivables and payables windows may be open together: one's entries and its closing never
-// change the rows the other shows.
+// The receivables and payables windows may be open together: one's entries and their going
+// never change the rows the other shows.
 void TestLedger::listsOfOpenWindowsStayApart()
 {
     Fixture fx;
@@ -468,11 +470,10 @@ void TestLedger::listsOfOpenWindowsStayApart()
     const Ledger &p = accounts::payables();
     addDocument(fx, r, QStringLiteral("WX1"), QStringLiteral("顺达"), 100, 30);
     addDocument(fx, p, QStringLiteral("JH1"), QStringLiteral("联运"), 80, 20);
-    QSqlQueryModel *receipts = accounts::openEntries(fx.house, r, QStringLiteral("WX1"));
+    const std::unique_ptr<QSqlQueryModel> receipts = accounts::openEntries(*fx.house, r, QStringLiteral("WX1"));
     QCOMPARE(receipts->rowCount(), 1);
-    QCOMPARE(accounts::openEntries(fx.house, p, QStringLiteral("JH1"))->rowCount(), 1);
-    accounts::openGoodsInLines(fx.house, QStringLiteral("JH1"));
-    accounts::closePayableLists(fx.house);
+    QCOMPARE(accounts::openEntries(*fx.house, p, QStringLiteral("JH1"))->rowCount(), 1);
+    accounts::openGoodsInLines(*fx.house, QStringLiteral("JH1")).reset();
     QCOMPARE(receipts->rowCount(), 1);
     QCOMPARE(receipts->record(0).value(QStringLiteral("qkdh")).toString(), QStringLiteral("WX1"));
 }

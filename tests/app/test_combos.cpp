@@ -260,10 +260,10 @@ void TestCombos::categoryPickedFromWhereTheOperatorWas()
     QComboBox *box = editor->ComboBox1;
     QVERIFY(box->count() > 2);
     if (from == QLatin1String("customer field")) {
-        editor->Edit3->setFocus();
-        QTest::keyClicks(editor->Edit3, QStringLiteral("zs"));
+        editor->m_customer->setFocus();
+        QTest::keyClicks(editor->m_customer, QStringLiteral("zs"));
     } else if (from == QLatin1String("date field")) {
-        editor->Edit6->setFocus();
+        editor->m_repairDate->setFocus();
     } else if (from == QLatin1String("typed parts line")) {
         editor->DBGrid2->setFocus();
         editor->DBGrid2->selectField(QStringLiteral("spmc"), 0);
@@ -273,7 +273,7 @@ void TestCombos::categoryPickedFromWhereTheOperatorWas()
         QVERIFY(cell && cell != editor->DBGrid2);
         QTest::keyClicks(cell, QStringLiteral("il"));
     } else {
-        editor->BitBtn18->click();
+        editor->m_refill->click();
     }
     QTest::qWait(50);
     QVERIFY(pickWithMouse(box, 2, from, &fx.prompts));

@@ -48,28 +48,26 @@ void TestEmptyConditions::everyRowWhenLeftEmpty()
 
     int rows = -1;
     double sum = -1;
-    const auto shown = [&](const QString &slot) {
-        Query &q = fx.house->q(slot);
-        return q.modelRowCount();
-    };
     if (list == "order picker") {
         const std::unique_ptr<QSqlQueryModel> found = lookups::repairOrders(*fx.house, {});
         while (found->canFetchMore())
             found->fetchMore();
         rows = found->rowCount();
     } else if (list == "order query") {
-        sum = queries::searchOrders(fx.house, {}).zje;
-        rows = shown(queries::kOrderListSlot);
+        const queries::SearchedOrders searched = queries::searchOrders(*fx.house, {});
+        sum = searched.sums.zje;
+        rows = searched.found.orders->rowCount();
     } else if (list == "promised") {
-        rows = queries::searchPromised(fx.house, {}, {}, {}, QTime(18, 0));
+        rows = queries::searchPromised(*fx.house, {}, {}, {}, QTime(18, 0)).count;
     } else if (list == "parts by plate") {
-        sum = queries::searchPartsByPlate(fx.house, {}, {}, {}, queries::kAll);
-        rows = shown(queries::kPromisedSlot);
+        const queries::PartsByPlate found = queries::searchPartsByPlate(*fx.house, {}, {}, {}, queries::kAll);
+        sum = found.total;
+        rows = found.rows->rowCount();
     } else if (list == "receivables") {
-        rows = accounts::searchReceivables(fx.house, {{}, {}, "2024-01-01", "2024-12-31", accounts::Settled::All}, false)->rowCount();
+        rows = accounts::searchReceivables(*fx.house, {{}, {}, "2024-01-01", "2024-12-31", accounts::Settled::All}, false)->rowCount();
     } else if (list == "owed") {
         // Owed amounts grouped by name: the nameless order's row too.
-        const accounts::OwedList owed = accounts::openOwedByCustomer(fx.house, {});
+        const accounts::OwedList owed = accounts::openOwedByCustomer(*fx.house, {});
         rows = owed.model->rowCount();
         sum = owed.total;
     } else if (list == "visits") {

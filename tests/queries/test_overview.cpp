@@ -289,14 +289,14 @@ void TestOverview::figuresAgreeWithTheListsTheyOpen()
     for (const auto &[first, amounts] : {std::pair{t.month, t.current}, std::pair{t.previous, t.before}})
         for (int i = 0; i < amounts.size(); ++i) {
             const QString d = day(first.addDays(i));
-            const queries::OrderSums sums = queries::searchOrders(fx.house, {QString(), d, d, QString(), queries::kAll});
+            const queries::OrderSums sums = queries::searchOrders(*fx.house, {QString(), d, d, QString(), queries::kAll}).sums;
             QVERIFY2(qFuzzyCompare(1 + sums.zje, 1 + amounts[i]), qPrintable(d));
             compared += amounts[i] != 0;
         }
     QCOMPARE(compared, 5);
     const overview::MonthMix march = overview::monthMix(fx.house, kMonth).last();
     const queries::OrderSums month =
-        queries::searchOrders(fx.house, {QString(), day(kMonth), day(overview::monthEnd(kMonth)), QString(), queries::kAll});
+        queries::searchOrders(*fx.house, {QString(), day(kMonth), day(overview::monthEnd(kMonth)), QString(), queries::kAll}).sums;
     QCOMPARE(month.zje, march.total);
     QCOMPARE(month.yhje, march.discount);
 
@@ -305,7 +305,7 @@ void TestOverview::figuresAgreeWithTheListsTheyOpen()
         s.from = day(a.from);
         s.to = day(a.to);
         s.state = accounts::Settled::Open;
-        QSqlQueryModel *m = accounts::searchReceivables(fx.house, s, false);
+        const std::unique_ptr<QSqlQueryModel> m = accounts::searchReceivables(*fx.house, s, false);
         while (m->canFetchMore())
             m->fetchMore();
         double owed = 0;
@@ -320,17 +320,14 @@ void TestOverview::figuresAgreeWithTheListsTheyOpen()
     }
 
     for (const overview::PartFigure &p : overview::topParts(fx.house, kMonth, overview::monthEnd(kMonth))) {
-        double sl = 0, je = 0;
         const ItemKey key{p.spbh, p.spmc, p.xhgg};
-        stockdocs::searchRepairParts(fx.house, p.spbh, day(kMonth), day(overview::monthEnd(kMonth)), &sl, &je, &key);
-        QCOMPARE(je, p.amount);
-        QCOMPARE(sl, p.quantity);
+        const stockdocs::FoundLines found = stockdocs::searchRepairParts(*fx.house, p.spbh, day(kMonth), day(overview::monthEnd(kMonth)), &key);
+        QCOMPARE(found.je, p.amount);
+        QCOMPARE(found.sl, p.quantity);
     }
 
     for (const overview::CrewFigure &c : overview::crews(fx.house, kMonth, overview::monthEnd(kMonth))) {
-        double ssje = 0;
-        commission::searchLines(fx.house, c.crew, day(kMonth), day(overview::monthEnd(kMonth)), &ssje, nullptr);
-        QCOMPARE(ssje, c.labour);
+        QCOMPARE(commission::searchLines(*fx.house, c.crew, day(kMonth), day(overview::monthEnd(kMonth))).ssje, c.labour);
     }
 }
 

@@ -190,12 +190,12 @@ void TestOverviewWindow::drillDownOpensTheListBeside()
     case TFormjygk::Receivables: {
         auto *r = qobject_cast<TFormyskgl *>(opened);
         const overview::AgeGroup &g = d.w->ages()[index];
-        QCOMPARE(r->Edit3->text(), day(g.from));
-        QCOMPARE(r->Edit4->text(), day(g.to));
-        QVERIFY(r->RadioButton3->isChecked());
-        QCOMPARE(r->DBGrid1->model()->rowCount(), 1);
+        QCOMPARE(r->m_fromText->text(), day(g.from));
+        QCOMPARE(r->m_toText->text(), day(g.to));
+        QVERIFY(r->m_open->isChecked());
+        QCOMPARE(r->m_documents->model()->rowCount(), 1);
         QCOMPARE(g.amount, 120.45);
-        QCOMPARE(r->DBGrid1->model()->index(0, 1).data().toString(), QStringLiteral("WX0010"));
+        QCOMPARE(r->m_documents->model()->index(0, 1).data().toString(), QStringLiteral("WX0010"));
         break;
     }
     case TFormjygk::TopParts: {

@@ -178,18 +178,19 @@ void TestQueryOps::orderSearch()
     addOrder(fx, "WX04", "王五", "0571-88886666", "浙A99999", "2023-12-31", 300, 0, "否");
     fx.exec("insert into wx_pjckb (djh, spmc, sl, dj, je) values ('WX02', '刹车片', 1, 200, 200)");
 
-    const queries::OrderSums sums = queries::searchOrders(fx.house, {text, from, to, plate, visited});
-    QCOMPARE(column(fx.house->q("qwxcx").model(), "djh"), orders);
+    const queries::SearchedOrders searched = queries::searchOrders(*fx.house, {text, from, to, plate, visited});
+    const queries::OrderSums &sums = searched.sums;
+    QCOMPARE(column(searched.found.orders.get(), "djh"), orders);
     QCOMPARE(sums.pjje, pjje);
     QCOMPARE(sums.yhje, yhje);
     QCOMPARE(sums.zje, zje);
     // The lines shown are those of the first order found.
-    const QStringList parts = column(fx.house->q("qwxcxpj").model(), "spmc");
+    const QStringList parts = column(searched.found.lines.parts.get(), "spmc");
     QCOMPARE(parts, orders.value(0) == "WX02" ? QStringList{"刹车片"} : QStringList{});
 }
 
-// A bad date runs no search, and the list of the search before it is closed (empty) with its
-// lines: rows left on screen would read as the answer to the conditions typed now.
+// A bad date runs no search: the refusal names the field. (The order query window empties its
+// list then: no rows of the last search stay on screen under the conditions typed now.)
 void TestQueryOps::badDateRunsNothing()
 {
     Fixture fx;
@@ -197,17 +198,15 @@ void TestQueryOps::badDateRunsNothing()
     fx.exec("insert into wx_pjckb (djh, spmc, sl, dj, je, sfzf) values ('WX01', '机油', 1, 10, 10, '否')");
     for (const auto &[from, to, field] : QList<std::tuple<QString, QString, QString>>{
              {"2024-13-40", "", "填单日期从"}, {"", "2024-02-30", "填单日期到"}}) {
-        queries::searchOrders(fx.house, {});
-        QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 1);
-        QCOMPARE(fx.house->q("qwxcxpj").model()->rowCount(), 1);
+        const queries::SearchedOrders before = queries::searchOrders(*fx.house, {});
+        QCOMPARE(before.found.orders->rowCount(), 1);
+        QCOMPARE(before.found.lines.parts->rowCount(), 1);
         try {
-            queries::searchOrders(fx.house, {"", from, to, "", queries::kAll});
+            queries::searchOrders(*fx.house, {"", from, to, "", queries::kAll});
             QFAIL("a bad date was taken");
         } catch (const DbError &e) {
             QCOMPARE(e.message(), field + "不是有效的日期：" + (from.isEmpty() ? to : from));
         }
-        QCOMPARE(fx.house->q("qwxcx").model()->rowCount(), 0);
-        QCOMPARE(fx.house->q("qwxcxpj").model()->rowCount(), 0);
     }
 }
 
@@ -218,7 +217,7 @@ void TestQueryOps::sumsOfManyOrdersAreToTheCent()
     fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
                            "insert into wx_khwxb (djh, khmc, drq, gsje, pjje, yhje, zje) "
                            "select 'WX' || substr(cast(100000 + i as text), 2), '张三', '2024-03-01', 123456.78, 123456.78, 0.01, 123456.78 from n"));
-    const queries::OrderSums sums = queries::searchOrders(fx.house, {});
+    const queries::OrderSums sums = queries::searchOrders(*fx.house, {}).sums;
     QCOMPARE(sums.zje, 370370340.0);
     QCOMPARE(sums.pjje, 370370340.0);
     QCOMPARE(sums.gsje, 370370340.0);
@@ -232,7 +231,7 @@ void TestQueryOps::promisedCountCoversRowsNotFetchedYet()
     fx.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 300) "
                            "insert into wx_khwxb (djh, khmc, cphm, drq, jcsj) "
                            "select 'WX' || substr(cast(1000 + i as text), 2), '张三', '浙A1', '2024-03-01', '2024-03-02 18:00:00' from n"));
-    QCOMPARE(queries::searchPromised(fx.house, {}, {}, {}, QTime(0, 0)), 300);
+    QCOMPARE(queries::searchPromised(*fx.house, {}, {}, {}, QTime(0, 0)).count, 300);
 }
 
 void TestQueryOps::reprintFromStoredOrder()
@@ -333,8 +332,9 @@ void TestQueryOps::promisedBoundHasTimeOfDay()
     addOrder(fx, "WX01", "张三", "138", "浙A12345", "2024-05-01", 0, 0, "否", "2024-05-01 18:00:00");
     addOrder(fx, "WX02", "李四", "139", "浙B1", "2024-04-01", 0, 0, "否", "2024-04-30 09:00:00");
     addOrder(fx, "WX03", "王五", "137", "浙C1", "2024-05-01", 0, 0, "否", "2024-05-02 08:00:00");
-    QCOMPARE(queries::searchPromised(fx.house, text, plate, date, time), int(orders.size()));
-    QCOMPARE(column(fx.house->q(queries::kPromisedTimeSlot).model(), "djh"), orders);
+    const queries::FoundRows found = queries::searchPromised(*fx.house, text, plate, date, time);
+    QCOMPARE(found.count, int(orders.size()));
+    QCOMPARE(column(found.rows.get(), "djh"), orders);
 }
 
 void TestQueryOps::partsByPlate()
@@ -352,12 +352,15 @@ void TestQueryOps::partsByPlate()
     line("苏E12345", "D", "产品类", "2024-05-03", 30, "否");
     line("浙A12345", "E", "产品类", "2024-04-01", 70, "否");   // before the range
 
-    QCOMPARE(queries::searchPartsByPlate(fx.house, "A123", "2024-05-01", "2024-05-31", queries::kAll), 150.0);
-    QCOMPARE(column(fx.house->q("qzhcx").model(), "spbh"), (QStringList{"A", "B"}));
-    QCOMPARE(queries::searchPartsByPlate(fx.house, "12345", "", "", "产品类"), 200.0);
-    QCOMPARE(column(fx.house->q("qzhcx").model(), "spbh"), (QStringList{"E", "B", "D"}));
-    QCOMPARE(queries::searchPartsByPlate(fx.house, "", "", "", queries::kAll), 250.0);
-    QVERIFY(!column(fx.house->q("qzhcx").model(), "spbh").contains("C"));
+    queries::PartsByPlate found = queries::searchPartsByPlate(*fx.house, "A123", "2024-05-01", "2024-05-31", queries::kAll);
+    QCOMPARE(found.total, 150.0);
+    QCOMPARE(column(found.rows.get(), "spbh"), (QStringList{"A", "B"}));
+    found = queries::searchPartsByPlate(*fx.house, "12345", "", "", "产品类");
+    QCOMPARE(found.total, 200.0);
+    QCOMPARE(column(found.rows.get(), "spbh"), (QStringList{"E", "B", "D"}));
+    found = queries::searchPartsByPlate(*fx.house, "", "", "", queries::kAll);
+    QCOMPARE(found.total, 250.0);
+    QVERIFY(!column(found.rows.get(), "spbh").contains("C"));
 }
 
 void TestQueryOps::consumption()
@@ -374,13 +377,13 @@ void TestQueryOps::consumption()
     row("李四", "K002", "2024-05-02", "被介绍购买", "小李", "管理员", 50);
     row("王五", "K003", "2024-05-03", "赠送", "小王", "管理员", 1000);     // another purchase kind
     row("赵六", "K004", "2024-05-04", "自已购买", "小王", "前台", 20);
-    auto s = queries::searchConsumption(fx.house, "", "2024-05-01", "2024-05-31", "", "管理员");
-    QCOMPARE(column(fx.house->q("qxhmx").model(), "khxm"), (QStringList{"张三", "李四"}));
+    auto s = queries::searchConsumption(*fx.house, "", "2024-05-01", "2024-05-31", "", "管理员");
+    QCOMPARE(column(s.rows.get(), "khxm"), (QStringList{"张三", "李四"}));
     QCOMPARE(s.xhje, 150.0);
     QCOMPARE(s.cbje, 90.0);
     QCOMPARE(s.ylje, 60.0);
-    s = queries::searchConsumption(fx.house, "K00", "", "", "小王", "");
-    QCOMPARE(column(fx.house->q("qxhmx").model(), "khxm"), (QStringList{"张三", "赵六"}));
+    s = queries::searchConsumption(*fx.house, "K00", "", "", "小王", "");
+    QCOMPARE(column(s.rows.get(), "khxm"), (QStringList{"张三", "赵六"}));
     QCOMPARE(s.xhje, 120.0);
 }
 
@@ -425,8 +428,7 @@ void TestQueryOps::profitRebuild()
     QCOMPARE(total, 180.0);
     QCOMPARE(steps.last(), qMakePair(0, 0));
 
-    profit::openResult(fx.house);
-    QCOMPARE(column(fx.house->q("qllcx").model(), "khmc"), (QStringList{"丙", "乙", "戊", "甲"}));
+    QCOMPARE(column(profit::openResult(*fx.house).get(), "khmc"), (QStringList{"丙", "乙", "戊", "甲"}));
     const auto r = rows(fx, "select * from x_llb order by khmc");
     struct Expect {
         const char *khmc, *khdh;
@@ -522,13 +524,13 @@ void TestQueryOps::commissionLinesAndStatistics()
     const QStringList listed = commission::crews(fx.house); // the delivered crews and ours, by name
     QVERIFY(listed.contains("机修组") && listed.contains("钣金组"));
     QVERIFY(std::is_sorted(listed.begin(), listed.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); }));
-    double s = 0, t = 0;
-    commission::searchLines(fx.house, crew, "2024-06-01", "2024-06-30", &s, &t);
-    QCOMPARE(fx.house->q("qtccx").model()->rowCount(), lines);
-    QCOMPARE(s, ssje);
-    QCOMPARE(t, tcje);
-    QCOMPARE(commission::statistics(fx.house, crew, "2024-06-01", "2024-06-30"), tcje);
-    QSqlQueryModel *m = fx.house->q("qtctj").model();
+    const commission::Lines found = commission::searchLines(*fx.house, crew, "2024-06-01", "2024-06-30");
+    QCOMPARE(found.rows->rowCount(), lines);
+    QCOMPARE(found.ssje, ssje);
+    QCOMPARE(found.tcje, tcje);
+    const commission::Statistics statistics = commission::statistics(*fx.house, crew, "2024-06-01", "2024-06-30");
+    QCOMPARE(statistics.total, tcje);
+    QSqlQueryModel *m = statistics.rows.get();
     QStringList got;
     double sum = 0;
     for (int r = 0; r < m->rowCount(); ++r) {
@@ -540,7 +542,7 @@ void TestQueryOps::commissionLinesAndStatistics()
     QCOMPARE(got, crews);
     QCOMPARE(sum, tcje);
     // The dates are required.
-    QVERIFY_THROWS_EXCEPTION(DbError, commission::statistics(fx.house, crew, "", "2024-06-30"));
+    QVERIFY_THROWS_EXCEPTION(DbError, commission::statistics(*fx.house, crew, "", "2024-06-30"));
 }
 
 void TestQueryOps::wageDetailPrint()
@@ -623,8 +625,7 @@ double listedAmount(Fixture &fx, const QString &source, const QString &from, con
             fx.exec("insert into jf_xhgmb (khxm, rq, gmlx, czy, xhje) values ('张三', :d, '自已购买', '管理员', :a)", v);
     }
     // The list shows the rows the total counts.
-    const auto listSum = [&fx](const char *slot, const char *field) {
-        QSqlQueryModel *m = fx.house->q(QLatin1String(slot)).model();
+    const auto rowsSum = [](QSqlQueryModel *m, const char *field) {
         double sum = 0;
         for (int r = 0; r < m->rowCount(); ++r)
             sum += m->record(r).value(QLatin1String(field)).toDouble();
@@ -632,8 +633,9 @@ double listedAmount(Fixture &fx, const QString &source, const QString &from, con
     };
     double total = 0;
     if (source == "orders") {
-        total = queries::searchOrders(fx.house, {"", from, to, "", queries::kAll}).pjje;
-        if (listSum("qwxcx", "pjje") != total)
+        const queries::SearchedOrders searched = queries::searchOrders(*fx.house, {"", from, to, "", queries::kAll});
+        total = searched.sums.pjje;
+        if (rowsSum(searched.found.orders.get(), "pjje") != total)
             return -1;
         // The day test stays a range of the stored text: the date index serves a search between
         // two dates (the window's default) instead of the search reading every order.
@@ -641,7 +643,7 @@ double listedAmount(Fixture &fx, const QString &source, const QString &from, con
         if (from.isEmpty() || to.isEmpty() || Fixture::onServer())
             return total;
         QSqlQuery plan(fx.house->db());
-        if (!plan.prepare("explain query plan " + fx.house->q("qwxcx").sql()))
+        if (!plan.prepare("explain query plan " + searched.found.orders->query().lastQuery()))
             return -3;
         plan.bindValue(":rq0", from);
         plan.bindValue(":rq1", "2024-07-01");
@@ -651,18 +653,18 @@ double listedAmount(Fixture &fx, const QString &source, const QString &from, con
         return steps.join('\n').contains("USING INDEX wx_khwxb_drq") ? total : -3;
     }
     if (source == "parts by plate") {
-        total = queries::searchPartsByPlate(fx.house, "", from, to, queries::kAll);
-        return listSum("qzhcx", "je") == total ? total : -1;
+        const queries::PartsByPlate found = queries::searchPartsByPlate(*fx.house, "", from, to, queries::kAll);
+        return rowsSum(found.rows.get(), "je") == found.total ? found.total : -1;
     }
     if (source == "profit")
         return profit::rebuild(fx.house, "", from, to);
     if (source == "consumption") {
-        total = queries::searchConsumption(fx.house, "", from, to, "", "").xhje;
-        return listSum("qxhmx", "xhje") == total ? total : -1;
+        const queries::ConsumptionSums found = queries::searchConsumption(*fx.house, "", from, to, "", "");
+        return rowsSum(found.rows.get(), "xhje") == found.xhje ? found.xhje : -1;
     }
-    double tcje = 0;
-    commission::searchLines(fx.house, queries::kAll, from, to, &total, &tcje);
-    if (listSum("qtccx", "ssje") != total || commission::statistics(fx.house, queries::kAll, from, to) != tcje)
+    const commission::Lines lines = commission::searchLines(*fx.house, queries::kAll, from, to);
+    total = lines.ssje;
+    if (rowsSum(lines.rows.get(), "ssje") != total || commission::statistics(*fx.house, queries::kAll, from, to).total != lines.tcje)
         return -1;
     // The wage detail: one date group per day, whatever the times of its lines.
     commission::fillWageDetail(fx.house, "机修组", from, to, QDate(2024, 7, 5), "管理员");

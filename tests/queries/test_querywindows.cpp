@@ -356,7 +356,7 @@ void TestQueryWindows::otherWindowsLeaveItsRows()
     f.plate = QStringLiteral("浙B54321");
     std::unique_ptr<QSqlQueryModel> picked = lookups::repairOrders(*fx.house, f);
     QCOMPARE(picked->rowCount(), 1);
-    accounts::openOrderLines(fx.house, QStringLiteral("WX2412010000002"));
+    const accounts::OrderLines receivableLines = accounts::openOrderLines(*fx.house, QStringLiteral("WX2412010000002"));
     picked.reset(); // the order picker closes
     QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
     QCOMPARE(field(w.DBGrid1, 0, "djh"), djh);

@@ -41,31 +41,31 @@ void TestEditorKeys::keysPressTheirButtons()
     QList<RepairPrintKind> printed;
     repairPrintHook = [&](TFormwxgl &, RepairPrintKind k) { printed << k; };
     // typing in the customer field, the keys act on the whole order
-    w->Edit3->setFocus();
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit10->setText(QStringLiteral("沪A1"));
+    w->m_customer->setFocus();
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_plate->setText(QStringLiteral("沪A1"));
 
-    QTest::keyClick(w->Edit3, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(w->m_customer, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(printed, QList<RepairPrintKind>({RepairPrintKind::Preview}));
 
     fx.prompts.questionAnswers << true << false; // save: yes; approval form: no
-    QTest::keyClick(w->Edit3, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(w->m_customer, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("khmc='张三'")), 1);
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken()); // saved and reset: the next one is numbered at its save
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken()); // saved and reset: the next one is numbered at its save
 
-    w->Edit3->setText(QStringLiteral("李四"));
-    QTest::keyClick(w->Edit10, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(w->Edit3->text().isEmpty());
+    w->m_customer->setText(QStringLiteral("李四"));
+    QTest::keyClick(w->m_plate, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(w->m_customer->text().isEmpty());
 
     bool searched = false;
     fx.prompts.dialogHandlers.enqueue([&](QDialog *d) {
         searched = qobject_cast<TFormcxts *>(d) != nullptr;
         return int(QDialog::Rejected);
     });
-    QTest::keyClick(w->Edit3, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(w->m_customer, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(searched);
     // every key names itself on its button
-    QVERIFY(w->BitBtn1->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
+    QVERIFY(w->m_save->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
     repairPrintHook = nullptr;
     delete w;
 }
@@ -90,8 +90,8 @@ void TestEditorKeys::escapeClosesOnlyWithoutLines()
         QVERIFY(m->setData(m->index(0, m->fieldIndex(field)), QStringLiteral("机油")));
         QVERIFY(m->submitAll());
     }
-    w->Edit3->setFocus();
-    QTest::keyClick(w->Edit3, Qt::Key_Escape);
+    w->m_customer->setFocus();
+    QTest::keyClick(w->m_customer, Qt::Key_Escape);
     QApplication::processEvents();
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -161,8 +161,8 @@ void TestQueryPlans::listsReadFromIndexes()
             f.to = QStringLiteral("2024-12-01");
             binds = days;
         }
-        stockdocs::searchSaved(fx.house, issues ? stockdocs::Doc::Issue : stockdocs::Doc::GoodsIn, f);
-        sql = fx.house->q(issues ? QStringLiteral("qckcx") : QStringLiteral("qjhcx")).sql();
+        const stockdocs::FoundLines found = stockdocs::searchSaved(*fx.house, issues ? stockdocs::Doc::Issue : stockdocs::Doc::GoodsIn, f);
+        sql = found.rows->query().lastQuery();
     } else if (list == QLatin1String("visits 7 days")) {
         services::listVisits(fx.house, {}, QDate(2024, 11, 24), QDate(2024, 12, 1));
         sql = fx.house->q(services::kVisitListSlot).sql();

@@ -81,10 +81,10 @@ void addLabour(Fixture &fx, TFormwxgl *w, const QString &wxmc, double ssje)
 
 void fillHeader(TFormwxgl *w)
 {
-    w->Edit3->setText(QStringLiteral("王建国"));
-    w->Edit4->setText(QStringLiteral("13900001111"));
-    w->Edit10->setText(QStringLiteral("浙A88888"));
-    w->Edit13->setText(QStringLiteral("52000"));
+    w->m_customer->setText(QStringLiteral("王建国"));
+    w->m_phone->setText(QStringLiteral("13900001111"));
+    w->m_plate->setText(QStringLiteral("浙A88888"));
+    w->m_mileage->setText(QStringLiteral("52000"));
 }
 
 int blankParts(Fixture &fx)
@@ -209,7 +209,7 @@ void TestRepairPrint::previewWithoutPartsLines()
     addLabour(fx, w.w, QStringLiteral("四轮定位"), 120);
     QCOMPARE(blankParts(fx), 100);
 
-    w->BitBtn19->click();
+    w->m_preview->click();
     QCOMPARE(fx.prompts.shown, QStringList{QStringLiteral("没有维修项目信息，不能打印")});
     QCOMPARE(dialogsRun(fx), 0);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
@@ -219,7 +219,7 @@ void TestRepairPrint::previewWithoutPartsLines()
     // The quotation of the same order prints without the parts band.
     Seen seen;
     expectDialog(fx, &seen);
-    w->BitBtn24->click();
+    w->m_printQuote->click();
     QVERIFY(seen.shown);
     QCOMPARE(seen.prep.title, QStringLiteral("维修单（无配件）"));
     QCOMPARE(seen.named(QStringLiteral("memo5")), QStringLiteral("报价单"));
@@ -238,7 +238,7 @@ void TestRepairPrint::quotationWithoutAnyLine()
     Editor w;
     fillHeader(w.w);
     setParts(fx, w.w, {}, 0);
-    w->BitBtn24->click();
+    w->m_printQuote->click();
     QCOMPARE(fx.prompts.shown, QStringList{QStringLiteral("没有维修项目和配件信息，不能打印")});
     QCOMPARE(dialogsRun(fx), 0);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 0);
@@ -249,7 +249,7 @@ void TestRepairPrint::quotationWithoutAnyLine()
     setParts(fx, w.w, {}, 1);
     Seen seen;
     expectDialog(fx, &seen);
-    w->BitBtn24->click();
+    w->m_printQuote->click();
     QVERIFY(fx.prompts.shown.isEmpty());
     QVERIFY(seen.shown);
     QCOMPARE(seen.prep.title, QStringLiteral("维修单（无配件）"));
@@ -267,15 +267,15 @@ void TestRepairPrint::previewPrintsWhatTheEditorShows()
     // A blank line between two lines, and blank lines after them.
     setParts(fx, w.w,
              {{"A1", "机油", "升", 4, 35}, {"", "", "", QVariant(), QVariant()}, {"B2", "火花塞", "个", 4, 65.125}}, 5);
-    w->Edit7->clear();                              // no promised delivery date
-    w->Edit14->setText(QStringLiteral("1899-12-30")); // the zero date
-    w->Edit12->setText(QStringLiteral("2019-06-18"));
+    w->m_promisedDate->clear();                              // no promised delivery date
+    w->m_finishedDate->setText(QStringLiteral("1899-12-30")); // the zero date
+    w->m_purchaseDate->setText(QStringLiteral("2019-06-18"));
     w->eyhje->clear();
     w->ezjez->clear();
 
     Seen seen;
     expectDialog(fx, &seen);
-    w->BitBtn19->click();
+    w->m_preview->click();
     QVERIFY(fx.prompts.shown.isEmpty());
     QVERIFY(seen.shown);
     QCOMPARE(seen.prep.title, QStringLiteral("维修单"));
@@ -288,9 +288,9 @@ void TestRepairPrint::previewPrintsWhatTheEditorShows()
     QCOMPARE(w->eyhje->text(), QStringLiteral("0"));
     QCOMPARE(w->ezjez->text(), QStringLiteral("0"));
     // The total and its capitals are what the total field shows when printing.
-    QCOMPARE(w->Edit1->text(), QStringLiteral("400.5"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("400.5"));
 
-    const QString djh = w->Edit2->text();
+    const QString djh = w->m_number->text();
     QCOMPARE(fx.scalar(QStringLiteral("select djh from wx_khwxbdy")).toString(), djh);
     QCOMPARE(fx.scalar(QStringLiteral("select khmc from wx_khwxbdy")).toString(), QStringLiteral("王建国"));
     QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxbdy")).toDouble(), 400.5);
@@ -314,7 +314,7 @@ void TestRepairPrint::previewPrintsWhatTheEditorShows()
     QVERIFY(!texts.join(QString()).contains(QStringLiteral("1899")));
 
     // The editor goes on with the same order: its lines, then 50 blank lines.
-    QCOMPARE(w->Edit2->text(), djh);
+    QCOMPARE(w->m_number->text(), djh);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 52);
     QCOMPARE(blankParts(fx), 50);
     QCOMPARE(w->partsModel()->rowCount(), 52);
@@ -337,7 +337,7 @@ void TestRepairPrint::previewWritesTheLineBeingTyped()
 
     Seen seen;
     expectDialog(fx, &seen);
-    w->BitBtn19->click();
+    w->m_preview->click();
     QVERIFY(seen.shown);
     QCOMPARE(fx.texts(QStringLiteral("select ixh || spmc from wx_pjckbdy order by ixh")).join(QLatin1Char(',')),
              QStringLiteral("1机油,2雨刮片"));
@@ -409,9 +409,9 @@ void TestRepairPrint::approvalFromTheMenu()
     QCOMPARE(seen.named(QStringLiteral("memo1")), QStringLiteral("青禾汽车维修服务中心"));
     QCOMPARE(seen.named(QStringLiteral("bxxm")), QStringLiteral("1.机油 4升*35=140.00\r\n2.刹车油 1.5升*48.8=73.20\r\n"));
     QCOMPARE(fx.count(QStringLiteral("x_spdyb")), 1);
-    QCOMPARE(fx.scalar(QStringLiteral("select djh from x_spdyb")).toString(), w->Edit2->text());
+    QCOMPARE(fx.scalar(QStringLiteral("select djh from x_spdyb")).toString(), w->m_number->text());
     // Actual and estimated amounts as the fields show them (the grid's totals set both).
-    QCOMPARE(w->Edit1->text(), QStringLiteral("213.2"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("213.2"));
     QCOMPARE(fx.scalar(QStringLiteral("select sjje from x_spdyb")).toDouble(), 213.2);
     QCOMPARE(fx.scalar(QStringLiteral("select yjje from x_spdyb")).toDouble(), w->eyjfy->text().toDouble());
     QCOMPARE(fx.scalar(QStringLiteral("select gls from x_spdyb")).toString(), QStringLiteral("52000"));
@@ -428,14 +428,14 @@ void TestRepairPrint::saveThenPrintAndApproval()
     fillHeader(w.w);
     setParts(fx, w.w, {{"A1", "机油", "升", 4, 35}, {"B2", "火花塞", "个", 4, 65}}, 30);
     w->recomputeTotals();
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
     const QString djh = docnumbers::repairOrderPrefix(session().userid) + QStringLiteral("000001"); // taken by the save
 
     fx.prompts.questionAnswers << true << true; // save with the amount received, then the approval form
     Seen printDialog, approval;
     expectDialog(fx, &printDialog);
     expectDialog(fx, &approval);
-    w->BitBtn1->click();
+    w->m_save->click();
     QVERIFY(printDialog.shown);
     QVERIFY2(printDialog.cls.contains(QStringLiteral("PrintDialog")), qPrintable(printDialog.cls));
     QVERIFY(approval.shown);
@@ -449,7 +449,7 @@ void TestRepairPrint::saveThenPrintAndApproval()
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbdy")), 2);
     QCOMPARE(fx.scalar(QStringLiteral("select bxxm from x_spdyb")).toString(),
              QStringLiteral("1.机油 4升*35=140.00\r\n2.火花塞 4个*65=260.00\r\n"));
-    QVERIFY(w->Edit2->text() != djh);
+    QVERIFY(w->m_number->text() != djh);
     QCOMPARE(blankParts(fx), 100);
 
     // Answering No to the approval form shows nothing more.
@@ -460,7 +460,7 @@ void TestRepairPrint::saveThenPrintAndApproval()
     fx.prompts.questionAnswers << true << false;
     Seen second;
     expectDialog(fx, &second);
-    w->BitBtn1->click();
+    w->m_save->click();
     QVERIFY(second.shown);
     QCOMPARE(dialogsRun(fx), 1);
     QCOMPARE(fx.count(QStringLiteral("x_spdyb"), QStringLiteral("djh = :d"), {{"d", djh}}), 1);
@@ -500,26 +500,26 @@ void TestRepairPrint::storedTotalIsThePrintedTotal()
         repair::saveOrder(dbhouse, h, {labour}, {oil}, session().loginuser, session().userid);
     }
     Editor w;
-    const QString djh = w->Edit2->text();
+    const QString djh = w->m_number->text();
     if (resave) {
-        w->BitBtn3->click(); // the order before the fresh number
-        QCOMPARE(w->Edit1->text(), QStringLiteral("65"));
+        w->m_previous->click(); // the order before the fresh number
+        QCOMPARE(w->m_total->text(), QStringLiteral("65"));
     } else {
         fillHeader(w.w);
         typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
         typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
         typeCell(w.w, 0, QStringLiteral("dj"), QStringLiteral("35.5"));
         w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
-        QTRY_COMPARE(w->Edit1->text(), QStringLiteral("71"));
+        QTRY_COMPARE(w->m_total->text(), QStringLiteral("71"));
         w->eyhje->setText(QStringLiteral("10"));
     }
-    const QString saved = w->Edit2->text();
+    const QString saved = w->m_number->text();
     QVERIFY(resave ? saved != djh : saved == djh);
 
     fx.prompts.questionAnswers << true << false;
     Seen printDialog;
     expectDialog(fx, &printDialog);
-    w->BitBtn1->click();
+    w->m_save->click();
     QVERIFY(printDialog.shown);
     // A new order is stored under the number its save took; a loaded one under its own.
     QCOMPARE(w->lastSave().djh == saved, resave);

@@ -244,12 +244,12 @@ void TestServiceDue::lowerReadingAsksForAReplacedOdometer()
     TFormwxgl w;
     for (bool replaced : {false, true}) {
         w.reset();
-        w.Edit3->setText(QStringLiteral("张三"));
-        w.Edit10->setText(kPlate);
-        w.Edit13->setText(QStringLiteral("16000"));
+        w.m_customer->setText(QStringLiteral("张三"));
+        w.m_plate->setText(kPlate);
+        w.m_mileage->setText(QStringLiteral("16000"));
         fx.prompts.clearShown();
         fx.prompts.questionAnswers << true << replaced << false;
-        w.BitBtn1->click();
+        w.m_save->click();
         QCOMPARE(fx.prompts.shown.value(1), QStringLiteral("这辆车上次（") + day(50)
                                                 + QStringLiteral("，维修单WX2）的公里数是17000，本次的16000比它少。\n是否更换过里程表？"));
         QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), replaced ? 3 : 2);
@@ -408,20 +408,20 @@ void TestServiceDue::editorShowsWhatIsDue()
     w.resize(1024, 700);
     w.show();
     QVERIFY(w.LabelDue->isHidden());
-    w.Edit10->setText(kPlate);
-    emit w.Edit10->editingFinished();
+    w.m_plate->setText(kPlate);
+    emit w.m_plate->editingFinished();
     const QString due = today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("或20000公里");
     QCOMPARE(w.LabelDue->text(), QStringLiteral("该车保养提醒：保养 将到期（") + due + QStringLiteral("）"));
     QVERIFY(w.LabelDue->isVisibleTo(&w));
     // A reading past the due km makes it overdue; another plate has nothing due.
-    w.Edit13->setText(QStringLiteral("20500"));
-    emit w.Edit13->editingFinished();
+    w.m_mileage->setText(QStringLiteral("20500"));
+    emit w.m_mileage->editingFinished();
     QCOMPARE(w.LabelDue->text(), QStringLiteral("该车保养提醒：保养 已超期（应于") + due + QStringLiteral("）"));
     const QString dir = qEnvironmentVariable("QH_SHOTS_DIR");
     if (!dir.isEmpty() && QDir().mkpath(dir))
         w.grab().save(dir + QStringLiteral("/wxgl-due.png"));
-    w.Edit10->setText(QStringLiteral("沪B9"));
-    emit w.Edit10->editingFinished();
+    w.m_plate->setText(QStringLiteral("沪B9"));
+    emit w.m_plate->editingFinished();
     QVERIFY(w.LabelDue->isHidden());
 }
 

@@ -204,11 +204,11 @@ void TestWxgl::resetGivesBlankLinesAndFreshNumber()
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc <> '' or sl is not null")), 0);
     // A new order has no number until its save takes one.
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    QCOMPARE(w->Edit15->text(), today());
-    QCOMPARE(w->Edit6->text(), today());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_orderDate->text(), today());
+    QCOMPARE(w->m_repairDate->text(), today());
     QCOMPARE(w->sj1->time().second(), 0);
-    QCOMPARE(w->Edit16->text(), QStringLiteral("0"));
+    QCOMPARE(w->m_received->text(), QStringLiteral("0"));
     QCOMPARE(w->ezjez->text(), QStringLiteral("0"));
     QCOMPARE(w->eyjfy->text(), QStringLiteral("0"));
     QCOMPARE(w->ComboBox1->count(), 7);
@@ -231,11 +231,11 @@ void TestWxgl::resetGivesBlankLinesAndFreshNumber()
     // A stored order takes its number; the next reset gives the one after it, and empties what
     // was typed.
     storeOrder(number(1), QStringLiteral("张三"), 1);
-    w->Edit3->setText(QStringLiteral("李四"));
+    w->m_customer->setText(QStringLiteral("李四"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("abc"));
-    w->BitBtn18->click();
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    QCOMPARE(w->Edit3->text(), QString());
+    w->m_refill->click();
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_customer->text(), QString());
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), 100);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc <> ''")), 0);
 }
@@ -254,7 +254,7 @@ void TestWxgl::openedOnceFromTheFrame()
     QCOMPARE(frame.findChildren<TFormwxgl *>().size(), 1);
     QCOMPARE(frame.mdiArea()->subWindowList().first()->widget(), static_cast<QWidget *>(Formwxgl));
     QCOMPARE(Formwxgl->windowTitle(), QStringLiteral("维修管理"));
-    Formwxgl->BitBtn5->click();
+    Formwxgl->m_close->click();
     QTRY_VERIFY(!Formwxgl);
     QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 0);
 }
@@ -275,12 +275,12 @@ void TestWxgl::emptyFieldMessages()
     QFETCH(QString, message);
     Fixture fx;
     Editor w;
-    w->Edit3->setText(QStringLiteral("张三"));
+    w->m_customer->setText(QStringLiteral("张三"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("abc"));
     w->findChild<QLineEdit *>(field)->clear();
     fx.prompts.questionAnswers << true << false;
     fx.prompts.clearShown();
-    w->BitBtn1->click();
+    w->m_save->click();
     QCOMPARE(fx.prompts.shown, QStringList{message});
     QCOMPARE(fx.prompts.questionAnswers.size(), 2); // never asked
     fx.prompts.questionAnswers.clear();
@@ -294,20 +294,20 @@ void TestWxgl::customerLookupOneHitFillsSilently()
                            "('王五', '13912345678', '东街1号', '苏E11111', '卡罗拉', 'VIN1', 'ENG1', '2019-05-01'),"
                            "('赵六', '13700000000', '西街', '苏E22222', '朗逸', '', '', '')"));
     Editor w;
-    w->Edit3->setFocus();
-    QVERIFY(w->BitBtn6->isVisible());
-    QTest::keyClicks(w->Edit3, QStringLiteral("E11111"));
-    QTest::keyClick(w->Edit3, Qt::Key_Return);
-    QCOMPARE(w->Edit3->text(), QStringLiteral("王五"));
-    QCOMPARE(w->Edit4->text(), QStringLiteral("13912345678"));
-    QCOMPARE(w->Edit5->text(), QStringLiteral("东街1号"));
-    QCOMPARE(w->Edit8->text(), QStringLiteral("卡罗拉"));
-    QCOMPARE(w->Edit9->text(), QStringLiteral("VIN1"));
-    QCOMPARE(w->Edit10->text(), QStringLiteral("苏E11111"));
-    QCOMPARE(w->Edit11->text(), QStringLiteral("ENG1"));
-    QCOMPARE(w->Edit12->text(), QStringLiteral("2019-05-01"));
+    w->m_customer->setFocus();
+    QVERIFY(w->m_customerLookup->isVisible());
+    QTest::keyClicks(w->m_customer, QStringLiteral("E11111"));
+    QTest::keyClick(w->m_customer, Qt::Key_Return);
+    QCOMPARE(w->m_customer->text(), QStringLiteral("王五"));
+    QCOMPARE(w->m_phone->text(), QStringLiteral("13912345678"));
+    QCOMPARE(w->m_address->text(), QStringLiteral("东街1号"));
+    QCOMPARE(w->m_vehicleModel->text(), QStringLiteral("卡罗拉"));
+    QCOMPARE(w->m_vin->text(), QStringLiteral("VIN1"));
+    QCOMPARE(w->m_plate->text(), QStringLiteral("苏E11111"));
+    QCOMPARE(w->m_engineNumber->text(), QStringLiteral("ENG1"));
+    QCOMPARE(w->m_purchaseDate->text(), QStringLiteral("2019-05-01"));
     QVERIFY(!fx.prompts.log.join(QLatin1Char('\n')).contains(QStringLiteral("dialog|")));
-    QCOMPARE(QApplication::focusWidget(), w->Edit3);
+    QCOMPARE(QApplication::focusWidget(), w->m_customer);
 }
 
 void TestWxgl::customerLookupWithoutHitOpensPicker()
@@ -316,36 +316,37 @@ void TestWxgl::customerLookupWithoutHitOpensPicker()
     fx.exec(QStringLiteral("insert into wx_khmcb (khmc, khdh, cph) values ('王五', '139', '苏E1'), ('王小五', '138', '苏E2')"));
     Editor w;
     // No hit: the picker opens on the empty result; cancelling leaves the header.
-    w->Edit3->setText(QStringLiteral("无此人"));
+    w->m_customer->setText(QStringLiteral("无此人"));
     int rows = -1;
     fx.prompts.dialogHandlers << [&](QDialog *d) {
         rows = d->findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount();
         return int(QDialog::Rejected);
     };
-    w->BitBtn6->click();
+    w->m_customerLookup->click();
     QCOMPARE(fx.prompts.log.filter(QStringLiteral("dialog|客户信息查询")).size(), 1);
     QCOMPARE(rows, 0);
-    QCOMPARE(w->Edit3->text(), QStringLiteral("无此人"));
+    QCOMPARE(w->m_customer->text(), QStringLiteral("无此人"));
 
     // Two hits: the chosen row fills the header.
-    w->Edit3->setText(QStringLiteral("五"));
+    w->m_customer->setText(QStringLiteral("五"));
     fx.prompts.dialogHandlers << [&](QDialog *d) {
         auto *p = static_cast<TPickerForm *>(d);
         p->setCurrentRow(1);
         return int(QDialog::Accepted);
     };
-    QTest::keyClick(w->Edit3, Qt::Key_Return);
-    QCOMPARE(w->Edit3->text(), QStringLiteral("王小五"));
-    QCOMPARE(w->Edit10->text(), QStringLiteral("苏E2"));
+    QTest::keyClick(w->m_customer, Qt::Key_Return);
+    QCOMPARE(w->m_customer->text(), QStringLiteral("王小五"));
+    QCOMPARE(w->m_plate->text(), QStringLiteral("苏E2"));
 }
 
 void TestWxgl::enterWalksTheHeader()
 {
     Fixture fx;
     Editor w;
-    const QList<QWidget *> chain{w->Edit4, w->Edit8,  w->Edit9,  w->ComboBox1, w->Edit5, w->Edit10,
-                                 w->Edit11, w->Edit6, w->Edit12, w->Edit13,    w->Edit7, w->Edit14,
-                                 w->eyhje,  w->Edit1, w->Edit16, w->eyjfy};
+    const QList<QWidget *> chain{w->m_phone,        w->m_vehicleModel, w->m_vin,          w->ComboBox1,
+                                 w->m_address,      w->m_plate,        w->m_engineNumber, w->m_repairDate,
+                                 w->m_purchaseDate, w->m_mileage,      w->m_promisedDate, w->m_finishedDate,
+                                 w->eyhje,          w->m_total,        w->m_received,     w->eyjfy};
     chain.first()->setFocus();
     for (int i = 0; i + 1 < chain.size(); ++i) {
         QWidget *at = QApplication::focusWidget();
@@ -371,7 +372,7 @@ void TestWxgl::typingALineUpdatesTotals()
     QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("je"));
     QTRY_COMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='机油'")).toDouble(), 71.0);
     QCOMPARE(cell(w.w, 0, QStringLiteral("je")).toDouble(), 71.0);
-    QCOMPARE(w->Edit1->text(), QStringLiteral("71"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("71"));
     QCOMPARE(w->eyjfy->text(), QStringLiteral("71"));
     QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("2"));
     QCOMPARE(w->sb1Panels[3]->text(), QStringLiteral("71"));
@@ -383,7 +384,7 @@ void TestWxgl::typingALineUpdatesTotals()
     typeCell(w.w, 1, QStringLiteral("zmlb"), QStringLiteral("原厂"));
     QCOMPARE(w->DBGrid2->currentIndex().row(), 2);
     QCOMPARE(w->DBGrid2->currentField(), QStringLiteral("spbh"));
-    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("100"));
+    QTRY_COMPARE(w->m_total->text(), QStringLiteral("100"));
     QCOMPARE(fx.scalar(QStringLiteral("select zmlb from wx_pjckbbd where spmc='滤芯'")).toString(), QStringLiteral("原厂"));
     QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("3"));
 }
@@ -399,14 +400,14 @@ void TestWxgl::namedLineWithoutQuantityHasNoAmount()
     w->DBGrid2->selectField(QStringLiteral("spmc"), 1);
     QTRY_VERIFY(!w->partsModel()->isDirty());
     QCOMPARE(fx.scalar(QStringLiteral("select je from wx_pjckbbd where spmc='工时费'")).toDouble(), 0.0);
-    QCOMPARE(w->Edit1->text(), QStringLiteral("0"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("0"));
     typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 1, QStringLiteral("sl"), QStringLiteral("2"));
     typeCell(w.w, 1, QStringLiteral("dj"), QStringLiteral("35"));
-    w->Edit3->setText(QStringLiteral("张三"));
+    w->m_customer->setText(QStringLiteral("张三"));
     const QString djh = number(1);
     fx.prompts.questionAnswers << true << false;
-    w->BitBtn1->click();
+    w->m_save->click();
     QCOMPARE(fx.scalar(QStringLiteral("select zje from wx_khwxb where djh=:d"), {{"d", djh}}).toDouble(), 70.0);
     QCOMPARE(fx.scalar(QStringLiteral("select pjje from wx_khwxb where djh=:d"), {{"d", djh}}).toDouble(), 70.0);
     QCOMPARE(fx.count(QStringLiteral("wx_pjckb")), 1);
@@ -533,7 +534,7 @@ void TestWxgl::arrowKeysKeepWhatWasTyped()
     QApplication::processEvents();
     typeCell(w.w, 3, QStringLiteral("zmlb"), QStringLiteral("前轮"), false);
     // Leaving the grid for a header field writes the line too.
-    w->Edit13->setFocus();
+    w->m_mileage->setFocus();
     QApplication::processEvents();
     QTRY_COMPARE(fx.scalar(QStringLiteral("select zmlb from wx_pjckbbd where spmc='刹车片'")).toString(), QStringLiteral("前轮"));
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("sl = 4")), 1);
@@ -577,11 +578,11 @@ void TestWxgl::discountChangesTotalAtOnce()
     Editor w;
     w->ezjez->setText(QStringLiteral("100"));
     w->eyhje->setText(QStringLiteral("15"));
-    QCOMPARE(w->Edit1->text(), QStringLiteral("85"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("85"));
     w->eyhje->setText(QStringLiteral("1x"));
-    QCOMPARE(w->Edit1->text(), QStringLiteral("85"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("85"));
     w->eyhje->clear();
-    QCOMPARE(w->Edit1->text(), QStringLiteral("100"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("100"));
 }
 
 void TestWxgl::catalogueLookupByPinyin()
@@ -602,7 +603,7 @@ void TestWxgl::catalogueLookupByPinyin()
     QVERIFY(fx.prompts.log.filter(QStringLiteral("dialog|")).isEmpty());
     // Straight on with the quantity.
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("3"));
-    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("105"));
+    QTRY_COMPARE(w->m_total->text(), QStringLiteral("105"));
 
     // The ellipsis button of the number cell looks up what was typed so far.
     typeCell(w.w, 1, QStringLiteral("spbh"), QStringLiteral("scp"), false);
@@ -666,23 +667,23 @@ void TestWxgl::deleteRowAndInsertBlankRows()
     typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("乙"));
     typeCell(w.w, 1, QStringLiteral("sl"), QStringLiteral("1"));
     typeCell(w.w, 1, QStringLiteral("dj"), QStringLiteral("5"));
-    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("15"));
+    QTRY_COMPARE(w->m_total->text(), QStringLiteral("15"));
     w->DBGrid2->selectField(QStringLiteral("spmc"), 0);
     fx.prompts.questionAnswers << true;
     w->N2->trigger();
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='甲'")), 0);
-    QCOMPARE(w->Edit1->text(), QStringLiteral("5"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("5"));
     QCOMPARE(w->eyjfy->text(), QStringLiteral("5"));
     QCOMPARE(w->sb1Panels[3]->text(), QStringLiteral("5"));
 
-    const QString before = w->Edit2->text();
+    const QString before = w->m_number->text();
     storeOrder(before, QStringLiteral("别人"), 1);
-    w->Edit16->setText(QStringLiteral("30"));
+    w->m_received->setText(QStringLiteral("30"));
     const int rows = w->partsModel()->rowCount();
     w->N3->trigger();
     QCOMPARE(w->partsModel()->rowCount(), rows + 100);
-    QCOMPARE(w->Edit16->text(), QStringLiteral("0"));
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_received->text(), QStringLiteral("0"));
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
 }
 
 void TestWxgl::wheelMovesCurrentRow()
@@ -708,34 +709,34 @@ void TestWxgl::browseBackOnFirstAndForwardPastLast()
 {
     Fixture fx;
     Editor w;
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    w->BitBtn3->click();
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    w->m_previous->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("已经是今天第一张了！"));
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 
     storeOrder(number(1), QStringLiteral("甲"), 2);
     storeOrder(number(2), QStringLiteral("乙"), 3);
-    w->BitBtn18->click();
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    w->BitBtn3->click();
-    QCOMPARE(w->Edit2->text(), number(2));
-    QCOMPARE(w->Edit3->text(), QStringLiteral("乙"));
+    w->m_refill->click();
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    w->m_previous->click();
+    QCOMPARE(w->m_number->text(), number(2));
+    QCOMPARE(w->m_customer->text(), QStringLiteral("乙"));
     QCOMPARE(w->partsModel()->rowCount(), 3 + 50);
-    w->BitBtn3->click();
-    QCOMPARE(w->Edit3->text(), QStringLiteral("甲"));
+    w->m_previous->click();
+    QCOMPARE(w->m_customer->text(), QStringLiteral("甲"));
     fx.prompts.clearShown();
-    w->BitBtn3->click();
+    w->m_previous->click();
     QCOMPARE(fx.prompts.shown, QStringList{QStringLiteral("已经是今天第一张了！")});
-    QCOMPARE(w->Edit3->text(), QStringLiteral("甲"));
+    QCOMPARE(w->m_customer->text(), QStringLiteral("甲"));
 
-    w->BitBtn4->click();
-    QCOMPARE(w->Edit2->text(), number(2));
+    w->m_next->click();
+    QCOMPARE(w->m_number->text(), number(2));
     QVERIFY(fx.prompts.shown.size() == 1);
-    w->BitBtn4->click();
+    w->m_next->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("已经是今天最后一张了！"));
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    QCOMPARE(w->Edit3->text(), QString());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_customer->text(), QString());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
 
@@ -762,16 +763,16 @@ void TestWxgl::browseLoadsOrderWithReceipt()
     // A later collection raised the receipt; the form shows the first receipt.
     fx.exec(QStringLiteral("update x_hkb set hkje=20"));
     Editor w;
-    w->BitBtn3->click();
-    QCOMPARE(w->Edit3->text(), QStringLiteral("丙"));
-    QCOMPARE(w->Edit15->text(), QStringLiteral("2024-11-30"));
-    QCOMPARE(w->Edit6->text(), QStringLiteral("2024-11-30"));
+    w->m_previous->click();
+    QCOMPARE(w->m_customer->text(), QStringLiteral("丙"));
+    QCOMPARE(w->m_orderDate->text(), QStringLiteral("2024-11-30"));
+    QCOMPARE(w->m_repairDate->text(), QStringLiteral("2024-11-30"));
     QCOMPARE(w->sj1->time(), QTime(8, 15, 30));
-    QCOMPARE(w->Edit7->text(), QString());
-    QCOMPARE(w->Edit16->text(), QStringLiteral("20"));
+    QCOMPARE(w->m_promisedDate->text(), QString());
+    QCOMPARE(w->m_received->text(), QStringLiteral("20"));
     QCOMPARE(w->eyhje->text(), QStringLiteral("5"));
     QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("小修"));
-    QCOMPARE(w->Edit1->text(), QStringLiteral("25"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("25"));
     QCOMPARE(w->sb1Panels[1]->text(), QStringLiteral("3"));
     QCOMPARE(w->sb1Panels[3]->text(), QStringLiteral("30"));
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("灯泡"));
@@ -783,9 +784,9 @@ void TestWxgl::browseRefusesNumberWithoutSequence()
     // The operator's highest number of the month, which a new order stands after.
     storeOrder(number(1).left(8) + QStringLiteral("0000AB"), QStringLiteral("甲"), 1);
     Editor w;
-    w->BitBtn3->click();
+    w->m_previous->click();
     QVERIFY2(fx.prompts.lastShown().contains(QStringLiteral("无法浏览")), qPrintable(fx.prompts.lastShown()));
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
 
@@ -801,36 +802,36 @@ void TestWxgl::openByQuery()
         p->setCurrentRow(0);
         return int(QDialog::Accepted);
     };
-    w->BitBtn22->click();
-    QCOMPARE(w->Edit2->text(), QStringLiteral("WX2301019900007"));
-    QCOMPARE(w->Edit3->text(), QStringLiteral("老客户"));
-    QCOMPARE(w->Edit16->text(), QStringLiteral("10"));
+    w->m_search->click();
+    QCOMPARE(w->m_number->text(), QStringLiteral("WX2301019900007"));
+    QCOMPARE(w->m_customer->text(), QStringLiteral("老客户"));
+    QCOMPARE(w->m_received->text(), QStringLiteral("10"));
     QCOMPARE(w->partsModel()->rowCount(), 2 + 50);
     QCOMPARE(w->ComboBox1->count(), 7);
 
     // Cancelled: nothing changes.
-    w->BitBtn22->click();
-    QCOMPARE(w->Edit2->text(), QStringLiteral("WX2301019900007"));
+    w->m_search->click();
+    QCOMPARE(w->m_number->text(), QStringLiteral("WX2301019900007"));
 }
 
 void TestWxgl::noToPaidAmountWritesNothing()
 {
     Fixture fx;
     Editor w;
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit10->setText(QStringLiteral("沪A1"));
-    w->Edit16->setText(QStringLiteral("50"));
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_plate->setText(QStringLiteral("沪A1"));
+    w->m_received->setText(QStringLiteral("50"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"), false);
     fx.prompts.questionAnswers << false;
-    w->BitBtn1->click();
+    w->m_save->click();
     QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).join(QString()),
              QStringLiteral("question|询问|本次已付款金额为:50 您确定要保存吗？"));
     for (const char *t : {"wx_khwxb", "wx_pjckb", "wx_gsmxb", "x_hkb", "wx_khmcb"})
         QCOMPARE(fx.count(QString::fromLatin1(t)), 0);
     // The current line was written to the scratch table; the form stays as it was.
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd"), QStringLiteral("spmc='机油' and sl=2")), 1);
-    QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+    QCOMPARE(w->m_customer->text(), QStringLiteral("张三"));
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
 
@@ -843,23 +844,23 @@ void TestWxgl::saveStoresOrderAndResets()
     RepairPrintKind printed[2] = {};
     int prints = 0;
     repairPrintHook = [&](TFormwxgl &e, RepairPrintKind k) {
-        QCOMPARE(e.Edit3->text(), QStringLiteral("张三")); // still the saved order
-        QCOMPARE(e.Edit2->text(), number(1));          // under the number its save took
+        QCOMPARE(e.m_customer->text(), QStringLiteral("张三")); // still the saved order
+        QCOMPARE(e.m_number->text(), number(1));          // under the number its save took
         if (prints < 2)
             printed[prints] = k;
         ++prints;
     };
     const QString djh = number(1);
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit10->setText(QStringLiteral("沪A1"));
-    w->Edit16->setText(QStringLiteral("50"));
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_plate->setText(QStringLiteral("沪A1"));
+    w->m_received->setText(QStringLiteral("50"));
     w->Memo1->setPlainText(QStringLiteral("下次保养 5000 公里后"));
     typeCell(w.w, 0, QStringLiteral("spbh"), QStringLiteral("jy"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
     // A named line without quantity is dropped at save.
     typeCell(w.w, 1, QStringLiteral("spmc"), QStringLiteral("无数量"));
     fx.prompts.questionAnswers << true << true;
-    w->BitBtn1->click();
+    w->m_save->click();
     repairPrintHook = nullptr;
 
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb"), QStringLiteral("djh=:d"), {{"d", djh}}), 1);
@@ -875,8 +876,8 @@ void TestWxgl::saveStoresOrderAndResets()
     QCOMPARE(printed[1], RepairPrintKind::ApprovalAfterSave);
     QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).last(), QStringLiteral("question|询问|您要打印审批单吗？"));
     // The editor is on a new order with 100 blank lines again.
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    QCOMPARE(w->Edit3->text(), QString());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_customer->text(), QString());
     QCOMPARE(w->partsModel()->rowCount(), 100);
 }
 
@@ -884,17 +885,17 @@ void TestWxgl::saveRefusesBadValueByName()
 {
     Fixture fx;
     Editor w;
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit12->setText(QStringLiteral("2020-02-31"));
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_purchaseDate->setText(QStringLiteral("2020-02-31"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("1"));
     fx.prompts.questionAnswers << true;
-    w->BitBtn1->click();
+    w->m_save->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("购车日期不是有效的日期：2020-02-31"));
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
     QCOMPARE(fx.count(QStringLiteral("wx_khmcb")), 0);
     // The form keeps the order as typed.
-    QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+    QCOMPARE(w->m_customer->text(), QStringLiteral("张三"));
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
 }
 
@@ -902,23 +903,23 @@ void TestWxgl::failedSaveShowsErrorAndKeepsTheOrder()
 {
     Fixture fx;
     Editor w;
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit16->setText(QStringLiteral("20"));
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_received->setText(QStringLiteral("20"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
     fx.refuse(QStringLiteral("wx_pjckb"), QStringLiteral("insert"), QStringLiteral("disk full"));
     fx.prompts.questionAnswers << true << true;
-    const QString djh = w->Edit2->text();
+    const QString djh = w->m_number->text();
     const int linesBefore = fx.count(QStringLiteral("wx_pjckbbd"));
-    w->BitBtn1->click();
+    w->m_save->click();
     QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
     QVERIFY(fx.prompts.lastShown().contains(QStringLiteral("disk full")));
     for (const char *t : {"wx_khwxb", "wx_pjckb", "x_hkb", "wx_khmcb"})
         QCOMPARE(fx.count(QString::fromLatin1(t)), 0);
     // Same order on screen, its line kept, blank lines to go on with: the clean-up of the blank
     // lines went back with the failed save.
-    QCOMPARE(w->Edit2->text(), djh);
-    QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+    QCOMPARE(w->m_number->text(), djh);
+    QCOMPARE(w->m_customer->text(), QStringLiteral("张三"));
     QCOMPARE(cell(w.w, 0, QStringLiteral("spmc")).toString(), QStringLiteral("机油"));
     QCOMPARE(fx.count(QStringLiteral("wx_pjckbbd")), linesBefore);
     QCOMPARE(w->partsModel()->rowCount(), linesBefore);
@@ -973,9 +974,9 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     }
     Editor w;
     repairPrintHook = [](TFormwxgl &, RepairPrintKind) {};
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit10->setText(QStringLiteral("沪A1"));
-    w->Edit16->setText(QStringLiteral("20"));
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_plate->setText(QStringLiteral("沪A1"));
+    w->m_received->setText(QStringLiteral("20"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
     if (!midSave) {
@@ -989,29 +990,29 @@ void TestWxgl::serverLostDuringSaveWritesNothingAndReconnects()
     const int logged = int(fx.prompts.log.size());
     if (midSave) {
         fx.prompts.questionAnswers << true;
-        w->BitBtn1->click();
+        w->m_save->click();
         QVERIFY2(fx.prompts.log.last().startsWith(QStringLiteral("error|")), qPrintable(fx.prompts.log.last()));
         for (const QString &said : {QStringLiteral("连接中断了"), QStringLiteral("没有写入任何数据"), QStringLiteral("重新连接")})
             QVERIFY2(fx.prompts.lastShown().contains(said), qPrintable(fx.prompts.log.join(QLatin1Char('\n'))));
         nothingWritten();
         // The order is still on screen.
-        QCOMPARE(w->Edit3->text(), QStringLiteral("张三"));
+        QCOMPARE(w->m_customer->text(), QStringLiteral("张三"));
     }
     // The next save connects again; the typed lines lived in the broken connection's own
     // tables, so it writes nothing and says they are to be typed again.
     fx.prompts.questionAnswers << true;
-    w->BitBtn1->click();
+    w->m_save->click();
     QCOMPARE(fx.prompts.lastShown(), messages::kTypedLinesLost);
     nothingWritten();
     // Typed again on a new order, it goes through.
-    w->BitBtn18->click();
-    w->Edit3->setText(QStringLiteral("张三"));
-    w->Edit10->setText(QStringLiteral("沪A1"));
-    w->Edit16->setText(QStringLiteral("20"));
+    w->m_refill->click();
+    w->m_customer->setText(QStringLiteral("张三"));
+    w->m_plate->setText(QStringLiteral("沪A1"));
+    w->m_received->setText(QStringLiteral("20"));
     typeCell(w.w, 0, QStringLiteral("spmc"), QStringLiteral("机油"));
     typeCell(w.w, 0, QStringLiteral("sl"), QStringLiteral("2"));
     fx.prompts.questionAnswers << true;
-    w->BitBtn1->click();
+    w->m_save->click();
     repairPrintHook = nullptr;
     QCOMPARE(fx.prompts.log.mid(logged).filter(QStringLiteral("error|")).size(), midSave ? 2 : 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from wx_khwxb")).toInt(), 1);
@@ -1033,19 +1034,19 @@ void TestWxgl::deleteAsksAndRemoves()
     Fixture fx;
     storeOrder(number(1), QStringLiteral("甲"), 2, 10);
     Editor w;
-    w->BitBtn3->click();
-    QCOMPARE(w->Edit3->text(), QStringLiteral("甲"));
-    w->BitBtn2->click(); // No
+    w->m_previous->click();
+    QCOMPARE(w->m_customer->text(), QStringLiteral("甲"));
+    w->m_delete->click(); // No
     QCOMPARE(fx.prompts.log.filter(QStringLiteral("question|")).last(),
              QStringLiteral("question|询问|您确定要删除维修单号为:%1客户姓名为:甲维修单吗？").arg(number(1)));
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 1);
     fx.prompts.questionAnswers << true;
-    w->BitBtn2->click();
+    w->m_delete->click();
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("删除成功！"));
     QCOMPARE(fx.count(QStringLiteral("wx_khwxb")), 0);
     QCOMPARE(fx.count(QStringLiteral("x_hkb")), 0);
-    QCOMPARE(w->Edit2->text(), docnumbers::notYetTaken());
-    QCOMPARE(w->Edit3->text(), QString());
+    QCOMPARE(w->m_number->text(), docnumbers::notYetTaken());
+    QCOMPARE(w->m_customer->text(), QString());
 }
 
 void TestWxgl::commission_data()
@@ -1101,12 +1102,12 @@ void TestWxgl::labourSectionLinesCountInTotal()
         x->BitBtn1->click();
         return int(QDialog::Rejected);
     };
-    w->BitBtn8->click();
+    w->m_addLabour->click();
     QCOMPARE(seen, (QStringList{"6", "", "6"}));
     QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd"), QStringLiteral("wxmc='四轮定位' and ssje=40")), 1);
     QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
     QCOMPARE(w->ezjez->text(), QStringLiteral("40"));
-    QCOMPARE(w->Edit1->text(), QStringLiteral("40"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("40"));
 
     // Changing the line through the dialog replaces it; deleting asks first.
     w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 2));
@@ -1118,18 +1119,18 @@ void TestWxgl::labourSectionLinesCountInTotal()
         x->BitBtn1->click();
         return int(QDialog::Accepted);
     };
-    w->BitBtn9->click();
+    w->m_changeLabour->click();
     QCOMPARE(seen, (QStringList{"四轮定位", "40", "外包"}));
     QCOMPARE(fx.prompts.lastShown(), QStringLiteral("修改成功！"));
-    QCOMPARE(w->Edit1->text(), QStringLiteral("60"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("60"));
     w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 2));
-    w->BitBtn10->click(); // No
+    w->m_deleteLabour->click(); // No
     QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd")), 1);
     fx.prompts.questionAnswers << true;
     w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 2));
-    w->BitBtn10->click();
+    w->m_deleteLabour->click();
     QCOMPARE(fx.count(QStringLiteral("wx_gsmxbbd")), 0);
-    QCOMPARE(w->Edit1->text(), QStringLiteral("0"));
+    QCOMPARE(w->m_total->text(), QStringLiteral("0"));
 }
 
 void TestWxgl::screenshots()
@@ -1141,14 +1142,14 @@ void TestWxgl::screenshots()
     addCatalogueItem(fx, QStringLiteral("A-001"), QStringLiteral("机油 5W-30 全合成"), QStringLiteral("jy"), 45, 68, 40);
     Editor w;
     shot(w.w, QStringLiteral("wxgl-empty.png"));
-    w->Edit3->setText(QStringLiteral("王建国"));
-    w->Edit4->setText(QStringLiteral("13912345678"));
-    w->Edit5->setText(QStringLiteral("青禾市东城区建设路 18 号"));
-    w->Edit8->setText(QStringLiteral("丰田卡罗拉 1.8L"));
-    w->Edit9->setText(QStringLiteral("LFMAP22C8E0123456"));
-    w->Edit10->setText(QStringLiteral("苏E·12345"));
-    w->Edit11->setText(QStringLiteral("2ZR123456"));
-    w->Edit13->setText(QStringLiteral("58230"));
+    w->m_customer->setText(QStringLiteral("王建国"));
+    w->m_phone->setText(QStringLiteral("13912345678"));
+    w->m_address->setText(QStringLiteral("青禾市东城区建设路 18 号"));
+    w->m_vehicleModel->setText(QStringLiteral("丰田卡罗拉 1.8L"));
+    w->m_vin->setText(QStringLiteral("LFMAP22C8E0123456"));
+    w->m_plate->setText(QStringLiteral("苏E·12345"));
+    w->m_engineNumber->setText(QStringLiteral("2ZR123456"));
+    w->m_mileage->setText(QStringLiteral("58230"));
     w->ComboBox1->setEditText(QStringLiteral("保养"));
     w->Memo1->setPlainText(QStringLiteral("客户要求下次保养时检查刹车片"));
     typeCell(w.w, 0, QStringLiteral("spbh"), QStringLiteral("jy"));
@@ -1167,7 +1168,7 @@ void TestWxgl::screenshots()
     }
     w->DBGrid2->selectField(QStringLiteral("spmc"), row);
     QApplication::processEvents();
-    QTRY_COMPARE(w->Edit1->text(), QStringLiteral("555"));
+    QTRY_COMPARE(w->m_total->text(), QStringLiteral("555"));
     shot(w.w, QStringLiteral("wxgl-order.png"));
     // The room a maximized child gets in the frame at 1366x768 (navigation, menu, status bar).
     w->resize(1150, 640);

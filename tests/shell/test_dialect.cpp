@@ -233,7 +233,7 @@ void TestDialect::gridCountOfPendingRows()
             fx.house->qins().insertRow(QStringLiteral("wx_khwxb"), {{QStringLiteral("djh"), QStringLiteral("WX%1").arg(i, 4, 10, QLatin1Char('0'))},
                                                                     {QStringLiteral("khmc"), QStringLiteral("客户")}});
     });
-    Query &q = fx.house->q(QStringLiteral("qwxcx"));
+    Query q(QString(), fx.house);
     q.setSql(QStringLiteral("select djh, khmc from wx_khwxb where khmc = :k order by djh"));
     q.bind(QStringLiteral("k"), QStringLiteral("客户"));
     q.openModel();

@@ -503,23 +503,24 @@ void TestStockDocs::searches()
         {{QString(), QString(), QString(), QString(), kAll, QStringLiteral("临时工")}, 1},
     };
     for (const auto &c : cases) {
-        double sl = 0, je = 0;
-        QCOMPARE(searchSaved(fx.house, Doc::Issue, c.f, &sl, &je), c.rows);
-        QCOMPARE(je, 15.0 * c.rows);
+        const FoundLines found = searchSaved(*fx.house, Doc::Issue, c.f);
+        QCOMPARE(found.count, c.rows);
+        QCOMPARE(found.je, 15.0 * c.rows);
     }
-    QVERIFY_THROWS_EXCEPTION(Refusal, searchSaved(fx.house, Doc::Issue, {QString(), QStringLiteral("x"), {}, {}, kAll, kAll}));
+    QVERIFY_THROWS_EXCEPTION(Refusal, searchSaved(*fx.house, Doc::Issue, {QString(), QStringLiteral("x"), {}, {}, kAll, kAll}));
 
     // Repair parts: product lines in range only.
     fx.exec(QStringLiteral("insert into wx_pjckb(djh,spbh,spmc,sl,dj,je,lb,drq) values "
                            "('WX1','AB1','刹车片',2,15,30,'产品类','2026-03-02'),"
                            "('WX1','S1','工时',1,50,50,'服务类','2026-03-02'),"
                            "('WX2','AB1','刹车片',1,15,15,'产品类','2026-05-02')"));
-    double sl = 0, je = 0;
-    QCOMPARE(searchRepairParts(fx.house, QString(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"), &sl, &je), 1);
-    QCOMPARE(je, 30.0);
-    QCOMPARE(searchRepairParts(fx.house, QStringLiteral("AB"), QString(), QString(), &sl, &je), 2);
-    QCOMPARE(sl, 3.0);
-    QCOMPARE(searchRepairParts(fx.house, QStringLiteral("aB"), QString(), QString(), &sl, &je), 2);
+    FoundLines found = searchRepairParts(*fx.house, QString(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+    QCOMPARE(found.count, 1);
+    QCOMPARE(found.je, 30.0);
+    found = searchRepairParts(*fx.house, QStringLiteral("AB"), QString(), QString());
+    QCOMPARE(found.count, 2);
+    QCOMPARE(found.sl, 3.0);
+    QCOMPARE(searchRepairParts(*fx.house, QStringLiteral("aB"), QString(), QString()).count, 2);
 }
 
 // A new goods-in or issue (no number typed) takes its number in its save, and every line of it
