@@ -38,6 +38,7 @@
 #include "shell/look.h"
 #include "shell/tglobal.h"
 #include "store/migrate.h"
+#include "store/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -441,6 +442,18 @@ int main(int argc, char *argv[])
     small.orders = small.partsLines = small.labourLines = small.receipts = small.issues = 0;
     const QString emptyFile = tmp.filePath(QStringLiteral("empty.mdb"));
     const QString emptyDatabase = database + QStringLiteral("_empty");
+    // The shop's program has opened its file before the move (an older file gets its new
+    // columns and indexes then): the busy file is opened once the same way.
+    Tdbhouse::setUpgrade(schema::upgrade);
+    {
+        Tdbhouse upgraded;
+        if (!upgraded.openFile(busy.db, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        upgraded.close();
+    }
+    Tdbhouse::setUpgrade({});
     if (!bench::createBusyDatabase(emptyFile, small, &error) || !moveToServer(emptyFile, emptyDatabase, false, &error)
         || !moveToServer(busy.db, database, keep, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
