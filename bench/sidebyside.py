@@ -28,7 +28,10 @@ def main():
     print("  raw      the same statements straight through the engine's C library (sqlite3 /")
     print("           libpq), stepping the rows the program stepped: a first screen and its count")
     print("  x raw    program / raw")
-    print("  goal     server: program <= %g ms (a save: not judged by time) and <= %gx raw" % (GOAL_MS, GOAL_RATIO))
+    print("  goal     server: 'time' program <= %g ms (a save: not judged by time), 'ratio' <= %gx raw;" % (GOAL_MS, GOAL_RATIO))
+    print("           the program's side includes laying out and painting the grid (a few ms on")
+    print("           either engine), so a case whose raw statements take well under 2 ms misses")
+    print("           the ratio on both engines alike")
     head = "%-28s %10s %10s %7s   %10s %10s %7s  %s" % ("case", "SQLite", "raw", "x raw", "PostgreSQL", "raw", "x raw", "goal")
     print(head)
     print("-" * len(head))
@@ -36,8 +39,9 @@ def main():
         l = lite.get(name)
         left = "%10.2f %10.2f %7.2f" % (l[0], l[1], l[0] / max(l[1], 1e-3)) if l else "%10s %10s %7s" % ("-", "-", "-")
         ratio = prog / max(raw, 1e-3)
-        ok = ratio <= GOAL_RATIO and (name.startswith("save") or prog <= GOAL_MS)
-        print("%-28s %s   %10.2f %10.2f %7.2f  %s" % (name, left, prog, raw, ratio, "ok" if ok else "MISSED"))
+        slow = not name.startswith("save") and prog > GOAL_MS
+        missed = [w for w, bad in (("time", slow), ("ratio", ratio > GOAL_RATIO)) if bad]
+        print("%-28s %s   %10.2f %10.2f %7.2f  %s" % (name, left, prog, raw, ratio, "missed " + "+".join(missed) if missed else "ok"))
 
 
 if __name__ == "__main__":
