@@ -85,6 +85,7 @@ TGlobal *settingsFor(const QString &programDir, const QString &database)
 int workstation(const QString &programDir, const QString &database, int index, int seconds)
 {
     global = settingsFor(programDir, database);
+    Tdbhouse::setSessionTables(schema::createSessionTables); // typed lines of its own, as the program's
     Tdbhouse house;
     QString error;
     if (!house.open(programDir, &error)) {

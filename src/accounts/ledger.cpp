@@ -240,13 +240,18 @@ void deleteEntry(Tdbhouse *house, const Ledger &side, const QString &zddh)
         const QString djh = q.str(QStringLiteral("link"));
         const double amount = q.num(QStringLiteral("hkje"));
         q.close();
+        // The document's balance is locked first (as a save of the document locks it), then
+        // the entry goes: on a server a second program deleting it at the same moment waits,
+        // then finds it gone and moves no balance a second time.
         const Header h = readHeader(house, side, djh);
-        if (h.found)
-            writeBalance(house, side, djh, h.paid - amount, h.owed + amount);
         Query &d = house->qdel();
         d.setSql(QStringLiteral("delete from %1 where zddh= :zddh ").arg(side.entries));
         d.bind(QStringLiteral("zddh"), zddh);
         d.exec();
+        if (d.numRowsAffected() == 0)
+            throw DbError(QStringLiteral("自动单号为%1的记录不存在！").arg(zddh));
+        if (h.found)
+            writeBalance(house, side, djh, h.paid - amount, h.owed + amount);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "customerops.h"
 
 #include "shell/dbware.h"
+#include "shell/namedlock.h"
 #include "shell/sqldialect.h"
 #include "shell/utils.h"
 #include "shell/xls.h"
@@ -61,6 +62,9 @@ CustomerSaveResult customers::save(Tdbhouse *house, const CustomerRecord &c, con
 
 void customers::replace(Tdbhouse *house, const CustomerRecord &c, const QString &czy)
 {
+    // Two programs saving orders of the same customer and vehicle at once keep one register
+    // row: the second waits for the first, then removes the row the first wrote.
+    namedlock::take(*house, QStringLiteral("customer\x01%1\x01%2").arg(c.khmc, c.cph));
     Query &d = house->qdel();
     d.setSql(QStringLiteral("delete from wx_khmcb where khmc= :khmc and cph= :cph "));
     d.bind(QStringLiteral("khmc"), c.khmc);

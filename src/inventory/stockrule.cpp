@@ -2,6 +2,10 @@
 
 #include "shell/dbware.h"
 #include "shell/money.h"
+#include "shell/namedlock.h"
+
+#include <algorithm>
+#include <tuple>
 
 void stock::bindItemKey(Query &q, const ItemKey &k)
 {
@@ -99,6 +103,33 @@ void replaceRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QS
         deleteRow(house, key);
         createRow(house, key, dw, lb, qty, value);
     });
+}
+
+bool keyBefore(const ItemKey &a, const ItemKey &b)
+{
+    return std::tie(a.spbh, a.spmc, a.xhgg) < std::tie(b.spbh, b.spmc, b.xhgg);
+}
+
+void Moves::add(const ItemKey &key, double dQty, double dValue)
+{
+    m_moves.append({key, dQty, dValue});
+}
+
+void Moves::apply(Tdbhouse *house, bool productsOnly) const
+{
+    QList<Move> sorted = m_moves;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Move &a, const Move &b) { return keyBefore(a.key, b.key); });
+    for (const Move &m : sorted)
+        change(house, m.key, m.dQty, m.dValue, productsOnly);
+}
+
+void lockItems(Tdbhouse *house, QList<ItemKey> keys)
+{
+    std::sort(keys.begin(), keys.end(), keyBefore);
+    const auto same = [](const ItemKey &a, const ItemKey &b) { return !keyBefore(a, b) && !keyBefore(b, a); };
+    keys.erase(std::unique(keys.begin(), keys.end(), same), keys.end());
+    for (const ItemKey &k : keys)
+        namedlock::take(*house, QStringLiteral("item\x01%1\x01%2\x01%3").arg(k.spbh, k.spmc, k.xhgg));
 }
 
 } // namespace stock

@@ -2,6 +2,7 @@
 // Every document (repair orders, goods-in, warehouse issue, stocktake, voids) moves stock
 // through these calls. A change that finds no stock row with the key changes nothing.
 #pragma once
+#include <QList>
 #include <QString>
 
 class Tdbhouse;
@@ -37,4 +38,32 @@ void deleteRow(Tdbhouse *house, const ItemKey &key);
 // Deletes any row of the key and creates it anew.
 void replaceRow(Tdbhouse *house, const ItemKey &key, const QString &dw, const QString &lb, double qty, double value);
 bool hasRow(Tdbhouse *house, const ItemKey &key);
+
+// Keys in one order (item number, name, model): every program takes the locks of the items it
+// touches in this order, so two documents with the same items in other orders wait for each
+// other instead of deadlocking.
+bool keyBefore(const ItemKey &a, const ItemKey &b);
+
+// The stock changes of one document, written together in key order (each change as change()
+// writes it, rounded on its own). Collected while the document's lines are written, applied
+// once they are.
+class Moves {
+public:
+    void add(const ItemKey &key, double dQty, double dValue);
+    void apply(Tdbhouse *house, bool productsOnly = false) const;
+    bool isEmpty() const { return m_moves.isEmpty(); }
+
+private:
+    struct Move {
+        ItemKey key;
+        double dQty = 0;
+        double dValue = 0;
+    };
+    QList<Move> m_moves;
+};
+
+// Takes the named locks of the items (sorted, each once) for the transaction, before checking
+// whether their catalogue and stock rows exist: two programs receiving the same new item create
+// its rows once. Nothing on SQLite.
+void lockItems(Tdbhouse *house, QList<ItemKey> keys);
 } // namespace stock

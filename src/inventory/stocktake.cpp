@@ -129,14 +129,18 @@ void deleteStocktake(Tdbhouse *house, const QVariant &iid)
         const ItemKey key{q.str(QStringLiteral("spbh")), q.str(QStringLiteral("spmc")), q.str(QStringLiteral("xhgg"))};
         const double yksl = q.num(QStringLiteral("yksl"));
         q.close();
-        if (yksl != 0) {
-            const double cost = stock::catalogueCost(house, key);
-            stock::change(house, key, -yksl, money::round(-yksl * cost));
-        }
+        // Deleted first: a second program deleting the same count at the same moment waits,
+        // then finds it gone and takes nothing off the stock a second time.
         Query &d = house->qdel();
         d.setSql(QStringLiteral("delete from jf_pdb where iid= :iid "));
         d.bind(QStringLiteral("iid"), iid);
         d.exec();
+        if (d.numRowsAffected() == 0)
+            return;
+        if (yksl != 0) {
+            const double cost = stock::catalogueCost(house, key);
+            stock::change(house, key, -yksl, money::round(-yksl * cost));
+        }
     });
 }
 

@@ -96,11 +96,11 @@ ItemKey keyOf(const PartsLine &l)
     return ItemKey{l.spbh, l.spmc, l.xhgg};
 }
 
-// The stock statement of a repair order: dQty of the item, valued at the catalogue cost now.
-void moveStock(Tdbhouse *house, const ItemKey &key, double dQty)
+// A stock move of a repair order: dQty of the item, valued at the catalogue cost now.
+void addMove(Tdbhouse *house, stock::Moves &moves, const ItemKey &key, double dQty)
 {
     const double cost = stock::catalogueCost(house, key);
-    stock::change(house, key, dQty, money::round(dQty * cost), true);
+    moves.add(key, dQty, money::round(dQty * cost));
 }
 
 // The stored parts lines of an order.
@@ -123,12 +123,12 @@ QList<PartsLine> storedPartsLines(Tdbhouse *house, const QString &djh)
     return lines;
 }
 
-void giveBackStock(Tdbhouse *house, const QString &djh)
+void giveBackStock(Tdbhouse *house, const QString &djh, stock::Moves &moves)
 {
     if (!ordersMoveStock())
         return;
     for (const PartsLine &l : storedPartsLines(house, djh))
-        moveStock(house, keyOf(l), +l.sl);
+        addMove(house, moves, keyOf(l), +l.sl);
 }
 
 void run(Tdbhouse *house, const QString &sql, const QString &param, const QVariant &value)
@@ -139,11 +139,11 @@ void run(Tdbhouse *house, const QString &sql, const QString &param, const QVaria
     q.exec();
 }
 
-// A stored order's stock goes back and its header and lines are removed (saving again and
-// deleting both start here).
-void takeApartOrder(Tdbhouse *house, const QString &djh)
+// A stored order's stock goes back (into moves, written by the caller) and its header and lines
+// are removed (saving again and deleting both start here).
+void takeApartOrder(Tdbhouse *house, const QString &djh, stock::Moves &moves)
 {
-    giveBackStock(house, djh);
+    giveBackStock(house, djh, moves);
     run(house, QStringLiteral("delete from wx_khwxb where djh= :djh "), QStringLiteral("djh"), djh);
     run(house, QStringLiteral("delete from wx_gsmxb where djh= :djh "), QStringLiteral("djh"), djh);
     run(house, QStringLiteral("delete from wx_pjckb where djh= :djh "), QStringLiteral("djh"), djh);
@@ -193,18 +193,6 @@ void checkStamp(const OrderHeader &header, const QString &djh, const Stamp &stor
                                when.isEmpty() ? stored.when : when,
                                stored.computer.isEmpty() ? QStringLiteral("其他电脑") : stored.computer));
     }
-}
-
-// The plate of a stored order; empty when it is not stored.
-QString storedPlate(Tdbhouse *house, const QString &djh)
-{
-    Query &q = house->qcx();
-    q.setSql(QStringLiteral("select cphm from wx_khwxb where djh= :djh "));
-    q.bind(QStringLiteral("djh"), djh);
-    q.open();
-    const QString plate = q.str(QStringLiteral("cphm"));
-    q.close();
-    return plate;
 }
 
 // A sum of amounts, to the cent.
@@ -489,8 +477,11 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
         // The stored order of this number (the one loaded) is taken apart first.
         const QString formerPlate = stored.plate;
         result.resaved = stored.found;
+        // The stock the stored lines took goes back and the new lines take theirs, written
+        // together in item order once the lines are.
+        stock::Moves moves;
         if (result.resaved)
-            takeApartOrder(house, v.djh);
+            takeApartOrder(house, v.djh, moves);
 
         Query &q = house->qins();
         q.insertRow(QStringLiteral("wx_khwxb"), {{QStringLiteral("djh"), v.djh},
@@ -565,7 +556,8 @@ SaveResult saveOrder(Tdbhouse *house, const OrderHeader &header, const QList<Lab
         // its earlier lines were removed above), without reading them back.
         if (ordersMoveStock())
             for (const PartsLine &l : parts)
-                moveStock(house, keyOf(l), -l.sl);
+                addMove(house, moves, keyOf(l), -l.sl);
+        moves.apply(house, true);
 
         // Receipts: the earliest receipt of the order takes the amount shown; an order without
         // a receipt gets one when something was received.
@@ -636,8 +628,15 @@ SaveResult saveOrderFromScratch(Tdbhouse *house, const OrderHeader &header, cons
 void deleteOrder(Tdbhouse *house, const QString &djh)
 {
     house->transact([&] {
-        const QString plate = storedPlate(house, djh);
-        takeApartOrder(house, djh);
+        // Locked first (on a server): a second program deleting or saving the same order at
+        // the same moment waits, then finds it gone, and gives its stock back only once.
+        const Stamp stored = storedStamp(house, djh);
+        if (!stored.found)
+            return;
+        const QString plate = stored.plate;
+        stock::Moves moves;
+        takeApartOrder(house, djh, moves);
+        moves.apply(house, true);
         run(house, QStringLiteral("delete from wx_hfb where wxdh= :wxdh "), QStringLiteral("wxdh"), djh);
         run(house, QStringLiteral("delete from x_hkb where qkdh= :qkdh "), QStringLiteral("qkdh"), djh);
         serviceplan::refreshDues(house, plate);

@@ -1286,8 +1286,8 @@ QStringList Tdbhouse::queryNames()
         "qcx", "qins", "qup", "qsum", "qdel", "qy", "qxy", "qin", "q11", "q22", "qq", "qzbd", "qkqt", "qtx",
         // scratch tables of the document editors
         "qcxbd", "qinsbd", "qupbd", "qsumbd", "qdelbd",
-        // document numbers
-        "cx", "qlsh",
+        // document numbers, named locks
+        "cx", "qlsh", "qlock",
         // operators and rights
         "userk", "quserk", "pub", "qed", "funk", "subfunk", "yhgrant",
         // window result sets

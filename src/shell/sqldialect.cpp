@@ -37,9 +37,14 @@ public:
         return expr + QStringLiteral(" = ") + value + QStringLiteral(" collate nocase");
     }
     QString forUpdate() const override { return {}; }
+    QString lockNameStatement() const override { return {}; }
     QString tableNamesQuery() const override
     {
         return QStringLiteral("select name from sqlite_master where type='table'");
+    }
+    QString indexNamesQuery() const override
+    {
+        return QStringLiteral("select name from sqlite_master where type='index'");
     }
     QStringList columnNames(const QSqlDatabase &db, const QString &table) const override
     {
@@ -96,10 +101,18 @@ public:
         return QStringLiteral("lower(%1) = lower(%2)").arg(expr, value);
     }
     QString forUpdate() const override { return QStringLiteral(" for update"); }
+    QString lockNameStatement() const override
+    {
+        return QStringLiteral("select pg_advisory_xact_lock(hashtextextended(:name, 0))");
+    }
     QString tableNamesQuery() const override
     {
         return QStringLiteral("select table_name from information_schema.tables "
                               "where table_schema = current_schema() and table_type = 'BASE TABLE'");
+    }
+    QString indexNamesQuery() const override
+    {
+        return QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()");
     }
     QStringList columnNames(const QSqlDatabase &db, const QString &table) const override
     {

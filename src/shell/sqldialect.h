@@ -50,9 +50,16 @@ public:
     // The clause that locks the rows a select reads until the transaction ends ("" when the
     // engine locks the whole database on the first write anyway).
     virtual QString forUpdate() const = 0;
+    // A select holding a lock named by the parameter :name until the transaction ends, so that
+    // programs checking for a row before they insert it (an item received for the first time,
+    // a customer's register row) take turns; "" when the engine's first write locks the whole
+    // database anyway.
+    virtual QString lockNameStatement() const = 0;
 
     // A select giving the names of the database's tables (one column).
     virtual QString tableNamesQuery() const = 0;
+    // A select giving the names of the database's indexes (one column).
+    virtual QString indexNamesQuery() const = 0;
     // The columns of a table, lower case; empty when there is no such table.
     virtual QStringList columnNames(const QSqlDatabase &db, const QString &table) const = 0;
     // False when the engine cannot prepare statements that create or change tables: those

@@ -437,6 +437,13 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &given, QString *taken)
         for (const QString &djh : numbers)
             if (goodsInNumberTaken(house, djh))
                 throw Refusal(QStringLiteral("单据号%1已经存在，请点“新增一张单据”按钮取新的单据号！").arg(djh));
+        // Items received for the first time get their catalogue and stock rows once, however
+        // many programs receive them at the same moment.
+        QList<ItemKey> keys;
+        for (const Line &l : lines)
+            keys << l.key;
+        stock::lockItems(house, keys);
+        stock::Moves moves;
         double zsl = 0, zje = 0;
         Query &q = house->qins();
         for (const Line &l : lines) {
@@ -455,10 +462,11 @@ bool saveGoodsIn(Tdbhouse *house, const GoodsInHeader &given, QString *taken)
                 catalogue::add(house, {l.key, l.dw, l.dj, l.xsdj, stock::kProduct});
             else if (!stock::hasRow(house, l.key))
                 stock::createRow(house, l.key, l.dw, stock::kProduct);
-            stock::change(house, l.key, l.sl, money::round(l.sl * l.dj));
+            moves.add(l.key, l.sl, money::round(l.sl * l.dj));
             zsl += l.sl;
             zje += l.je;
         }
+        moves.apply(house);
         zsl = money::quantity(zsl);
         zje = money::round(zje);
         q.setSql(QStringLiteral("insert into y_rkhzb(djh,gysmc,lxdh,zsl,zje,drq,czy,yfkje,wfkje)"));
@@ -518,6 +526,7 @@ bool saveIssue(Tdbhouse *house, const IssueHeader &h, const QString &userid, QSt
         }
         if (taken)
             *taken = djh;
+        stock::Moves moves;
         Query &q = house->qins();
         for (const Line &l : lines) {
             // The stock value goes down at the cost the catalogue has now; the line keeps the
@@ -531,8 +540,9 @@ bool saveIssue(Tdbhouse *house, const IssueHeader &h, const QString &userid, QSt
             q.bind(QStringLiteral("llr"), h.llr);
             bindLine(q, Doc::Issue, l);
             q.exec();
-            stock::change(house, l.key, -l.sl, -money::round(cost * l.sl));
+            moves.add(l.key, -l.sl, -money::round(cost * l.sl));
         }
+        moves.apply(house);
         clearScratch(house, Doc::Issue);
         saved = true;
     });
@@ -542,19 +552,35 @@ bool saveIssue(Tdbhouse *house, const IssueHeader &h, const QString &userid, QSt
 void voidDocument(Tdbhouse *house, Doc doc, const QString &djh)
 {
     house->transact([&] {
+        if (doc == Doc::GoodsIn) {
+            // Header first, as deleting a line of the document takes it: one order of locks.
+            Query &h = house->qcx();
+            h.setSql(QStringLiteral("select djh from y_rkhzb where djh= :djh ") + house->dialect().forUpdate());
+            h.bind(QStringLiteral("djh"), djh);
+            h.open();
+            h.close();
+        }
         if (isVoid(house, doc, djh))
             throw Refusal(QStringLiteral("此单据已经作废了，不用再作废了！"));
-        for (const Line &l : savedLines(house, doc, djh)) {
-            if (doc == Doc::GoodsIn)
-                stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
-            else
-                stock::change(house, l.key, l.sl, money::round(l.sl * stock::catalogueCost(house, l.key)));
-        }
+        // The lines are marked first: on a server that locks them, so a second program voiding
+        // the same document at the same moment waits, then finds them void and gives nothing
+        // back a second time.
         Query &u = house->qup();
-        u.setSql(QStringLiteral("update %1 set sfzf= :sfzf where djh= :djh ").arg(savedTable(doc)));
+        u.setSql(QStringLiteral("update %1 set sfzf= :sfzf where djh= :djh and (sfzf is null or sfzf<> :wasvoid) ").arg(savedTable(doc)));
         u.bind(QStringLiteral("sfzf"), kVoid);
         u.bind(QStringLiteral("djh"), djh);
+        u.bind(QStringLiteral("wasvoid"), kVoid);
         u.exec();
+        if (u.numRowsAffected() == 0 && isVoid(house, doc, djh))
+            throw Refusal(QStringLiteral("此单据已经作废了，不用再作废了！"));
+        stock::Moves moves;
+        for (const Line &l : savedLines(house, doc, djh)) {
+            if (doc == Doc::GoodsIn)
+                moves.add(l.key, -l.sl, -money::round(l.dj * l.sl));
+            else
+                moves.add(l.key, l.sl, money::round(l.sl * stock::catalogueCost(house, l.key)));
+        }
+        moves.apply(house);
         if (doc == Doc::GoodsIn) {
             Query &d = house->qdel();
             for (const char *sql : {"delete from y_rkhzb  where djh= :djh ", "delete from y_hkb  where djh= :djh "}) {
@@ -596,16 +622,33 @@ void deleteGoodsInLine(Tdbhouse *house, qint64 iid)
             q.close();
             return;
         }
-        const Line l = readLine(q);
+        Line l = readLine(q);
+        q.close();
+        // The document's header is locked first (on a server): a second program deleting a line
+        // of the same document, or voiding it, waits and then reads what this one left.
+        q.setSql(QStringLiteral("select wfkje from y_rkhzb where djh= :djh ") + house->dialect().forUpdate());
+        q.bind(QStringLiteral("djh"), l.djh);
+        q.open();
+        q.close();
+        q.setSql(QStringLiteral("select * from jf_jhb where iid= :iid "));
+        q.bind(QStringLiteral("iid"), iid);
+        q.open();
+        if (q.isEmpty()) {
+            q.close();
+            return; // deleted meanwhile by another program: its stock went back then
+        }
+        l = readLine(q);
         q.close();
         // The void gave this line's stock back already.
         if (l.sfzf == kVoid)
             throw Refusal(QStringLiteral("此单据已经作废，不能删除单行记录！"));
-        stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
         Query &d = house->qdel();
         d.setSql(QStringLiteral("delete from jf_jhb where iid= :iid "));
         d.bind(QStringLiteral("iid"), iid);
         d.exec();
+        if (d.numRowsAffected() == 0)
+            return;
+        stock::change(house, l.key, -l.sl, -money::round(l.dj * l.sl));
 
         Query &s = house->qsum();
         s.setSql(QStringLiteral("select sum(sl) as expr1001,sum(je) as expr1002 from jf_jhb where djh= :djh "));

@@ -718,14 +718,20 @@ void upgrade(QSqlDatabase db)
     if (!db.transaction())
         throw DbError(db.lastError().text());
     try {
-        QSet<QString> present;
-        {
+        // On a server the programs of several PCs may start at once: one upgrades at a time,
+        // the next then finds nothing left to do.
+        if (const QString lock = dialect.lockNameStatement(); !lock.isEmpty())
+            run(db, lock, {QStringLiteral("qinghe upgrade")});
+        const auto names = [&db](const QString &sql) {
             QSqlQuery q(db);
-            if (!q.exec(dialect.tableNamesQuery()))
+            if (!q.exec(sql))
                 throw DbError(q.lastError().text());
+            QSet<QString> found;
             while (q.next())
-                present.insert(q.value(0).toString().toLower());
-        }
+                found.insert(q.value(0).toString().toLower());
+            return found;
+        };
+        const QSet<QString> present = names(dialect.tableNamesQuery());
         QStringList added;
         for (const Table &t : kTables)
             if (!present.contains(QString::fromLatin1(t.name).toLower())) {
@@ -740,8 +746,13 @@ void upgrade(QSqlDatabase db)
         }
         addMissingColumns(db, dialect, present);
         addMissingMenuEntries(db);
+        // Only indexes that are missing are made: making one locks its table against writes,
+        // which on a server would stall (or deadlock with) the other PCs' saves at every start.
+        const QSet<QString> indexes = names(dialect.indexNamesQuery());
         for (const Table &t : kTables)
             for (const Index &i : t.indexes) {
+                if (indexes.contains(QString::fromLatin1(i.name).toLower()))
+                    continue;
                 if (kUniqueByUpgrade.contains(QString::fromLatin1(i.name)))
                     addUniqueIndex(db, indexStatement(dialect, t, i, true), QString::fromLatin1(i.name));
                 else

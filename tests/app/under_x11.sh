@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a test program on a real X server with a window manager, as an operator's desktop has:
 # a private Xvfb display, openbox on it, the program on Qt's xcb platform. Pointer clicks the
-# test makes with xdotool go through the X server like a hand's.
+# test makes with xdotool go through the X server like a hand's. QH_X_SCREEN sets the screen
+# (default 1600x1000x24).
 # Exit 77 (the test is skipped) only when no X server can be started here.
 set -u
 
@@ -27,7 +28,7 @@ finish() {
 trap finish EXIT INT TERM
 
 # Xvfb picks a free display number and writes it to descriptor 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${QH_X_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do

@@ -44,6 +44,11 @@ QString shopday::itemCode(int i)
     return QStringLiteral("P%1").arg(i);
 }
 
+QString shopday::newItemCode(int round)
+{
+    return QStringLiteral("N%1").arg(round);
+}
+
 void shopday::seedItems(QSqlDatabase db)
 {
     for (int i = 1; i <= kItems; ++i) {
@@ -76,8 +81,8 @@ shopday::StoredOrder shopday::round(Tdbhouse &house, const QString &name, int in
     QElapsedTimer clock;
     clock.start();
 
-    // A new order: its lines in item order (the stock rows are locked in one order by every
-    // program), a part of it received.
+    // A new order: its lines in any order, as a clerk types them (two programs taking the same
+    // items in other orders must not deadlock), a part of it received.
     repair::OrderHeader h;
     h.numberAtSave = true;
     h.drq = today;
@@ -99,7 +104,7 @@ shopday::StoredOrder shopday::round(Tdbhouse &house, const QString &name, int in
         l.je = money::round(l.sl * l.dj);
         l.jhdj = kCost;
         total += l.je;
-        parts << l;
+        parts.insert(rng.bounded(int(parts.size()) + 1), l);
     }
     total = money::round(total);
     h.zje = h.zjez = h.yjje = QString::number(total, 'f', 2);
@@ -117,26 +122,45 @@ shopday::StoredOrder shopday::round(Tdbhouse &house, const QString &name, int in
     accounts::addEntry(&house, accounts::receivables(), in, name, userid);
     t.receipt = elapsedMs(clock);
 
-    // Goods-in and issue of the same items, typed and saved.
-    const int item = 1 + int(rng.bounded(kItems));
-    stockdocs::TypedLine typed;
-    typed.spbh = itemCode(item);
-    typed.spmc = QStringLiteral("配件") + typed.spbh;
-    typed.dw = QStringLiteral("个");
-    typed.sl = QString::number(1 + rng.bounded(5));
-    typed.dj = QString::number(kCost);
-    typed.xsdj = QStringLiteral("10.1");
-    typed.drq = today;
+    // Goods-in and issue of two of the same items, typed in either order and saved.
+    const int first = 1 + int(rng.bounded(kItems));
+    const int second = first % kItems + 1;
+    const QList<int> items = rng.bounded(2) ? QList<int>{first, second} : QList<int>{second, first};
+    const auto typedLine = [&](int item, bool issue) {
+        stockdocs::TypedLine typed;
+        typed.spbh = itemCode(item);
+        typed.spmc = QStringLiteral("配件") + typed.spbh;
+        typed.dw = QStringLiteral("个");
+        typed.drq = today;
+        if (issue) {
+            typed.sl = QString::number(1 + rng.bounded(3));
+            typed.dj = QStringLiteral("10.1");
+            typed.jhdj = QString::number(kCost);
+        } else {
+            typed.sl = QString::number(1 + rng.bounded(5));
+            typed.dj = QString::number(kCost);
+            typed.xsdj = QStringLiteral("10.1");
+        }
+        return typed;
+    };
     house.transact([&] {
-        stockdocs::addScratchLine(&house, stockdocs::Doc::GoodsIn, stockdocs::convertLine(stockdocs::Doc::GoodsIn, typed, QString(), name));
+        for (int item : items)
+            stockdocs::addScratchLine(&house, stockdocs::Doc::GoodsIn,
+                                      stockdocs::convertLine(stockdocs::Doc::GoodsIn, typedLine(item, false), QString(), name));
+        // And an item the shop has never had, received by every program in the same round:
+        // its catalogue and stock rows are made once.
+        stockdocs::TypedLine fresh = typedLine(first, false);
+        fresh.spbh = newItemCode(round);
+        fresh.spmc = QStringLiteral("新配件") + fresh.spbh;
+        stockdocs::addScratchLine(&house, stockdocs::Doc::GoodsIn,
+                                  stockdocs::convertLine(stockdocs::Doc::GoodsIn, fresh, QString(), name));
         stockdocs::saveGoodsIn(&house, {QString(), name, QString(), today, QStringLiteral("0"), name, userid});
     });
     t.goodsIn = elapsedMs(clock);
-    typed.dj = QStringLiteral("10.1");
-    typed.jhdj = QString::number(kCost);
-    typed.sl = QString::number(1 + rng.bounded(3));
     house.transact([&] {
-        stockdocs::addScratchLine(&house, stockdocs::Doc::Issue, stockdocs::convertLine(stockdocs::Doc::Issue, typed, QString(), name));
+        for (int item : items)
+            stockdocs::addScratchLine(&house, stockdocs::Doc::Issue,
+                                      stockdocs::convertLine(stockdocs::Doc::Issue, typedLine(item, true), QString(), name));
         stockdocs::saveIssue(&house, {QString(), today, QStringLiteral("机修组"), name}, userid);
     });
     t.issue = elapsedMs(clock);
@@ -156,19 +180,32 @@ QStringList shopday::violations(QSqlDatabase db)
         for (const QString &n : firstColumn(db, QString::fromLatin1(sql)))
             found << QStringLiteral("number stored twice: %1").arg(n);
 
-    // Stock: the opening moved by every stored document, quantity and value.
-    for (int i = 1; i <= kItems; ++i) {
-        const QVariantList b{itemCode(i)};
-        const auto sum = [&](const char *table) {
-            return scalar(db, QStringLiteral("select coalesce(sum(sl),0) from %1 where spbh= ?").arg(QString::fromLatin1(table)), b);
+    // Stock: the opening moved by every stored document that is not void, quantity and value;
+    // one stock row per item.
+    const QStringList items = firstColumn(db, QStringLiteral("select distinct spbh from jf_spmcb order by spbh"));
+    for (int i = 1; i <= kItems; ++i)
+        if (!items.contains(itemCode(i)))
+            found << QStringLiteral("%1: not in the catalogue").arg(itemCode(i));
+    for (const QString &code : items) {
+        const QVariantList b{code};
+        const double opening = code.startsWith(QLatin1Char('P')) ? kOpening : 0;
+        const auto sum = [&](const char *table, const char *valid) {
+            return scalar(db, QStringLiteral("select coalesce(sum(sl),0) from %1 where spbh= ? %2")
+                                  .arg(QString::fromLatin1(table), QString::fromUtf8(valid)), b);
         };
-        const double moved = sum("jf_jhb") - sum("jf_ckmxb") - sum("wx_pjckb");
-        const double level = scalar(db, QStringLiteral("select kcsl from jf_kcb where spbh= ?"), b);
-        const double value = scalar(db, QStringLiteral("select kcje from jf_kcb where spbh= ?"), b);
-        if (!money::sameCents(level, kOpening + moved))
-            found << QStringLiteral("%1: stock %2, documents say %3").arg(itemCode(i)).arg(level).arg(kOpening + moved);
-        if (!money::sameCents(value, (kOpening + moved) * kCost))
-            found << QStringLiteral("%1: stock value %2, documents say %3").arg(itemCode(i)).arg(value).arg((kOpening + moved) * kCost);
+        const char *valid = "and (sfzf is null or sfzf<>'是')";
+        const double moved = sum("jf_jhb", valid) - sum("jf_ckmxb", valid) - sum("wx_pjckb", "");
+        for (const char *table : {"jf_spmcb", "jf_kcb"}) {
+            const double rows = scalar(db, QStringLiteral("select count(*) from %1 where spbh= ?").arg(QString::fromLatin1(table)), b);
+            if (rows != 1)
+                found << QStringLiteral("%1: %2 rows in %3").arg(code).arg(rows).arg(QString::fromLatin1(table));
+        }
+        const double level = scalar(db, QStringLiteral("select sum(kcsl) from jf_kcb where spbh= ?"), b);
+        const double value = scalar(db, QStringLiteral("select sum(kcje) from jf_kcb where spbh= ?"), b);
+        if (!money::sameCents(level, opening + moved))
+            found << QStringLiteral("%1: stock %2, documents say %3").arg(code).arg(level).arg(opening + moved);
+        if (!money::sameCents(value, (opening + moved) * kCost))
+            found << QStringLiteral("%1: stock value %2, documents say %3").arg(code).arg(value).arg((opening + moved) * kCost);
     }
 
     // Receivables: each order's amount received is the sum of its receipts, and what is owed the

@@ -1,8 +1,8 @@
 // A clerk's work on a shared database, as the concurrency test and the load benchmark run it
-// from several processes at once: each round saves a new repair order with parts lines and a part
-// received, a receipt on one of the latest orders (whoever saved it), and a goods-in and an
-// issue of the same items. And the checks that must hold afterwards, however the rounds of the
-// programs interleaved.
+// from several processes at once: each round saves a new repair order with parts lines typed in
+// any order and a part received, a receipt on one of the latest orders (whoever saved it), and a
+// goods-in and an issue of two of the same items (the goods-in also of an item new to the shop).
+// And the checks that must hold afterwards, however the rounds of the programs interleaved.
 #pragma once
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -17,6 +17,8 @@ inline constexpr double kOpening = 100000; // opening stock of each part
 inline constexpr double kCost = 5;         // its cost
 
 QString itemCode(int i);
+// The item no program has before round: each program receives it in that round.
+QString newItemCode(int round);
 
 // The parts and their opening stock, in an empty database.
 void seedItems(QSqlDatabase db);
