@@ -7,12 +7,12 @@
 // soon after), as a shop moves its data. The statements are the ones the program ran, caught
 // from its own session (Tdbhouse::setStatementObserver) with their values; the raw side prepares
 // each once on a libpq connection of its own and runs it with the same values as text:
-//   raw ms        the rows the program read from each statement read (a grid's first screen
-//                 and its count; every row of a list read whole); both sides receive a
-//                 statement's whole result, as libpq does without a cursor;
+//   raw ms        the rows the program read from each statement read: a grid's first screen
+//                 (the statement of its first piece, with its limit, and the question for its
+//                 number of columns) and its count; every row of a list read whole;
 //   raw all rows  every row of every statement read;
-//   raw cursor    each grid statement through a cursor fetching only the rows the program read:
-//                 what a first screen could cost if the driver fetched it in pieces.
+//   raw cursor    a grid statement read whole by the program (one that cannot be read in
+//                 pieces) through a cursor fetching only the rows the grid shows.
 // The save replays the statements of one save (its transaction, its writes, the questions for
 // the new keys) prepared once and reused, as the program does; between runs the saved order is
 // deleted so every run saves a new order into the same database.
@@ -38,6 +38,7 @@
 #include "shell/look.h"
 #include "shell/tglobal.h"
 #include "store/migrate.h"
+#include "store/schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -441,6 +442,18 @@ int main(int argc, char *argv[])
     small.orders = small.partsLines = small.labourLines = small.receipts = small.issues = 0;
     const QString emptyFile = tmp.filePath(QStringLiteral("empty.mdb"));
     const QString emptyDatabase = database + QStringLiteral("_empty");
+    // The shop's program has opened its file before the move (an older file gets its new
+    // columns and indexes then): the busy file is opened once the same way.
+    Tdbhouse::setUpgrade(schema::upgrade);
+    {
+        Tdbhouse upgraded;
+        if (!upgraded.openFile(busy.db, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        upgraded.close();
+    }
+    Tdbhouse::setUpgrade({});
     if (!bench::createBusyDatabase(emptyFile, small, &error) || !moveToServer(emptyFile, emptyDatabase, false, &error)
         || !moveToServer(busy.db, database, keep, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -8,7 +8,9 @@
 # statements raw (bench_queries, its own small table of wall and CPU time). Options are passed
 # on to bench_grids, e.g. --runs=7 or --orders=20000 (a new size needs a new --db file).
 # --postgresql also runs the lists, pickers and save on a private PostgreSQL server
-# (scripts/pgtest.sh, stopped at the end), the same database file moved there (bench_server).
+# (scripts/pgtest.sh, stopped at the end), the same database file moved there (bench_server),
+# and ends with one table of both engines side by side (bench/sidebyside.py; the columns are
+# explained above it and in bench/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 postgresql=no
@@ -23,8 +25,10 @@ targets=(bench_grids bench_save bench_start bench_tour bench_queries qinghe)
 cmake --build build -j2 --target "${targets[@]}" >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 db=build/bench/busy.mdb
-build/bench/bench_grids --db="$db" "$@"
-build/bench/bench_save --db="$db" --no-header
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+build/bench/bench_grids --db="$db" "$@" | tee "$out/sqlite"
+build/bench/bench_save --db="$db" --no-header | tee -a "$out/sqlite"
 build/bench/bench_start --no-header
 build/bench/bench_start --db="$db" --no-header
 build/bench/bench_tour --db="$db" --no-header --every-window 2>/dev/null
@@ -32,6 +36,8 @@ build/bench/bench_queries --db="$db" --runs=3 | sed -n '/^median/,$p'
 if [ "$postgresql" = yes ]; then
   pg_env=$(bash scripts/pgtest.sh start)
   eval "$pg_env"
-  trap 'bash scripts/pgtest.sh stop "$QH_PG_DIR"' EXIT
-  PGHOST=$QH_PG_HOST PGUSER=$QH_PG_USER build/bench/bench_server --db="$db" "$@"
+  trap 'bash scripts/pgtest.sh stop "$QH_PG_DIR"; rm -rf "$out"' EXIT
+  PGHOST=$QH_PG_HOST PGUSER=$QH_PG_USER build/bench/bench_server --db="$db" "$@" | tee "$out/postgresql"
+  echo
+  python3 bench/sidebyside.py "$out/sqlite" "$out/postgresql"
 fi

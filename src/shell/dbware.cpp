@@ -258,6 +258,8 @@ struct Direct {
 struct Kept {
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> reads; // Qt's driver path
     std::unique_ptr<Direct> direct;
+    // How many columns each grid statement read in pieces gives (server), asked once.
+    std::unordered_map<QString, int> widths;
 };
 
 std::unordered_map<const Tdbhouse *, Kept> &kept()
@@ -401,6 +403,32 @@ void *pgConnection(const QSqlDatabase &d)
         return nullptr;
     return *static_cast<void *const *>(handle.constData());
 }
+} // namespace
+
+namespace {
+// While what was kept on a server connection that broke is let go of (its statements, the
+// grids' statements, a lines model): Qt's driver asks the server to free each prepared
+// statement as it goes, which cannot reach a server that is gone and prints "Unable to free
+// statement" for every one. Nothing is left to free there (the server's session ended, and its
+// statements with it), so exactly those messages are dropped meanwhile; every other message
+// goes on to the handler installed before.
+class QuietStatementRelease {
+public:
+    QuietStatementRelease() { s_previous = qInstallMessageHandler(&filter); }
+    ~QuietStatementRelease() { qInstallMessageHandler(s_previous); }
+    QuietStatementRelease(const QuietStatementRelease &) = delete;
+    QuietStatementRelease &operator=(const QuietStatementRelease &) = delete;
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && message.startsWith(QLatin1String("Unable to free statement")))
+            return;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
 } // namespace
 
 // ---------------------------------------------------------------- Query
@@ -704,36 +732,6 @@ QVariant Query::lastInsertId() const
     return m_lastInsertId;
 }
 
-void Query::openModel()
-{
-    close();
-    // The model keeps its own statement (it stays open while rows are pending), so this one
-    // is prepared apart from the cached statement of open()/exec().
-    m_house->renewConnection();
-    if (!m_house->isOpen())
-        throw DbError(QStringLiteral("数据库未打开"));
-    if (m_house->onServer() && holdsSecondStatement(sql()))
-        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
-    const auto run = [&] {
-        QSqlQuery q(m_house->db());
-        if (!q.prepare(sql()) || (bindAll(q, m_binds), !q.exec()))
-            throw DbError(errorText(q.lastError()));
-        return q;
-    };
-    std::optional<QSqlQuery> q;
-    try {
-        q.emplace(run());
-    } catch (const DbError &e) {
-        if (!m_house->recoverFrom(e, true))
-            throw;
-        q.emplace(run());
-    }
-    model()->setQuery(std::move(*q));
-    if (m_house->onServer())
-        observe(sql(), m_binds, -1);
-    m_open = true;
-}
-
 QString Query::sql() const
 {
     if (m_text.isNull() && !m_lines.isEmpty())
@@ -887,16 +885,194 @@ QStringList Query::fieldNames() const
 }
 
 namespace {
-// A query model whose first fetch is about a screen of rows instead of Qt's 256 (each row read
-// is every column converted, most of what a search costs beside its statement); later fetches,
-// as the grid scrolls, take Qt's step. It adds no data of its own: cells are read as the plain
-// query model reads them.
-class ScreenFirstModel : public QSqlQueryModel {
+using Binds = QList<QPair<QString, QVariant>>;
+
+// Whether a grid statement's rows can be read from the server in pieces, and how: a select (or
+// with … select) without a LIMIT, OFFSET, FETCH or FOR clause of its own; ordered: it ends in
+// an ORDER BY of its own, which the pieces' order continues.
+struct SelectShape {
+    bool pageable = false;
+    bool ordered = false;
+};
+
+SelectShape selectShape(const QString &text)
+{
+    SelectShape shape;
+    const qsizetype n = text.size();
+    int depth = 0;
+    QString first;
+    QString previous; // the last word seen outside brackets
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return {};
+            i = end + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(';')) {
+            return {}; // a second statement, or one whose end is not the text's
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype end = i + 1;
+            while (end < n && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_') || text.at(end) == QLatin1Char('$')))
+                ++end;
+            const bool param = i > 0 && text.at(i - 1) == QLatin1Char(':');
+            const QString word = text.mid(i, end - i).toLower();
+            i = end - 1;
+            if (param || depth != 0)
+                continue;
+            if (first.isEmpty())
+                first = word;
+            if (word == QLatin1String("limit") || word == QLatin1String("offset") || word == QLatin1String("fetch")
+                || word == QLatin1String("for") || word == QLatin1String("into"))
+                return {};
+            if (word == QLatin1String("by") && previous == QLatin1String("order"))
+                shape.ordered = true;
+            else if (word == QLatin1String("union") || word == QLatin1String("except") || word == QLatin1String("intersect"))
+                shape.ordered = false; // an order of a part before it is not the whole's
+            previous = word;
+        }
+    }
+    shape.pageable = depth == 0 && (first == QLatin1String("select") || first == QLatin1String("with"));
+    return shape;
+}
+
+// The number of columns text gives: asked of the server once per text and connection (the
+// statement planned and run without rows).
+int columnsOf(Tdbhouse *house, const QString &text, const Binds &binds)
+{
+    Kept *k = keptOf(house);
+    if (k) {
+        const auto it = k->widths.find(text);
+        if (it != k->widths.end())
+            return it->second;
+    }
+    const QString probe = QStringLiteral("select * from (\n%1\n) as qh_columns limit 0").arg(text);
+    QSqlQuery q(house->db());
+    if (!q.prepare(probe) || (bindAll(q, binds), !q.exec()))
+        throw DbError(errorText(q.lastError()));
+    observe(probe, binds, 0);
+    const int n = q.record().count();
+    if (k)
+        k->widths[text] = n;
+    return n;
+}
+
+// The rows of a grid. On SQLite (and for a server statement that cannot be read in pieces) it is
+// Qt's query model over the statement's own result, whose first fetch is about a screen of rows
+// instead of Qt's 256 (each row read is every column converted, most of what a search costs
+// beside its statement); later fetches, as the grid scrolls, take Qt's step.
+// On a server, Qt's driver would receive a statement's whole result before the first row (a
+// list of every order of a busy shop: seconds), so the rows are read in pieces instead: the
+// statement with its order made total (its own ORDER BY, then every column in turn) and
+// "limit … offset …", a first screen at once and pieces growing with the rows read as the grid
+// scrolls. Rows equal in the statement's own order keep one place in every piece, so a row is
+// never shown twice or lost at a piece's edge. Nothing stays open on the server between pieces
+// (no cursor, no transaction): each piece is a statement of its own.
+class GridModel : public QSqlQueryModel {
 public:
     using QSqlQueryModel::QSqlQueryModel;
 
+    // The statement's own result (already run) for the grid.
+    void showResult(QSqlQuery &&q)
+    {
+        beginResetModel();
+        dropPieces();
+        QSqlQueryModel::setQuery(std::move(q));
+        endResetModel();
+    }
+
+    // The rows of a select for the grid, read in pieces from the server, the first screen now.
+    // False when the statement cannot be read in pieces (the caller runs it whole). Throws
+    // DbError when it fails.
+    bool showPieces(Tdbhouse *house, const QString &text, const Binds &binds)
+    {
+        const SelectShape shape = selectShape(text);
+        if (!shape.pageable)
+            return false;
+        const int columns = columnsOf(house, text, binds);
+        if (columns <= 0)
+            return false;
+        QString paged = text + (shape.ordered ? QStringLiteral("\n, ") : QStringLiteral("\norder by "));
+        for (int c = 1; c <= columns; ++c)
+            paged += (c > 1 ? QStringLiteral(",") : QString()) + QString::number(c);
+        paged += QStringLiteral(" limit :qh_rows offset :qh_skip");
+        QSqlQuery first(house->db());
+        if (!first.prepare(paged))
+            throw DbError(errorText(first.lastError()));
+        QList<QVariant> rows;
+        const bool more = readPiece(first, paged, binds, 0, kFirstRows, &rows);
+        beginResetModel();
+        dropPieces();
+        m_house = house;
+        m_text = paged;
+        m_binds = binds;
+        m_columns = columns;
+        m_values = std::move(rows);
+        m_more = more;
+        m_pieces = true;
+        // Its columns are the grid's columns; the fetch Qt's model makes as it takes a
+        // statement is none here (the first screen is read).
+        m_adopting = true;
+        QSqlQueryModel::setQuery(std::move(first));
+        m_adopting = false;
+        endResetModel();
+        return true;
+    }
+
+    void clear() override
+    {
+        beginResetModel();
+        dropPieces();
+        QSqlQueryModel::clear();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        if (!m_pieces)
+            return QSqlQueryModel::rowCount(parent);
+        return parent.isValid() ? 0 : int(m_values.size() / m_columns);
+    }
+
+    QVariant data(const QModelIndex &item, int role = Qt::DisplayRole) const override
+    {
+        if (!m_pieces)
+            return QSqlQueryModel::data(item, role);
+        if (!item.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || item.column() >= m_columns
+            || item.row() >= rowCount())
+            return {};
+        return m_values.at(qsizetype(item.row()) * m_columns + item.column());
+    }
+
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override
+    {
+        if (!m_pieces)
+            return QSqlQueryModel::canFetchMore(parent);
+        return !parent.isValid() && m_more;
+    }
+
     void fetchMore(const QModelIndex &parent = QModelIndex()) override
     {
+        if (m_adopting)
+            return;
+        if (m_pieces) {
+            fetchPiece(parent);
+            return;
+        }
         const int fetched = rowCount();
         if (parent.isValid() || fetched > 0 || !canFetchMore()) {
             QSqlQueryModel::fetchMore(parent);
@@ -910,33 +1086,173 @@ public:
 
 private:
     static constexpr int kFirstRows = 64;
+    static constexpr int kStep = 256;
+
+    // Reads count rows from skip on through q (prepared with text) into *rows; true when
+    // more follow. Throws DbError.
+    static bool readPiece(QSqlQuery &q, const QString &text, const Binds &binds, int skip, int count,
+                          QList<QVariant> *rows)
+    {
+        bindAll(q, binds);
+        q.bindValue(QStringLiteral(":qh_rows"), count + 1); // one more: whether more follow
+        q.bindValue(QStringLiteral(":qh_skip"), skip);
+        if (!q.exec())
+            throw DbError(errorText(q.lastError()));
+        const int columns = q.record().count();
+        int read = 0;
+        while (read < count && q.next()) {
+            for (int c = 0; c < columns; ++c)
+                rows->append(q.value(c));
+            ++read;
+        }
+        const bool more = q.next();
+        if (statementObserver()) {
+            Binds all = binds;
+            all.append({QStringLiteral("qh_rows"), count + 1});
+            all.append({QStringLiteral("qh_skip"), skip});
+            observe(text, all, read + (more ? 1 : 0));
+        }
+        return more;
+    }
+
+    // The next piece, as the grid scrolls or a caller asks for a row further down: as many
+    // rows as were read so far (at least kStep), so that a long list takes few pieces. A piece
+    // that cannot be read (the connection broke) ends the rows: the grid shows those it has,
+    // the next action connects again and empties it.
+    void fetchPiece(const QModelIndex &parent)
+    {
+        if (parent.isValid() || !m_more)
+            return;
+        const int have = rowCount();
+        const int count = std::max(kStep, have);
+        QList<QVariant> rows;
+        bool more = false;
+        try {
+            if (!m_house->isOpen() || m_house->connectionBroken())
+                throw DbError(QStringLiteral("server closed the connection"));
+            if (!m_next) {
+                m_next = std::make_unique<QSqlQuery>(m_house->db());
+                if (!m_next->prepare(m_text))
+                    throw DbError(errorText(m_next->lastError()));
+            }
+            m_house->savepoint([&] { more = readPiece(*m_next, m_text, m_binds, have, count, &rows); });
+        } catch (const DbError &e) {
+            m_more = false;
+            qWarning("grid rows not read further: %s", qPrintable(e.message()));
+            try {
+                m_house->recoverFrom(e, false); // a broken connection is marked for the next action
+            } catch (const DbError &) {
+            }
+            return;
+        }
+        const int added = int(rows.size() / m_columns);
+        if (added > 0) {
+            beginInsertRows(QModelIndex(), have, have + added - 1);
+            m_values.append(rows);
+            m_more = more;
+            endInsertRows();
+        } else {
+            m_more = false;
+        }
+    }
+
+    void dropPieces()
+    {
+        m_pieces = false;
+        m_more = false;
+        m_values.clear();
+        m_next.reset();
+        m_house = nullptr;
+        m_binds.clear();
+        m_text.clear();
+    }
+
+    bool m_pieces = false;
+    bool m_adopting = false;
+    bool m_more = false;
+    Tdbhouse *m_house = nullptr;
+    QString m_text;  // the statement of the pieces: total order, limit and offset
+    Binds m_binds;
+    int m_columns = 0;
+    QList<QVariant> m_values; // the rows read, row after row
+    std::unique_ptr<QSqlQuery> m_next; // the statement of the pieces after the first
 };
+
+// Puts the rows of text with binds into rows for a grid: on a server in pieces when the
+// statement allows, otherwise its own result (a screen read now, the rest as the grid
+// scrolls). A read that failed because the connection broke runs once more on a new one.
+// Throws DbError.
+void showRows(GridModel &rows, Tdbhouse *house, const QString &text, const Binds &binds)
+{
+    if (house->onServer() && holdsSecondStatement(text))
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
+    const auto whole = [&] {
+        QSqlQuery q(house->db());
+        if (!q.prepare(text) || (bindAll(q, binds), !q.exec()))
+            throw DbError(errorText(q.lastError()));
+        rows.showResult(std::move(q));
+        if (house->onServer())
+            observe(text, binds, -1);
+    };
+    const auto run = [&] {
+        if (!house->onServer()) {
+            whole();
+            return;
+        }
+        bool pieces = false;
+        try {
+            // Inside a transaction a statement the server refuses is taken back alone.
+            house->savepoint([&] { pieces = rows.showPieces(house, text, binds); });
+        } catch (const DbError &e) {
+            if (house->connectionBroken())
+                throw;
+            // A statement whose columns cannot all be ordered (or that the shape misread):
+            // read whole, as it is.
+            qWarning("grid rows read whole: %s", qPrintable(e.message()));
+        }
+        if (!pieces)
+            whole();
+    };
+    try {
+        run();
+    } catch (const DbError &e) {
+        if (!house->recoverFrom(e, true))
+            throw;
+        run();
+    }
+}
 } // namespace
 
 QSqlQueryModel *Query::model()
 {
     if (!m_model)
-        m_model = new ScreenFirstModel(m_house);
+        m_model = new GridModel(m_house);
     return m_model;
 }
 
 std::unique_ptr<QSqlQueryModel> Query::openGrid()
 {
+    m_house->renewConnection();
     if (!m_house->isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    if (m_house->onServer() && holdsSecondStatement(sql()))
-        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
-    QSqlQuery q(m_house->db());
-    if (!q.prepare(sql()))
-        throw DbError(errorText(q.lastError()));
-    bindAll(q, m_binds);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    auto rows = std::make_unique<ScreenFirstModel>();
-    rows->setQuery(std::move(q)); // reads the first screen of rows
+    auto rows = std::make_unique<GridModel>();
+    showRows(*rows, m_house, sql(), m_binds);
     QSqlQueryModel *model = rows.get();
     QObject::connect(m_house, &Tdbhouse::closing, model, [model] { model->clear(); });
     return rows;
+}
+
+void Query::openModel()
+{
+    close();
+    // The model keeps its own statement (it stays open while rows are pending), so this one
+    // is prepared apart from the cached statement of open()/exec().
+    m_house->renewConnection();
+    if (!m_house->isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    model();
+    showRows(*static_cast<GridModel *>(m_model), m_house, sql(), m_binds);
+    m_open = true;
 }
 
 QSqlRecord gridRecord(QSqlQueryModel &rows, int row)
@@ -1489,12 +1805,17 @@ void Tdbhouse::close()
 
 void Tdbhouse::closeConnection(bool carry)
 {
-    emit closing();
-    for (Query *q : std::as_const(m_queries))
-        q->release();
-    kept().erase(this);
-    qDeleteAll(m_connectionObjects);
-    m_connectionObjects.clear();
+    {
+        std::optional<QuietStatementRelease> quiet;
+        if (onServer() && connectionBroken())
+            quiet.emplace();
+        emit closing();
+        for (Query *q : std::as_const(m_queries))
+            q->release();
+        kept().erase(this);
+        qDeleteAll(m_connectionObjects);
+        m_connectionObjects.clear();
+    }
     QSqlDatabase d = db();
     // The session's rows go with the session, not with its connection (what an unfinished
     // transaction wrote is not taken along: it is rolled back).
@@ -1654,12 +1975,15 @@ void Tdbhouse::reconnect()
     m_lost = true;
     // What was kept on the broken connection goes, as when the session closes; the windows'
     // grids empty and the objects bound to the connection (a lines model) are made anew.
-    emit closing();
-    for (Query *q : std::as_const(m_queries))
-        q->release();
-    kept().erase(this);
-    qDeleteAll(m_connectionObjects);
-    m_connectionObjects.clear();
+    {
+        const QuietStatementRelease quiet;
+        emit closing();
+        for (Query *q : std::as_const(m_queries))
+            q->release();
+        kept().erase(this);
+        qDeleteAll(m_connectionObjects);
+        m_connectionObjects.clear();
+    }
     QSqlDatabase d = db();
     d.close();
     m_depth = 0;

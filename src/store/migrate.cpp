@@ -317,6 +317,12 @@ Result copyFile(const QString &sqliteFile, QSqlDatabase target, const Progress &
                     throw Failure{QStringLiteral("提交失败：%1").arg(errorText(target.lastError()))};
                 r.copied = true;
                 r.error.clear();
+                // The planner's statistics for the moved tables now, not when the server's
+                // background analysis gets to them: until then a busy shop's lists are planned
+                // as if the tables were empty. A failure here leaves the copy as it is.
+                QSqlQuery analyze(target);
+                if (!analyze.exec(QStringLiteral("analyze")))
+                    qWarning("analyze after the migration: %s", qPrintable(errorText(analyze.lastError())));
             } catch (const Failure &f) {
                 target.rollback();
                 r.error = f.message + QStringLiteral("\n迁移已撤销，服务器上的数据库没有改动。");

@@ -228,6 +228,9 @@ void TestMigrate::everyTableCopiedAndCompared()
     QCOMPARE(scalar(target, QStringLiteral("select count(*) from wx_khwxb where yjje is null and bzsm='旧数据'")).toInt(), 1);
     QCOMPARE(scalar(target, QStringLiteral("select kcje::text from jf_kcb where spbh='O1'")).toString(), QStringLiteral("12.50"));
     QCOMPARE(scalar(target, QStringLiteral("select count(*) from x_hkb where hkje = 20.10")).toInt(), 1);
+    // The planner has the moved tables' statistics at once (a manual analysis, not the server's own).
+    QCOMPARE(scalar(target, QStringLiteral("select count(*) from pg_stat_user_tables where relname in ('wx_khwxb', 'x_hkb') "
+                                           "and last_analyze is not null")).toInt(), 2);
 
     // The program opens the copy and goes on numbering past every key the file gave.
     Tdbhouse house;
