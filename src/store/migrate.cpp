@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <cmath>
 
@@ -266,6 +267,37 @@ QString targetRefusal(QSqlDatabase target)
         .arg(tables.first());
 }
 
+namespace {
+// Turns source (the shop's file, opened to read only) into a connection on a copy of it upgraded
+// as the program's start upgrades a file: a file an older version made moves with the tables,
+// columns and converted values this version has, and the shop's file itself is only read. The
+// copy is one consistent moment of the file (VACUUM INTO), however the program that has the file
+// open writes meanwhile. Empty when it worked, else why not.
+QString upgradedSnapshot(QSqlDatabase &source, const QString &copy)
+{
+    if (copy.isEmpty())
+        return QStringLiteral("无法建立临时文件夹");
+    QSqlQuery v(source);
+    if (!v.prepare(QStringLiteral("vacuum into ?")))
+        return errorText(v.lastError());
+    v.addBindValue(copy);
+    if (!v.exec())
+        return errorText(v.lastError());
+    v.finish();
+    source.close();
+    source.setConnectOptions(QString());
+    source.setDatabaseName(copy);
+    if (!source.open())
+        return errorText(source.lastError());
+    try {
+        schema::upgrade(source);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+} // namespace
+
 Result copyFile(const QString &sqliteFile, QSqlDatabase target, const Progress &progress)
 {
     Result r;
@@ -277,6 +309,7 @@ Result copyFile(const QString &sqliteFile, QSqlDatabase target, const Progress &
     if (!r.error.isEmpty())
         return r;
     const QString name = QStringLiteral("migrate-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QTemporaryDir snapshot;
     {
         QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         source.setDatabaseName(sqliteFile);
@@ -286,6 +319,8 @@ Result copyFile(const QString &sqliteFile, QSqlDatabase target, const Progress &
             r.error = QStringLiteral("数据库文件无法打开：%1\n详细信息：%2").arg(sqliteFile, errorText(source.lastError()));
         } else if (!schema::verify(source, sqliteFile, &why)) {
             r.error = QStringLiteral("%1 不是本程序完好的数据库，不能迁移：%2").arg(sqliteFile, why);
+        } else if (why = upgradedSnapshot(source, snapshot.isValid() ? snapshot.filePath(QStringLiteral("source.db")) : QString()); !why.isEmpty()) {
+            r.error = QStringLiteral("%1 无法按本版本升级后迁移：%2").arg(sqliteFile, why);
         } else if (!target.transaction()) {
             r.error = QStringLiteral("无法在服务器上开始事务：%1").arg(errorText(target.lastError()));
         } else {

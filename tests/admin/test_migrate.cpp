@@ -166,6 +166,7 @@ private slots:
     void cleanupTestCase();
     void everyTableCopiedAndCompared();
     void nonEmptyTargetRefused();
+    void olderFileMovesUpgraded();
     void failureInTheMiddleLeavesTargetEmpty_data();
     void failureInTheMiddleLeavesTargetEmpty();
     void windowCopiesAndShowsComparison();
@@ -242,6 +243,29 @@ void TestMigrate::everyTableCopiedAndCompared()
     q.exec();
     QVERIFY(q.lastInsertId().toLongLong() > deletedKey);
     house.close();
+}
+
+// A file an older version made (no service plans, no numbers table, no backup record, fewer
+// indexes) moves as this version's start would have upgraded it: the tables made, the plans
+// delivered. The shop's file itself stays as it was.
+void TestMigrate::olderFileMovesUpgraded()
+{
+    Fixture fx;
+    fillShop(fx);
+    for (const char *sql : {"drop table xt_djhb", "drop table x_bfjl", "drop table wx_byxmb", "drop table wx_bycfb",
+                            "drop table wx_bydqb", "drop table wx_bycsb", "drop index x_hkb_zddh_u"})
+        fx.exec(QString::fromLatin1(sql));
+    const int orders = fx.count(QStringLiteral("wx_khwxb"));
+
+    QSqlDatabase target = emptyTarget();
+    const migrate::Result r = migrate::copyFile(fx.databaseFile, target);
+    QVERIFY2(r.copied, qPrintable(r.error));
+    QVERIFY(std::all_of(r.checks.cbegin(), r.checks.cend(), [](const migrate::TableCheck &c) { return c.same(); }));
+    QCOMPARE(scalar(target, QStringLiteral("select count(*) from wx_khwxb")).toInt(), orders);
+    QCOMPARE(scalar(target, QStringLiteral("select count(*) from xt_djhb")).toInt(), 0);
+    QVERIFY(scalar(target, QStringLiteral("select count(*) from wx_byxmb")).toInt() > 0);
+    // Only read: the file still lacks what the upgrade adds.
+    QCOMPARE(fx.count(QStringLiteral("sqlite_master"), QStringLiteral("name in ('xt_djhb','wx_byxmb')")), 0);
 }
 
 void TestMigrate::nonEmptyTargetRefused()
