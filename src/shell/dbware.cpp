@@ -500,6 +500,28 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// For the scanners of statement text below: where a quoted run or a comment that starts at i
+// ends (the index of its last character); i itself when none starts there; -1 when a quoted run
+// or block comment is never closed (a line comment ends with the text). quotes: the characters
+// that open a quoted run, '[' closed by ']'.
+qsizetype quotedOrCommentEnd(const QString &text, qsizetype i, QStringView quotes)
+{
+    const qsizetype n = text.size();
+    const QChar c = text.at(i);
+    const bool next = i + 1 < n;
+    if (quotes.contains(c))
+        return text.indexOf(c == QLatin1Char('[') ? QLatin1Char(']') : c, i + 1);
+    if (c == QLatin1Char('-') && next && text.at(i + 1) == QLatin1Char('-')) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? n - 1 : end;
+    }
+    if (c == QLatin1Char('/') && next && text.at(i + 1) == QLatin1Char('*')) {
+        const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? -1 : end + 1;
+    }
+    return i;
+}
+
 // The ":name" parameters of a statement's text (names without the colon), as SQLite reads
 // them: not inside quotes, bracketed names or comments.
 QStringList parameterNames(const QString &text)
@@ -508,22 +530,11 @@ QStringList parameterNames(const QString &text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const qsizetype end = text.indexOf(close, i + 1);
-            if (end < 0)
-                break;
-            i = end; // a doubled quote is two quoted runs in a row: the same skip
-        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+        // A doubled quote is two quoted runs in a row: the same skip.
+        if (const qsizetype end = quotedOrCommentEnd(text, i, u"'\"`["); end != i) {
             if (end < 0)
                 break;
             i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                break;
-            i = end + 1;
         } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(text.at(i + 1))) {
             qsizetype end = i + 1;
             while (end < n && isNameChar(text.at(end)))
@@ -565,21 +576,10 @@ bool holdsSecondStatement(const QString &text)
         const QChar c = text.at(i);
         if (ended && !c.isSpace())
             return true;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = text.indexOf(c, i + 1);
+        if (const qsizetype end = quotedOrCommentEnd(text, i, u"'\""); end != i) {
             if (end < 0)
                 return false;
             i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            if (end < 0)
-                return false;
-            i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                return false;
-            i = end + 1;
         } else if (c == QLatin1Char(';')) {
             ended = true;
         }
@@ -904,21 +904,10 @@ SelectShape selectShape(const QString &text)
     QString previous; // the last word seen outside brackets
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = text.indexOf(c, i + 1);
+        if (const qsizetype end = quotedOrCommentEnd(text, i, u"'\""); end != i) {
             if (end < 0)
                 return {};
             i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            if (end < 0)
-                break;
-            i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                return {};
-            i = end + 1;
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
