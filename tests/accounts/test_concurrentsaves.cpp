@@ -11,9 +11,9 @@
 #include "fixture.h"
 #include "repair/wxglops.h"
 #include "shell/money.h"
+#include "serverchild.h"
 #include "shopday.h"
 #include "stockdocs/stockdocs.h"
-#include "store/schema.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -55,20 +55,9 @@ int childRun(const QString &programDir, const QString &database, const QString &
 // Opens the child's own connection to the fixture's server database, as a program does.
 bool openChild(Tdbhouse &house, const QString &programDir, const QString &database)
 {
-    global = new TGlobal(programDir + QStringLiteral("qinghe.ini"));
-    global->strsffk = QStringLiteral("否"); // orders move stock
-    global->db_engine = QStringLiteral("postgresql");
-    global->db_host = qEnvironmentVariable("QH_PG_HOST");
-    global->db_port = qEnvironmentVariable("QH_PG_PORT");
-    global->db_user = qEnvironmentVariable("QH_PG_USER");
-    global->db_name = database;
-    Tdbhouse::setUpgrade(schema::upgrade);
-    Tdbhouse::setSessionTables(schema::createSessionTables); // as the program's start sets them
-    QString error;
-    if (!house.open(programDir, &error)) {
-        std::printf("error %s\n", qPrintable(error));
+    if (!openServerChild(house, programDir, database))
         return false;
-    }
+    global->strsffk = QStringLiteral("否"); // orders move stock
     return true;
 }
 

@@ -7,8 +7,8 @@
 #include "app/rooms.h"
 #include "fixture.h"
 #include "scriptedprompts.h"
+#include "serverchild.h"
 #include "shell/main.h"
-#include "store/schema.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -42,21 +42,10 @@ T *named(QWidget *w, const QString &name)
 // Prints "saved", then (after <programDir>/go) "listed <rows>", and ends after <programDir>/end.
 int workstation(const QString &programDir, const QString &database, int index)
 {
-    global = new TGlobal(programDir + QStringLiteral("qinghe.ini"));
-    global->db_engine = QStringLiteral("postgresql");
-    global->db_host = qEnvironmentVariable("QH_PG_HOST");
-    global->db_port = qEnvironmentVariable("QH_PG_PORT");
-    global->db_user = qEnvironmentVariable("QH_PG_USER");
-    global->db_name = database;
-    Tdbhouse::setUpgrade(schema::upgrade);
-    Tdbhouse::setSessionTables(schema::createSessionTables);
     ScriptedPrompts prompts;
     Tdbhouse house;
-    QString error;
-    if (!house.open(programDir, &error)) {
-        std::printf("error %s\n", qPrintable(error));
+    if (!openServerChild(house, programDir, database))
         return 3;
-    }
     dbhouse = &house;
     Session &s = session();
     s.dm = s.loginuser = kOperators.at(index);
